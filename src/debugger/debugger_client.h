@@ -1,0 +1,70 @@
+#pragma once
+
+// The player's side of the remote debugger.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lirra {
+
+class DisplayObject;
+class Movie;
+class Player;
+class ScriptObject;
+class ScriptValue;
+
+enum class DebugNotice {
+  TargetNotFound = 0,
+  RecursionLimit = 1,
+  WithRefused = 2,
+  LookupLimit = 3,
+  LoadFailure = 4,
+  Exception = 5,
+  ScriptStuck = 8,
+  Warning = 9
+};
+enum class DebugTrace { Output = 1, UncaughtException = 3 };
+enum class SuspendReason { None, Breakpoint, Watch, Fault, Request, Step, BreakAction };
+
+class DebuggerClient {
+ public:
+  explicit DebuggerClient(Player& player);
+
+  void Detach(bool closeLink);
+  void ClearTables();
+  bool OnFrame();
+  void SendFrameDone();
+  bool HasPassword() const;
+  void SetPassword(std::string_view digest);
+  void SetLocalhostMode(bool on);
+  void SendNotice(DebugNotice kind, DisplayObject* object, std::string_view text);
+  void SendTrace(DebugTrace kind, std::string_view text);
+  void SendTarget(ScriptObject* object);
+  void SendGlobals();
+  void RequestSuspend(SuspendReason reason);
+  void SendNewObject(ScriptObject& object);
+  void SendRemoveObject(ScriptObject& object);
+  void SendObjectMembers(ScriptObject& object);
+  void ReportWatchedProperties(ScriptObject& object);
+  void SendPlacedObject(DisplayObject& object);
+  void SendDisplayTree(DisplayObject& object);
+  void NotifyClipRemoved(DisplayObject& object);
+  void TrackMovie(Movie& movie);
+  void ForgetMovie(Movie& movie);
+  void ReportMovieIfListed(Movie& movie);
+  void OnMovieLoaded(Movie& movie);
+  void LoadSymbols(std::span<const uint8_t> symbols, Movie& movie);
+
+  bool IsActive() const { return active_; }
+  bool IsConnected() const { return connected_; }
+  bool InMembersDump() const { return inMembersDump_; }
+
+ private:
+  bool active_ = false;
+  bool connected_ = false;
+  bool inMembersDump_ = false;
+};
+
+}  // namespace lirra

@@ -1,0 +1,22 @@
+// Operations that are declared and called, but not built yet.
+
+#include "stream/connection/net_connection_list.h"
+#include "stream/settings/settings_manager.h"
+#include "stream/shared_objects/shared_object_list.h"
+
+namespace lirra {
+
+SettingsManager::SettingsManager(Player&) {}
+void SettingsManager::ServicePanel() {}
+void SettingsManager::LayoutPanel() {}
+bool SettingsManager::CanShowPanel() const { return {}; }
+void SettingsManager::ClearTrustedPaths() {}
+SharedObjectList::SharedObjectList(Player&) {}
+void SharedObjectList::FlushRemote() {}
+void SharedObjectList::CloseAll() {}
+NetConnectionList::NetConnectionList(Player&) {}
+void NetConnectionList::Service() {}
+void NetConnectionList::PostRemoteCalls() {}
+void NetConnectionList::CloseAll() {}
+
+}  // namespace lirra
