@@ -1,0 +1,43 @@
+// The plain records that pass between the player core and its host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lirra {
+
+struct PrintRequest;
+
+enum class CursorKind { Blank, Arrow, Hand, PanHand, IBeam };
+
+// Asks whether a local movie may reach something outside its sandbox.
+struct SecurityQuestion {
+  std::string moviePath;
+  std::string target;
+  bool targetIsPath = false;  // Else it is a network location.
+};
+
+enum class SecurityAnswer { Dismissed = 1, OpenSettings = 2 };
+
+struct FileFilter {
+  std::string description;
+  std::string patterns;  // Separated by ';'.
+};
+
+struct FileChoice {
+  bool multiple = false;
+  std::string site;  // Of the movie that asks, for the dialog's title.
+  std::vector<FileFilter> filters;
+  std::string initialPath;
+};
+
+// What movies may know of the machine.
+struct SystemFacts {
+  int screenWidth = 0;
+  int screenHeight = 0;
+  std::string operatingSystem;
+  std::string language;
+  bool hasInputMethod = false;
+};
+
+}  // namespace lirra

@@ -1,0 +1,317 @@
+// The one core object of a running player. Every other part reaches shared state through it, and its
+// virtual operations are the whole interface to the host: the core never calls a window system itself.
+//
+// This header is a table of contents. Each section is defined in the folder that owns its concern, and its
+// state is a small member declared in a header of its own. The object is a root of its own collector, so
+// a collected pointer may be kept in any member held by value; what lies behind a pointer needs its own root.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/gc/gc_root.h"
+#include "foundation/geometry/point.h"
+#include "foundation/geometry/rect.h"
+#include "foundation/text/format.h"
+#include "foundation/values/script_value.h"
+#include "player/frame/frame_state.h"
+#include "player/frame/script_limits.h"
+#include "player/frame/worker_questions.h"
+#include "player/host_types.h"
+#include "player/view/view_state.h"
+#include "player/warnings.h"
+
+namespace lirra {
+
+class CameraList;
+class DebugWorker;
+class DebuggerClient;
+class DibBitmap;
+class Display;
+class DisplayObject;
+class Gc;
+class GradientRampCache;
+class IntervalManager;
+class LoadStream;
+class LocalhostConnections;
+class MicrophoneList;
+class Movie;
+class NetConnectionList;
+class PlatformSettings;
+class ScriptObject;
+class ScriptString;
+class SecurityContext;
+class SecurityManager;
+class SettingsManager;
+class SharedObjectList;
+class Timeline;
+class Url;
+enum class ClipProperty : int;
+struct KeyEvent;
+
+// What movies read as "$version" and as the capabilities' "version".
+inline constexpr std::string_view kPlayerVersion = "WIN 8,0,22,0";
+
+class Player {
+ public:
+  explicit Player(PlatformSettings& settings);
+  virtual ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // ---- The core (player/) ------------------------------------------------------------------------------
+
+  PlatformSettings& settings;
+  Gc& gc;
+  std::unique_ptr<Display> display;
+  Movie* rootMovie = nullptr;  // Level 0; the other levels follow it through Movie::nextMovie.
+  int64_t constructionTime = 0;
+  bool resetting = false;     // While ResetAll runs.
+  bool shuttingDown = false;  // From the start of the host's destructor on.
+
+  // The version of the running script, else the root movie's.
+  int CurrentContentVersion() const;
+  bool IsContentVersion8OrLater() const;
+
+  // ---- Host: window and timer --------------------------------------------------------------------------
+
+  virtual bool HasFocus() { return false; }
+  // Both in pixels; empty without a window.
+  virtual Rect GetClientRect() { return Rect::Empty(); }
+  virtual Rect GetVisibleRect() { return Rect::Empty(); }
+  virtual void ResizeWindow(int /*width*/, int /*height*/) {}
+  // Asks for a later RepaintRect of the area.
+  virtual void InvalidateWindow(const Rect& /*area*/) {}
+  // Shows an area of the back buffer that has just been drawn.
+  virtual void BlitToWindow(const DibBitmap& /*bitmap*/, const Rect& /*area*/) {}
+  // Stands in for the back buffer while there is none.
+  virtual void FillBackground(const Rect& /*area*/, uint32_t /*color*/) {}
+  virtual bool CanRender() { return true; }
+  virtual bool RenderDone() { return true; }
+  virtual bool SetCursorKind(CursorKind /*kind*/) { return false; }
+  // A press was taken or let go: the host may capture or release the mouse.
+  virtual void PanStarted() {}
+  virtual void PanEnded() {}
+  // Starts calling DoFrame every `periodMs` on the window thread.
+  virtual bool HostStartFrameTimer(int /*periodMs*/, int /*caretIntervalMs*/) { return false; }
+  virtual void HostStopFrameTimer() {}
+
+  // ---- Host: commands, browser, log and system ---------------------------------------------------------
+
+  // `command` begins with "PXCommand:". Returns whether the host knows it.
+  virtual bool HandleHostCommand(std::string_view /*command*/, std::string_view /*argument*/) {
+    return false;
+  }
+  virtual bool OpenUrlInBrowser(std::string_view /*url*/, std::string_view /*target*/,
+                                std::string_view /*query*/) {
+    return false;
+  }
+  virtual bool IsReservedMenuCaption(std::u16string_view /*caption*/) { return false; }
+  // One line each, without its line end. By default both go to the trace log.
+  virtual void WriteTrace(std::string_view line);
+  virtual void WriteWarning(std::string_view line);
+  virtual SystemFacts GetSystemFacts(int version);
+  // URL-encoded variables for the root movie.
+  virtual std::optional<std::string> GetStartupVariables() { return std::nullopt; }
+  virtual void ReleaseStartupVariables() {}
+  virtual bool StartupVariablesUseCodepage() { return false; }
+  virtual bool VariablesUseCodepage() { return false; }
+  virtual void ResetBaseString() { baseText.reset(); }
+  // The URL of the page that embeds the player, if there is one.
+  virtual std::optional<std::string> HostSecurityQuery(bool /*alternative*/) { return std::nullopt; }
+
+  // ---- Host: input method ------------------------------------------------------------------------------
+
+  virtual bool ImeGetEnabled() { return false; }
+  virtual bool ImeSetEnabled(bool /*enabled*/) { return false; }
+  virtual std::optional<std::string> ImeGetConversionMode() { return std::nullopt; }
+  virtual bool ImeSetConversionMode(std::string_view /*mode*/) { return false; }
+  virtual bool ImeSetCompositionString(std::string_view /*text*/) { return false; }
+  virtual bool ImeDoConversion() { return false; }
+
+  // ---- Host: dialogs, always called on the window thread -----------------------------------------------
+
+  // True to abort the script.
+  virtual bool ShowSlowScriptBox() { return false; }
+  virtual bool ShowPrintDialog(PrintRequest& /*request*/) { return false; }
+  virtual void EndPrintJob() {}
+  virtual SecurityAnswer ShowSecurityDialog(const SecurityQuestion& /*question*/) {
+    return SecurityAnswer::Dismissed;
+  }
+  // Empty when cancelled.
+  virtual std::vector<std::string> BrowseForFiles(const FileChoice& /*choice*/) { return {}; }
+  virtual std::optional<std::string> BrowseForFolder() { return std::nullopt; }
+  virtual std::optional<std::string> AskDebuggerAddress() { return std::nullopt; }
+  virtual void ShowDebuggerConnectFailed() {}
+
+  // ---- Frame cycle (player/frame) ----------------------------------------------------------------------
+
+  FrameState frame;
+  ScriptLimits limits;
+  WorkerQuestions workerQuestions;
+
+  // The heartbeat: services media and connections, and runs a frame when one is due.
+  void DoFrame(bool onlyWhenDue = true);
+  bool StartFrameTimer();
+  void StartPlayback();
+  void SetQuitPending(bool pending = true) { frame.quitPending = pending; }
+  bool QuitIfPending();
+  // Asks the user about a script that has outrun its time; "yes" sets abortScripts.
+  void CheckScriptTime();
+  // These three show the host's dialog from either thread.
+  bool AskAbortSlowScript();
+  bool RequestPrintDialog(PrintRequest& request);
+  SecurityAnswer RequestSecurityDialog(const SecurityQuestion& question);
+
+  // ---- View (player/view) ------------------------------------------------------------------------------
+
+  ViewState view;
+
+  void UpdateViewTransform(ViewRefresh refresh = ViewRefresh::Invalidate);
+  void CheckStageResize();
+  void SetQuality(QualityLevel quality);
+  void SetQualityByName(std::string_view name);
+  void ViewShowAll();
+  void ViewActualSize();
+  // In twips.
+  void ZoomToSize(int width, int height, Point center);
+  // `factor` is 16.16; without a window point the center stays.
+  void ZoomAtPoint(int32_t factor, std::optional<Point> windowPoint = std::nullopt);
+  void SetShowRedrawRegions(bool show);
+
+  // ---- Warnings and small services (player/services) ---------------------------------------------------
+
+  int64_t warningCount = 0;
+  std::string capabilitiesQuery;
+  std::unique_ptr<LocalhostConnections> localhostConnections;
+
+  template <typename... Args>
+  void Warn(WarningLevel level, Warning warning, const Args&... args) {
+    WarnWith(level, warning, {FormatArg(args)...});
+  }
+  void WarnWith(WarningLevel level, Warning warning, std::initializer_list<FormatArg> args);
+  // The answer to a damaged tag header, wherever it is met: a warning, and the player quits.
+  void ReportCorruptData();
+  void BuildCapabilitiesQuery();
+  // The caption under which a movie may show a custom menu item, if any.
+  std::optional<std::string> CheckMenuCaption(ScriptString& caption, std::span<const std::string> taken,
+                                              bool strip);
+  bool OpenLocalhostConnection(int port);
+  bool CloseLocalhostConnection(int port);
+  SecurityContext* QueryHostSecurity(bool alternative);
+
+  // ---- Clip geometry (player/display) ------------------------------------------------------------------
+
+  // Duplicates a clip into its parent.
+  DisplayObject* PlaceAtDepth(Timeline* source, ScriptValue name, int depth, ScriptObject* initObject);
+  // With `device` the global space is window pixels rather than stage twips.
+  Point LocalToGlobal(const DisplayObject& object, Point point, bool device = false) const;
+  Point GlobalToLocal(const DisplayObject& object, Point point, bool device = false) const;
+  Rect ClipStageBounds(DisplayObject& object, bool device = false) const;
+  // Nothing for a property that is not a matter of geometry.
+  std::optional<ScriptValue> GetGeometryProperty(DisplayObject& object, ClipProperty property);
+  // Both follow a change of a clip's name.
+  void ForgetClipPaths(DisplayObject& subtree);
+  void RebindTextVariables(DisplayObject& subtree);
+
+  // ---- Atoms (player/atoms) ----------------------------------------------------------------------------
+
+  // ---- Script domains and objects (script/objects) -----------------------------------------------------
+
+  // ---- Conversions (script/objects) --------------------------------------------------------------------
+
+  // ---- Members and variables (script/objects) ----------------------------------------------------------
+
+  // ---- Calls (script/interpreter) ----------------------------------------------------------------------
+
+  // ---- Actions (player/actions, script/interpreter) ----------------------------------------------------
+
+  int actionNesting = 0;  // The depth of running action lists; 0 while no script runs.
+  std::atomic<bool> abortScripts = false;
+  Movie* scopeMovie = nullptr;  // The movie whose code runs; the root movie while none does.
+
+  // ---- Levels and targets (player/targets) -------------------------------------------------------------
+
+  Movie* libraryChain = nullptr;  // Sound loads and import sources, newest first.
+
+  // ---- Clip properties (player/targets) ----------------------------------------------------------------
+
+  // ---- Consumers of loads (player/) --------------------------------------------------------------------
+
+  // A movie whose data stays raw, and one whose data is collected as text.
+  Movie* NewRawMovie();
+  Movie* NewDetachedMovie();
+  // A library movie, at the head of the library chain.
+  Movie* NewLevelMovie(int number);
+  // A movie that takes the place of the clip; null when the clip has left the stage.
+  Movie* LoadIntoClip(Timeline* target);
+  void StreamSizeKnown(LoadStream& stream, int64_t size);
+  void StreamClosed(LoadStream& stream);
+  void ReportHttpStatus(LoadStream& stream);
+
+  // ---- Loading (player/loading) ------------------------------------------------------------------------
+
+  std::optional<std::string> baseText;  // A base for relative URLs that the host has configured.
+
+  // ---- Security (net/) ---------------------------------------------------------------------------------
+
+  std::unique_ptr<SecurityManager> security;
+
+  // ---- Repaint (player/repaint) ------------------------------------------------------------------------
+
+  std::unique_ptr<DibBitmap> backBuffer;  // Made by the first repaint.
+  std::unique_ptr<GradientRampCache> gradientRamps;
+
+  void DropBackBuffer();
+  bool EnsureBackBuffer(bool drawDirty);
+  // In window pixels; everything without an area.
+  void RepaintRect(std::optional<Rect> area);
+  void RepaintDirtyRects();
+  // Hands the dirty rectangles to the host, which repaints them when it sees fit.
+  void InvalidateDirtyRects();
+
+  // ---- Mouse, keys and context menu (player/input) -----------------------------------------------------
+
+  // ---- Focus (player/input) ----------------------------------------------------------------------------
+
+  // ---- Drag (player/input) -----------------------------------------------------------------------------
+
+  // ---- Built-in classes (builtins/) --------------------------------------------------------------------
+
+  std::unique_ptr<IntervalManager> intervals;
+
+  // ---- Text (text/) ------------------------------------------------------------------------------------
+
+  // ---- Sound (sound/) ----------------------------------------------------------------------------------
+
+  std::unique_ptr<MicrophoneList> microphones;
+  int soundBufferSeconds = 5;
+
+  // ---- Connections, streams and devices (stream/, video/) ----------------------------------------------
+
+  std::unique_ptr<CameraList> cameras;
+  std::unique_ptr<NetConnectionList> netConnections;
+  std::unique_ptr<SharedObjectList> sharedObjects;
+  std::unique_ptr<SettingsManager> settingsManager;
+
+  // ---- Debugger (debugger/) ----------------------------------------------------------------------------
+
+  std::unique_ptr<DebuggerClient> debugger;
+  std::unique_ptr<DebugWorker> debugWorker;
+  std::atomic<bool> waitingForScriptThread = false;  // Blocks key input and new action runs.
+
+  void GotoFrameAndRefresh(int frameNumber);
+
+  // ---- Printing (player/printing) ----------------------------------------------------------------------
+
+  bool printing = false;  // While a print job draws, no frame runs.
+};
+
+}  // namespace lirra
