@@ -1,0 +1,83 @@
+#include "render/raster/gradient_ramp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lirra {
+namespace {
+
+using GammaTable = std::array<uint8_t, 256>;
+
+// The result is rounded to single precision before it is truncated, which keeps white at 255.
+GammaTable MakeGammaTable(double (*curve)(double)) {
+  GammaTable table;
+  for (int i = 0; i < 256; ++i) {
+    const auto mapped = static_cast<float>(curve(static_cast<float>(i * (1 / 255.0))));
+    table[i] = static_cast<uint8_t>(mapped * 255.0f);
+  }
+  return table;
+}
+
+double DecodeSrgb(double x) {
+  return x <= 0.04045 ? x * (1 / 12.92) : std::pow((x + 0.055) * (1 / 1.055), 2.4);
+}
+double EncodeSrgb(double x) { return x <= 0.003130805 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055; }
+
+// Red, green, blue, alpha.
+using StopColor = std::array<uint8_t, 4>;
+constexpr int kColorChannels = 3;
+
+StopColor UnpackStop(uint32_t word, bool linear) {
+  StopColor color;
+  for (int i = 0; i < 4; ++i) color[i] = static_cast<uint8_t>(word >> (8 * i));
+  if (linear) std::transform(color.begin(), color.begin() + kColorChannels, color.begin(), SrgbToLinear);
+  return color;
+}
+
+}  // namespace
+
+uint8_t SrgbToLinear(uint8_t value) {
+  static const GammaTable kTable = MakeGammaTable(DecodeSrgb);
+  return kTable[value];
+}
+
+uint8_t LinearToSrgb(uint8_t value) {
+  static const GammaTable kTable = MakeGammaTable(EncodeSrgb);
+  return kTable[value];
+}
+
+GradientRamp GradientRamp::Build(const GradientStops& stops, GradientInterpolation interpolation) {
+  const bool linear = interpolation == GradientInterpolation::LinearRgb;
+  const int count = std::min<int>(stops.count, GradientStops::kMaxCount);
+  StopColor to = UnpackStop(stops.colors[0], linear);
+  StopColor from = to;
+  int start = 0;
+  int end = stops.ratios[0];
+  int nextStop = 1;
+
+  GradientRamp ramp;
+  for (int t = 0; t <= kLast; ++t) {
+    // One stop to an entry: stops that share a ratio take effect on successive entries.
+    if (end < t) {
+      from = to;
+      start = end;
+      end = kLast;
+      if (nextStop < count) {
+        to = UnpackStop(stops.colors[nextStop], linear);
+        end = stops.ratios[nextStop++];
+      }
+    }
+    StopColor color = from;
+    if (start < end) {
+      const int at = std::min(t, end);
+      for (int i = 0; i < 4; ++i) {
+        color[i] = static_cast<uint8_t>((from[i] * (end - at) + to[i] * (at - start)) / (end - start));
+      }
+    }
+    if (linear) std::transform(color.begin(), color.begin() + kColorChannels, color.begin(), LinearToSrgb);
+    ramp.colors[t] = Premultiply(color[0], color[1], color[2], color[3]);
+  }
+  return ramp;
+}
+
+}  // namespace lirra
