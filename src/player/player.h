@@ -21,12 +21,18 @@
 #include "foundation/geometry/rect.h"
 #include "foundation/text/format.h"
 #include "foundation/values/script_value.h"
+#include "player/actions/run_frame_stack.h"
 #include "player/frame/frame_state.h"
 #include "player/frame/script_limits.h"
 #include "player/frame/worker_questions.h"
 #include "player/host_types.h"
+#include "player/targets/clip_property.h"
+#include "player/targets/target_path.h"
+#include "player/targets/variable_bindings.h"
 #include "player/view/view_state.h"
 #include "player/warnings.h"
+#include "script/interpreter/call_request.h"
+#include "script/interpreter/script_run_state.h"
 
 namespace lirra {
 
@@ -53,7 +59,7 @@ class SettingsManager;
 class SharedObjectList;
 class Timeline;
 class Url;
-enum class ClipProperty : int;
+enum class DebugNotice;
 struct KeyEvent;
 
 // What movies read as "$version" and as the capabilities' "version".
@@ -231,7 +237,64 @@ class Player {
 
   // ---- Calls (script/interpreter) ----------------------------------------------------------------------
 
+  // Calls a script or native function, runs it to its end and returns its value; undefined when there was
+  // nothing to call. Any script may run meanwhile. A method that is missing is warned about.
+  ScriptValue Invoke(ScriptObject& object, ScriptValue methodAtom, CallArguments arguments = {});
+  ScriptValue Invoke(ScriptObject& object, std::string_view method, CallArguments arguments = {});
+  // The same for an optional handler, without the warning.
+  ScriptValue InvokeHandler(ScriptObject& object, std::string_view method, CallArguments arguments = {});
+  ScriptValue InvokeFunction(ScriptObject& function, ScriptObject* thisObject, CallArguments arguments = {});
+  // The `new` operator.
+  ScriptValue Construct(ScriptObject& constructor, CallArguments arguments = {});
+  // The general form.
+  ScriptValue Invoke(const CallRequest& request, CallArguments arguments = {});
+  // The same for arguments that are on the value stack already, the first on top.
+  ScriptValue CallFunctionAndRun(const CallRequest& request, int argumentCount);
+
+  // Starts a call whose arguments are on the value stack. True when a script function's frame was pushed,
+  // which is left to the interpreter; otherwise the result has replaced the arguments.
+  bool CallMethod(const CallRequest& request, int argumentCount);
+  // Replays the calls that had to wait for the debug worker.
+  void ServiceDeferredCalls();
+
   // ---- Actions (player/actions, script/interpreter) ----------------------------------------------------
+
+  RunFrameStack runFrames;
+  ScriptRunState run;
+
+  // Runs whatever is queued. While a script runs this does nothing, unless `nested` asks for the frame that
+  // was just pushed to be run now.
+  void RunActions(bool nested = false);
+  // The same, always on the calling thread.
+  void InterpretActions(bool nested);
+  // Pushes a frame that runs the blocks appended to its own list, and is never interrupted by other lists.
+  RunFrame& PushRunFrame();
+  // Runs the frame that was just pushed; it is gone afterwards even when scripts may not run.
+  void RunPushedFrame();
+  // Pops frames down to a depth. Objects without references are released when no frame is left.
+  void PopRunFrames(int depth);
+  // Lets scripts run again after an abort, for a newly opened movie.
+  void ReopenScripts();
+  // Stops all scripts with the stack-overflow warning, and tells the debugger which limit was met.
+  void ReportStackOverflow(DebugNotice limit);
+  // Whether the running code is timeline code from before version 5.
+  bool LegacyRulesInForce() const { return runFrames.Top() && runFrames.Top()->legacy; }
+  void Trace(std::string_view text);
+
+  // Interns the names of clip events and clip properties; the constructor calls it.
+  void InternEngineNames();
+  ScriptValue ClipEventName(ClipEvent event) const { return run.eventNames[static_cast<size_t>(event)]; }
+  // The event that has a method of this name, or None.
+  ClipEvent FindClipEvent(ScriptValue nameAtom, bool caseSensitive) const;
+  // True when any clip queued anything.
+  bool SendToAllClips(ClipEvent event, bool runNow);
+
+  // The debugger's hold on the next run.
+  void MarkDebugRunPending() { run.debugRunPending = true; }
+  // False when the worker is told to quit.
+  bool WaitDebugWorker();
+  void ReleaseDebugWait(bool quit);
+  std::string DebugClassName(ScriptObject& object);
 
   int actionNesting = 0;  // The depth of running action lists; 0 while no script runs.
   std::atomic<bool> abortScripts = false;
@@ -239,9 +302,47 @@ class Player {
 
   // ---- Levels and targets (player/targets) -------------------------------------------------------------
 
+  Movie* FindLevel(int number) const;
+  Movie* FindLibraryMovie(int number) const;
+  Movie* FindLibraryMovieByUrl(std::string_view url);
+  // A movie that is there is emptied first, unless `keepLoaded`; emptying level 0 resets the player.
+  Movie* GetOrCreateLevel(int number, bool keepLoaded = false, bool allowSettings = false);
+  void UnloadLevel(int number);
+  void UnloadClip(Timeline* timeline, bool keepEmptyClip);
+  void ResetAll();
+  void StopStreamSounds();
+  // Starts loading a library movie and returns its number. A sandbox violation names `reportedUrl`.
+  int LoadIntoNewLevel(std::string_view url, SecurityContext* requester, std::string_view reportedUrl = {});
+  // Runs the actions of a frame without going there. False when the frame has not arrived.
+  bool RunFrameActions(Timeline* timeline, int frameNumber);
+
+  // Where a path splits into target and variable; npos when it does not.
+  size_t FindPathSeparator(std::string_view path) const;
+  size_t SplitVariablePath(ScriptValue name) const;
+  // Empty without a timeline.
+  std::string GetTargetPath(Timeline* timeline, PathSyntax syntax, bool bypassCache = false);
+  // The absolute form, "_level0/a/b:c", of a path that need not lead anywhere.
+  std::string ResolveTarget(Timeline* clip, std::string_view path);
+
   Movie* libraryChain = nullptr;  // Sound loads and import sources, newest first.
 
   // ---- Clip properties (player/targets) ----------------------------------------------------------------
+
+  VariableBindings bindings;
+
+  std::optional<ClipProperty> ClipPropertyIndex(ScriptValue nameAtom) const;
+  std::string_view QualityName() const;
+  // Nothing for a timeline that is not on the stage, and for a number that is no property.
+  std::optional<ScriptValue> GetClipProperty(Timeline* timeline, ClipProperty property);
+  void SetClipPropertyValue(Timeline* timeline, ClipProperty property, ScriptValue value);
+  void SetClipPropertyNumber(Timeline* timeline, ClipProperty property, double value);
+  void SetClipProperty(DisplayObject& object, ClipProperty property, double value);
+  // The name may hold a path. Without a timeline the root movie's is meant.
+  void SetVariable(Timeline* timeline, ScriptValue nameAtom, ScriptValue value);
+  void SetVariableText(Timeline* timeline, std::string_view name, std::string_view text);
+  // Bring the text fields of all changed variables, or of the one with this absolute path, up to date.
+  void ReleaseNamedEntries();
+  void RemoveNamedEntry(ScriptValue pathAtom);
 
   // ---- Consumers of loads (player/) --------------------------------------------------------------------
 

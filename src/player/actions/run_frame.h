@@ -1,0 +1,107 @@
+// One activation of the interpreter: a list of blocks being drained, or the body of one function call.
+// Frames and their registers are roots of the collector, so storing into them needs no write barrier. They
+// count no references either: objects are only released by count while no frame exists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "foundation/gc/gc_root.h"
+#include "foundation/memory.h"
+#include "foundation/values/script_value.h"
+#include "player/actions/action_block.h"
+#include "player/actions/action_list.h"
+#include "script/interpreter/try_handler.h"
+
+namespace lirra {
+
+class ConstantTable;
+class FunctionObject;
+class Player;
+class ScopeNode;
+class ScriptObject;
+
+enum class FrameKind : uint8_t { List, Call, Construct };
+
+// All that starts afresh each time a frame is pushed.
+struct RunFrameState {
+  ActionList* list = nullptr;
+
+  // The code that is running or suspended, if any. Positions are offsets into its buffer.
+  const BufferRef* code = nullptr;
+  int32_t position = 0;
+  int32_t limit = 0;
+  // The action in hand, kept up to date only for a debugger.
+  int32_t debugOffset = 0;
+  // The timeline that the code belongs to; null once that is gone.
+  Timeline* clip = nullptr;
+  SecurityContext* context = nullptr;
+
+  // Chosen by the set-target actions; counts while `targetIsSet`, even when null.
+  Timeline* setTarget = nullptr;
+  // The timeline that timeline code currently knows as "this".
+  Timeline* thisClip = nullptr;
+  ScriptObject* activation = nullptr;
+  ScopeNode* scope = nullptr;
+  ConstantTable* constants = nullptr;
+
+  FunctionObject* function = nullptr;
+  ScriptValue thisValue;
+  // What the name "arguments" stands for, once it has been read or written.
+  ScriptValue argumentsObject;
+  std::span<ScriptValue> registers;
+  std::span<ScriptValue> arguments;
+
+  // The content version of the running code; 0 before any has run.
+  uint8_t version = 0;
+  FrameKind kind = FrameKind::List;
+  // Timeline code from before version 5.
+  bool legacy = false;
+  // False for the frames of the stage's lists.
+  bool isCall = true;
+  bool mayCreateActivation = true;
+  bool targetIsSet = false;
+  bool countsInDepth = false;
+  // An interpreter has started on this frame, so no nested run may.
+  bool claimed = false;
+  bool bodyCancelled = false;
+};
+
+class RunFrame : public RunFrameState, public Pooled {
+ public:
+  explicit RunFrame(Gc& gc);
+  RunFrame(const RunFrame&) = delete;
+  RunFrame& operator=(const RunFrame&) = delete;
+
+  RunFrame* Below() const { return below_; }
+  bool IsFunctionFrame() const { return kind != FrameKind::List; }
+  // Before version 6 any nested frame has locals.
+  bool InFunction() const { return version >= 6 ? function != nullptr : below_ != nullptr; }
+  // The timeline that actions work on.
+  Timeline* Target() const { return targetIsSet ? setTarget : clip; }
+  bool IsCancelled() const { return block ? block->IsCancelled() : bodyCancelled; }
+
+  // Null when the frame may not have one.
+  ScriptObject* EnsureActivation(Player& player);
+  // Makes `registers` and `arguments`, all undefined.
+  void AllocateCells(size_t registerCount, size_t argumentCount);
+  void ForgetTimeline(const Timeline& timeline);
+
+  ActionList ownList;
+  // The block taken from `list` that `code` belongs to; null for the body of a function.
+  std::unique_ptr<ActionBlock> block;
+  // Innermost last.
+  std::vector<TryHandler> handlers;
+
+ private:
+  friend class RunFrameStack;
+
+  RunFrame* below_ = nullptr;
+  std::vector<ScriptValue> cells_;
+  GcRoot stateRoot_;
+  GcRoot cellsRoot_;
+};
+
+}  // namespace lirra

@@ -1,0 +1,29 @@
+// The stack of RunFrames. Popped frames are kept for the next push, so a call allocates nothing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "player/actions/run_frame.h"
+
+namespace lirra {
+
+class RunFrameStack {
+ public:
+  RunFrame* Top() const { return top_; }
+  int Depth() const { return depth_; }
+  bool IsEmpty() const { return top_ == nullptr; }
+
+  // The new frame runs its own list.
+  RunFrame& Push(Gc& gc);
+  void Pop();
+  // Frees the frames that are not in use, but for `keep` of them.
+  void Trim(size_t keep);
+
+ private:
+  std::vector<std::unique_ptr<RunFrame>> frames_;
+  RunFrame* top_ = nullptr;
+  int depth_ = 0;
+};
+
+}  // namespace lirra

@@ -1,0 +1,41 @@
+// What the interpreter keeps in the player from one run to the next.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "foundation/values/script_value.h"
+#include "player/actions/clip_event.h"
+#include "player/targets/clip_property.h"
+#include "script/interpreter/deferred_call.h"
+#include "script/interpreter/try_handler.h"
+
+namespace lirra {
+
+class Movie;
+
+struct ScriptRunState {
+  ExceptionState exception = ExceptionState::None;
+  // Counts down; the time limit is tested each time it wraps.
+  uint16_t actionsUntilTimeCheck = 0;
+  // While a target is resolved for an action that "_lockroot" does not apply to.
+  bool ignoreRootLocks = false;
+
+  // For the debugger: the number of nested runs and calls, the movie whose file holds the running code, the
+  // offset of the current action in it (-1 outside scripts), and the global registers of the innermost run.
+  int depth = 0;
+  Movie* codeMovie = nullptr;
+  int32_t actionOffset = -1;
+  std::span<ScriptValue> globalRegisters;
+  std::atomic<bool> debugRunPending = false;
+  std::vector<std::unique_ptr<DeferredCall>> deferredCalls;
+
+  std::array<ScriptValue, kClipEventNames.size()> eventNames;
+  std::array<ScriptValue, kClipPropertyNames.size()> propertyNames;
+};
+
+}  // namespace lirra
