@@ -41,10 +41,11 @@ enum class ClipEvent : int8_t {
 };
 
 inline constexpr std::array<std::string_view, 26> kClipEventNames = {
-    "onLoad", "onEnterFrame", "onUnload", "onMouseMove", "onMouseDown", "onMouseUp", "onKeyDown", "onKeyUp",
-    "onData", "onInitialize", "onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut",
-    "onDragOver", "onDragOut", "", "onConstruct", "onChanged", "onScroller", "onLoadStart", "onLoadComplete",
-    "onLoadError", "onLoadProgress", "onLoadInit"};
+    "onLoad",           "onEnterFrame", "onUnload",   "onMouseMove",  "onMouseDown",    "onMouseUp",
+    "onKeyDown",        "onKeyUp",      "onData",     "onInitialize", "onPress",        "onRelease",
+    "onReleaseOutside", "onRollOver",   "onRollOut",  "onDragOver",   "onDragOut",      "",
+    "onConstruct",      "onChanged",    "onScroller", "onLoadStart",  "onLoadComplete", "onLoadError",
+    "onLoadProgress",   "onLoadInit"};
 
 // The set that holds the given events.
 template <class... Events>

@@ -35,8 +35,9 @@ class CallArguments : public std::span<const ScriptValue> {
   CallArguments() = default;
   CallArguments(std::initializer_list<ScriptValue> values) : span(values.begin(), values.size()) {}
   template <class Range>
-    requires std::is_convertible_v<const Range&, std::span<const ScriptValue>>
-  CallArguments(const Range& values) : span(values) {}
+  requires std::is_convertible_v<const Range&, std::span<const ScriptValue>> CallArguments(
+      const Range& values)
+      : span(values) {}
 };
 
 }  // namespace lirra
