@@ -1,0 +1,156 @@
+// The stage: the tree of display objects, the lists through which the frame cycle reaches every live clip,
+// the queued actions and the surface that it is all drawn into.
+//
+// Depths up to 16383 belong to the timeline and those above to scripts. A clip that is removed while it has
+// unload handlers is parked at -1 - depth, out of everyone's way, until they have run.
+//
+// Like the player, the display is a collector root: members held by value may keep collected pointers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/gc/gc_root.h"
+#include "foundation/geometry/matrix.h"
+#include "foundation/geometry/rect.h"
+#include "foundation/memory.h"
+#include "player/display/timeline_list.h"
+#include "player/view/view_state.h"
+#include "render/display_object.h"
+#include "render/render_state.h"
+
+namespace lirra {
+
+class DibBitmap;
+class Player;
+class RasterContext;
+class RenderSurface;
+struct InlineImage;
+struct PlacementRecord;
+
+inline constexpr int kFirstScriptDepth = 16384;
+inline constexpr int kMaxScriptDepth = 0x7EFFFFFD;
+// Every walk over the tree recurses, so nothing is placed below this many ancestors.
+inline constexpr int kMaxDisplayNesting = 256;
+
+// The button that the mouse tracks. The place is remembered beside the object so that the same button,
+// placed anew by its timeline, carries on in the same state.
+struct TrackedButton {
+  DisplayObject* object = nullptr;
+  ButtonState state = ButtonState::Idle;
+  DisplayObject* parent = nullptr;
+  std::shared_ptr<CharacterRecord> character;
+  int depth = 0;
+  uint16_t ratio = 0;
+};
+
+enum class PointerOverText { No, Link, SelectableText };
+
+// How bitmaps are sampled; the view passes these on to the raster context.
+struct BitmapSwitches {
+  bool noSmoothing = false;
+  bool best = false;
+};
+
+struct StageScale {
+  double x = 1;
+  double y = 1;
+};
+
+class Display : public Pooled {
+ public:
+  explicit Display(Player& player);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  Player& player;
+  std::unique_ptr<RenderSurface> surface;  // Over the back buffer.
+  DisplayObject* root = nullptr;           // Its children are the levels.
+
+  TimelineList clips;         // Every live timeline.
+  TimelineList streamSounds;  // Those with a stream-sound channel.
+  TimelineList loaders;       // Movies whose loader object still waits for "onLoadInit".
+
+  // ---- Display list (player/display) -------------------------------------------------------------------
+
+  DisplayObject* NewDisplayObject();
+  // Null when the placement is refused, or when a script that it ran has removed the object again.
+  DisplayObject* PlaceObject(DisplayObject& parent, const PlacementRecord& record);
+  DisplayObject* MoveObject(DisplayObject& parent, const PlacementRecord& record);
+  // True when the object is gone; false when it is absent, busy or parked.
+  bool RemoveAtDepth(DisplayObject& parent, int depth);
+  bool RemoveObject(DisplayObject& object);
+  // Removes the parked clips; called after each outermost run of actions.
+  void RunPendingUnloads();
+  // Moves a child to another depth, swapping it with the one that is there.
+  void MoveChildDepth(DisplayObject& parent, int from, int to);
+  // A backward seek sets the clip's children aside, replays its frames and then keeps the old children
+  // that the replay has made again.
+  void BeginRewind(DisplayObject& clip);
+  void MergeRewoundChildren();
+  void QueueConstruct(DisplayObject& object);
+  void ForgetObject(const DisplayObject& object);
+  void SyncTextVariables(DisplayObject& subtree);
+  InlineImage* InlineImageAtDepth(DisplayObject& clip, int depth);
+
+  // ---- View (player/view) ------------------------------------------------------------------------------
+
+  RenderState rootState;  // Its matrix is the stage matrix, from stage twips to sub-pixels.
+  RasterContext* raster = nullptr;
+  BitmapSwitches bitmapSwitches;
+
+  // Fits the movie's twips into the window's pixels.
+  void SetViewTransform(const Rect& movie, const Rect& window, QualityLevel quality, ScaleMode mode,
+                        StageAlignment alignment);
+  // Fits `area`, in the twips of `target`, onto a page.
+  void ComputeViewMatrix(const DisplayObject& target, const Rect& area, const Rect& page,
+                         QualityLevel quality);
+  // From stage twips to window pixels.
+  Matrix GetDeviceMatrix() const;
+  // Window pixels to a pixel of the movie.
+  StageScale GetScale() const;
+  // Returns the context that was in use.
+  RasterContext* SwapRasterContext(RasterContext* context);
+
+  // ---- Actions (player/actions) ------------------------------------------------------------------------
+
+  // ---- Repaint (player/repaint) ------------------------------------------------------------------------
+
+  static constexpr uint32_t kNoBackground = 0xFFFFFFFF;
+
+  uint32_t backgroundColor = kNoBackground;  // 0xAABBGGRR, as is the outline's.
+  int backgroundPriority = 0;
+  uint32_t redrawOutlineColor = 0xFF0000FF;
+  bool rebuildNeeded = false;  // Something was invalidated or removed since the last dirty walk.
+  bool cachedSurfacesPresent = false;
+  bool drawingIntoBitmapData = false;
+  bool editTextUsesDeviceFonts = false;
+  std::optional<std::string> printTargetPath;
+
+  void SetBackground(uint32_t color, int priority);
+  void ResetBackground();
+  void SetSurfaceBitmap(DibBitmap* bitmap);
+  void RefreshSurface();
+  void InvalidateFocusBounds(DisplayObject* object);
+
+  // ---- Mouse and focus (player/input) ------------------------------------------------------------------
+
+  TrackedButton trackedButton;
+  PointerOverText pointerOverText = PointerOverText::No;
+  Rect focusBounds = Rect::Empty();  // Of the focus frame; empty while none shows.
+  bool showFocusRect = true;         // For objects that have no setting of their own.
+
+ private:
+  class Placement;
+  class Rewind;
+
+  Rewind* rewind_ = nullptr;  // The innermost rewind under way.
+  int instanceCount_ = 0;     // The last number used in an automatic name.
+  bool unloadsPending_ = false;
+  bool removeWithoutUnload_ = false;
+};
+
+}  // namespace lirra
