@@ -1,0 +1,296 @@
+// The collector of one player's script world: non-moving, conservative mark and sweep, marking in slices and
+// sweeping lazily, with reference counts on top so that most script objects die without a collection.
+//
+// An object lives while a word that points at it lies in a root, in a live scanned object or on a machine
+// stack. Any collected allocation may collect. So hold a reference according to where it lies:
+//
+//                          counted object      other collected object   script value
+//   local or argument      T*                  T*                       ScriptValue
+//   in a collected object  CountedPtr<T>       GcPtr<T>                 CountedValue
+//   anywhere else          RootedObject<T>     RootedPtr<T>             RootedValue, RootedValueVector
+//   weakly, anywhere       WeakPtr<T>          WeakPtr<T>
+//
+// "Anywhere else" includes Pooled records, lambda captures that are stored, and every standard container,
+// even one that is a local or a member of a collected object.
+//
+// While marking is under way, no scanned object may point at an unreached one unnoticed. The member types
+// keep that true through the write barrier; roots and stacks are instead read again when marking ends.
+// Everything but the root list belongs to the one thread that is running scripts.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/gc/collected_object.h"
+#include "foundation/gc/gc_block.h"
+#include "foundation/gc/gc_observer.h"
+#include "foundation/gc/gc_root.h"
+#include "foundation/gc/gc_weak_link.h"
+#include "foundation/memory.h"
+#include "foundation/memory/buffer.h"
+#include "foundation/memory/spin_lock.h"
+
+namespace lirra {
+
+class Player;
+class ScriptString;
+
+enum class GcPauseKind { Marking, Sweeping };
+
+struct GcStats {
+  uint64_t bytesScanned = 0;
+  uint64_t itemsScanned = 0;
+  uint32_t markingIncrements = 0;
+  uint32_t sweeps = 0;
+  std::chrono::nanoseconds markingTime{0};
+  std::chrono::nanoseconds longestPause{0};
+  GcPauseKind longestPauseKind = GcPauseKind::Marking;
+};
+
+// For tests: work done at every allocation, to bring a missing root or barrier to light.
+enum class GcStress { None, CollectAlways, MarkAlways };
+
+class Gc {
+ public:
+  static constexpr std::chrono::milliseconds kSlice{25};
+  static constexpr size_t kZeroCountLimit = 2048;
+  static constexpr uint64_t kMaxObjectSize = uint64_t{1} << 31;
+
+  explicit Gc(Player* owner = nullptr);
+  Gc(const Gc&) = delete;
+  Gc& operator=(const Gc&) = delete;
+  ~Gc();
+
+  // The collector of the object that starts at `object`.
+  static Gc& Of(const void* object) { return **BlockHeaderOf<Gc*>(object); }
+  Player* Owner() const { return owner_; }
+
+  // Allocation. Storage is always zeroed.
+
+  // A scanned object: a CollectedObject, or a record without a destructor. Never null.
+  template <typename T, typename... Args>
+  T* New(Args&&... args) {
+    return ::new (Alloc(sizeof(T), FlagsFor<T>(), Need::Vital)) T(std::forward<Args>(args)...);
+  }
+  // A copy of `data`, which holds no collected pointer. Never null.
+  template <typename T>
+  T* NewData(const T& data) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return ::new (Alloc(sizeof(T), GcFlag::kAllocated, Need::Vital)) T(data);
+  }
+  // A scanned array of default-constructed elements, or null. It is kept alive by pointers to its first
+  // element. No destructor runs for the elements: the array's owner releases what they hold.
+  template <typename T>
+  [[nodiscard]] T* NewArray(uint64_t count, Need need = Need::Optional) {
+    T* items = AllocArray<T>(count, GcFlag::kAllocated | GcFlag::kScanned, need);
+    for (uint64_t i = 0; items && i < count; ++i) ::new (items + i) T();
+    return items;
+  }
+  // An array that holds no collected pointer, or null.
+  template <typename T>
+  [[nodiscard]] T* NewDataArray(uint64_t count, Need need = Need::Optional) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return AllocArray<T>(count, GcFlag::kAllocated, need);
+  }
+  // Destroys and frees at once an object that nothing else refers to. Never required. Ignored for null, for
+  // counted objects and during a sweep.
+  static void Free(const void* object);
+
+  // The write barrier.
+
+  // Announces that `word`, a pointer or a tagged value, is being stored at `slot`, which may lie anywhere.
+  static void WriteBarrier(const void* slot, uintptr_t word) {
+    if (markingCollectors_.load(std::memory_order_relaxed) != 0) [[unlikely]]
+      NoteStore(slot, word);
+  }
+  template <typename T>
+  static void StorePointer(T*& slot, std::type_identity_t<T*> pointer) {
+    WriteBarrier(&slot, reinterpret_cast<uintptr_t>(pointer));
+    slot = pointer;
+  }
+  // Announces that pointers were copied wholesale into the collected `object` from another.
+  static void WriteBarrierAll(const void* object);
+
+  // Collecting.
+
+  void Collect();
+  void StartIncrementalCollection();
+  // Marks for about `budget`, or ends the collection if nothing is left to mark.
+  void MarkSlice(std::chrono::nanoseconds budget = kSlice);
+  void FinishIncrementalCollection();
+  // Destroys the objects whose count has fallen to zero, but for those that a machine stack refers to. The
+  // script stack's are not known here: the player goes through ScriptStack::RunReleasePass.
+  void ReleaseZeroCountObjects();
+  bool HasZeroCountObjects() const { return !zeroCountTable_.empty(); }
+  // Destroys every object. An owner whose objects' destructors call back into it does this first.
+  void DestroyAll();
+
+  // Runs `wait`, during which another thread may run scripts: whatever the caller's frames and registers
+  // refer to stays alive. The hand-over to the other thread and back must both happen inside `wait`.
+  template <typename Wait>
+  void WhileParked(Wait wait) {
+    Park([](void* context) { (*static_cast<Wait*>(context))(); }, &wait);
+  }
+
+  void SetIncremental(bool incremental) { incremental_ = incremental; }
+  void SetStress(GcStress stress);
+
+  bool IsMarking() const { return marking_; }
+  bool IsCollecting() const { return collecting_; }
+  static bool IsMarked(const void* object) { return FlagsOf(object) & GcFlag::kMarked; }
+  // The start of this collector's object that holds `address`, or null.
+  void* FindObjectStart(const void* address) const;
+  // The usable size of an object, at least what was asked for.
+  static size_t SizeOf(const void* object);
+  size_t BlockCount() const { return blockCount_; }
+  const GcStats& Stats() const { return stats_; }
+  void ResetStats() { stats_ = {}; }
+
+ private:
+  friend class CountedObject;
+  friend class GcObserver;
+  friend class GcRoot;
+  friend class GcWeakLink;
+  friend class ScriptString;
+  class PauseTimer;
+  using RootList = IntrusiveList<GcRoot, &GcRoot::links_>;
+  using WeakLinkList = IntrusiveList<GcWeakLink, &GcWeakLink::links_>;
+
+  template <typename T>
+  static constexpr uint8_t FlagsFor() {
+    constexpr bool finalized = std::is_base_of_v<CollectedObject, T>;
+    static_assert(finalized || std::is_trivially_destructible_v<T>, "derive from CollectedObject");
+    return GcFlag::kAllocated | GcFlag::kScanned | (finalized ? GcFlag::kFinalize : 0) |
+           (std::is_base_of_v<CountedObject, T> ? GcFlag::kCounted : 0);
+  }
+
+  static uint8_t& FlagsOf(const void* object) {
+    if (GcLargeBlock::IsLarge(object)) return BlockHeaderOf<GcLargeBlock>(object)->flags;
+    GcBlock* block = BlockHeaderOf<GcBlock>(object);
+    return block->Flags()[block->IndexOf(object)];
+  }
+
+  template <typename T>
+  T* AllocArray(uint64_t count, uint8_t flags, Need need) {
+    if (count > kMaxObjectSize / sizeof(T)) return nullptr;
+    return static_cast<T*>(Alloc(count * sizeof(T), flags, need));
+  }
+
+  GcPool& PoolFor(size_t sizeClass, uint8_t flags) {
+    return pools_[(flags & GcFlag::kScanned) != 0][sizeClass];
+  }
+
+  // With a constant size, the choice of pool and the zeroing fold to a few instructions.
+  [[gnu::always_inline]] void* Alloc(size_t size, uint8_t flags, Need need) {
+    if (size <= GcSizeClasses::kMaxSize && !divertAllocation_ && !Memory::IsFaultArmed()) [[likely]] {
+      const size_t sizeClass = kGcSizeClasses.IndexFor(size);
+      GcPool& pool = PoolFor(sizeClass, flags);
+      if (pool.available) [[likely]]
+        return TakeCell(pool, sizeClass, flags);
+    }
+    return AllocSlowly(size, flags, need);
+  }
+
+  [[gnu::always_inline]] static void* TakeCell(GcPool& pool, size_t sizeClass, uint8_t flags) {
+    GcBlock* block = pool.available;
+    void* cell = block->TakeCell(flags);
+    if (!block->freeCells) pool.available = block->nextAvailable;
+    return std::memset(cell, 0, kGcSizeClasses.CellSize(sizeClass));
+  }
+
+  // gc_allocation.cpp
+  void* AllocSlowly(size_t size, uint8_t flags, Need need);
+  void* AllocSmall(size_t size, uint8_t flags, Need need);
+  void* AllocLarge(size_t size, uint8_t flags, Need need);
+  void DoDivertedWork();
+  void UpdateDiversion();
+  bool IsCollectionDue() const;
+  void* AllocBlocks(size_t count, Need need);
+  void* TakeBlocksIncrementally(size_t count);
+  void* TakeBlocksOrCollect(size_t count);
+  void* GrowForBlocks(size_t count, Need need);
+  void FreeBlocks(void* start, size_t count);
+  void FreeLarge(GcLargeBlock& block);
+  void Reclaim(void* object);
+
+  // gc_marking.cpp
+  static void NoteStore(const void* slot, uintptr_t word);
+  void SetMarking(bool marking);
+  void AbandonMarking();
+  void Shade(void* object, uint8_t& flags);
+  void ScanRange(const void* start, size_t bytes);
+  void ScanQueued(size_t maxItems);
+  void DrainMarkStack();
+  void ScanRoots();
+  void ScanStacks();
+  void PinStackObjects(Buffer<void*>& pinned, bool& complete);
+  void Park(void (*wait)(void*), void* context);
+  template <typename Visit>
+  void ForEachStackObject(Visit visit);
+
+  // gc_sweeping.cpp
+  void ClearMarks();
+  void Sweep();
+  void ClearDeadWeakLinks();
+  void ClearWeakLinksTo(void* object);
+  void FinalizeUnmarked();
+  void Finalize(void* object);
+  void SweepPool(GcPool& pool);
+  void SweepBlock(GcPool& pool, GcBlock& block);
+  void SweepNextBlock(GcPool& pool);
+
+  // gc_counting.cpp
+  void AddToZeroCountTable(CountedObject& object);
+  void EmptyZeroCountTable();
+  void ReleaseObject(CountedObject& object);
+
+  template <typename Visit>
+  void ForEachPool(Visit visit) {
+    for (auto& pools : pools_) {
+      for (GcPool& pool : pools) visit(pool);
+    }
+  }
+  template <typename... Parameters, typename... Args>
+  void Notify(void (GcObserver::*event)(Parameters...), Args&&... args) {
+    observers_.ForEach([&](GcObserver& observer) { (observer.*event)(args...); });
+  }
+
+  // Lets the barrier of a store cost one load while no collector is marking.
+  static inline std::atomic<int> markingCollectors_{0};
+
+  Player* owner_;
+  bool divertAllocation_ = false;  // The next allocation has more to do than take a cell.
+  bool incremental_ = true;
+  bool marking_ = false;
+  bool collecting_ = false;
+  bool releasing_ = false;
+  bool markStackOverflowed_ = false;
+  GcStress stress_ = GcStress::None;
+
+  GcPool pools_[2][kGcSizeClasses.Count()];  // Unscanned, then scanned.
+  IntrusiveList<GcLargeBlock, &GcLargeBlock::links> largeBlocks_;
+  size_t blockCount_ = 0;
+  size_t blocksSinceCollection_ = 0;
+
+  Buffer<void*> markStack_;
+  Buffer<CountedObject*> zeroCountTable_;
+  Buffer<CountedObject*> pendingRelease_;  // The batch that a release pass is working through.
+  Buffer<CountedObject*> sparedByStack_;   // To be tried again by the next pass.
+
+  SpinLock rootLock_;
+  RootList roots_;
+  RootList parkedStacks_;
+  IntrusiveList<GcObserver, &GcObserver::links_> observers_;
+  std::unordered_map<void*, WeakLinkList> weakLinks_;  // By target.
+  ScriptString* emptyString_ = nullptr;
+  GcStats stats_;
+};
+
+}  // namespace lirra

@@ -1,0 +1,96 @@
+// How collected objects lie in memory. A small object is a cell of a 4 KB block that opens with a header and
+// one byte of flags per cell; a large one has a run of blocks to itself, behind a short header. Either header
+// starts with the collector, which is thus found from any object's address.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/memory/intrusive_list.h"
+#include "foundation/memory/poison.h"
+#include "foundation/memory/size_classes.h"
+
+namespace lirra {
+
+class Gc;
+
+// Bits of a plain byte, because the sweep tests eight cells at a time. A free cell has none.
+namespace GcFlag {
+inline constexpr uint8_t kAllocated = 1 << 0;
+inline constexpr uint8_t kMarked = 1 << 1;
+inline constexpr uint8_t kQueued = 1 << 2;    // Reached, but not yet scanned.
+inline constexpr uint8_t kScanned = 1 << 3;   // May hold pointers.
+inline constexpr uint8_t kFinalize = 1 << 4;  // A CollectedObject whose destructor has yet to run.
+inline constexpr uint8_t kCounted = 1 << 5;   // A CountedObject.
+inline constexpr uint8_t kWeaklyHeld = 1 << 6;
+inline constexpr uint8_t kPinned = 1 << 7;  // On a machine stack during this release pass.
+}  // namespace GcFlag
+
+struct GcBlock {
+  static constexpr size_t kFlagsPerWord = sizeof(uint64_t);
+  static constexpr int kReciprocalShift = 32;
+
+  GcBlock(Gc& owner, size_t cellBytes);
+
+  uint8_t* Flags() { return reinterpret_cast<uint8_t*>(this + 1); }
+  char* Cell(size_t index) { return reinterpret_cast<char*>(this) + firstCell + index * cellSize; }
+  size_t IndexOf(const void* address) const {
+    return (OffsetInBlock(address) - firstCell) * reciprocal >> kReciprocalShift;
+  }
+
+  void* TakeCell(uint8_t flags) {
+    void* cell = freeCells;
+    Unpoison(cell, cellSize);
+    freeCells = *static_cast<void**>(cell);
+    Flags()[IndexOf(cell)] = flags;
+    return cell;
+  }
+
+  void ReturnCell(size_t index) {
+    void* cell = Cell(index);
+    Flags()[index] = 0;
+    *static_cast<void**>(cell) = freeCells;
+    freeCells = cell;
+    Poison(cell, cellSize);
+  }
+
+  // Whether some cell has the flag `with` and lacks the flag `without`.
+  bool HasCell(uint8_t with, uint8_t without = 0);
+  void FreeUnmarkedCells();
+  void ClearMarks();
+
+  Gc* gc;
+  void* freeCells = nullptr;
+  GcBlock* nextAvailable = nullptr;
+  ListLinks<GcBlock> links;
+  uint32_t reciprocal;
+  uint16_t cellSize;
+  uint16_t cellCount;
+  uint16_t firstCell;
+};
+
+struct GcLargeBlock {
+  char* Object() { return reinterpret_cast<char*>(this + 1); }
+  size_t ObjectSize() const { return blockCount * kBlockSize - sizeof(GcLargeBlock); }
+  // No small cell starts this early in its block.
+  static bool IsLarge(const void* object) { return OffsetInBlock(object) == sizeof(GcLargeBlock); }
+
+  Gc* gc;
+  ListLinks<GcLargeBlock> links;
+  uint32_t blockCount;
+  uint8_t flags;
+};
+static_assert(sizeof(GcLargeBlock) < sizeof(GcBlock) && sizeof(GcLargeBlock) % alignof(max_align_t) == 0);
+
+// Blocks of the coarse classes hold at most 32 cells, and so at most that many flag bytes.
+using GcSizeClasses = SizeClasses<kBlockSize - sizeof(GcBlock) - 32>;
+inline constexpr GcSizeClasses kGcSizeClasses;
+
+// The blocks of one cell size. Each is on at most one of the two stacks; a full block is on neither.
+struct GcPool {
+  IntrusiveList<GcBlock, &GcBlock::links> blocks;
+  GcBlock* available = nullptr;  // Swept, with a cell to give.
+  GcBlock* unswept = nullptr;    // Had a cell to give at the last collection, and still holds its dead.
+};
+
+}  // namespace lirra

@@ -1,0 +1,199 @@
+// The one-word value of the script world. The three low bits say how to read the rest: 29-bit integers and
+// the constants are immediate, everything else points at a collected object. An indirect word carries an
+// attached atom beside its real value; every test and read here looks through it.
+//
+// A ScriptValue is plain data that owns nothing: pass it by value. To keep one in a collected object use
+// CountedValue, anywhere else RootedValue. The operations that need the player are defined in script/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/gc/gc.h"
+#include "foundation/values/script_string.h"
+
+namespace lirra {
+
+class ClipRef;
+class DisplayObject;
+class Player;
+class ScriptObject;
+
+enum class ValueTag : uint8_t { Int, Double, Special, ClipRef, String, Atom, Object, Indirect };
+
+enum class ValueKind : uint8_t {
+  Int = 0,
+  Double = 1,
+  Undefined = 2,
+  ClipRef = 3,
+  String = 4,
+  Atom = 5,
+  Object = 6,
+  Null = 10,
+  Boolean = 18,
+};
+
+class ScriptValue {
+ public:
+  static constexpr int kTagBits = 3;
+  static constexpr int32_t kMinInt = -(1 << 28);
+  static constexpr int32_t kMaxInt = (1 << 28) - 1;
+
+  // Undefined. Note that zeroed memory reads as the integer 0 instead.
+  constexpr ScriptValue() = default;
+
+  static constexpr ScriptValue Undefined() { return {}; }
+  static constexpr ScriptValue Null() { return FromWord(kNullWord); }
+  static constexpr ScriptValue FromBool(bool flag) { return FromWord(flag ? kTrueWord : kFalseWord); }
+
+  static constexpr bool FitsInt(int64_t n) { return n >= kMinInt && n <= kMaxInt; }
+  // `n` must fit.
+  static constexpr ScriptValue FromSmallInt(int32_t n) {
+    return FromWord(static_cast<uintptr_t>(n) << kTagBits);
+  }
+  static ScriptValue FromInt(Gc& gc, int64_t n) {
+    return FitsInt(n) ? FromSmallInt(static_cast<int32_t>(n)) : Box(gc, static_cast<double>(n));
+  }
+  // An integer whenever one holds `x` exactly; -0 becomes 0.
+  static ScriptValue FromNumber(Gc& gc, double x) {
+    if (x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x)
+      return FromSmallInt(static_cast<int32_t>(x));
+    return Box(gc, x);
+  }
+
+  // A null pointer, as from a string that could not be made, gives undefined throughout.
+  static ScriptValue FromString(ScriptString* string) { return Tagged(string, ValueTag::String); }
+  static ScriptValue FromAtom(ScriptString* interned) { return Tagged(interned, ValueTag::Atom); }
+  static ScriptValue FromCString(Gc& gc, std::string_view text, int version) {
+    return FromString(ScriptString::FromCString(gc, text, version));
+  }
+  static ScriptValue FromUtf16(Gc& gc, std::u16string_view text, int version) {
+    return FromString(ScriptString::FromUtf16(gc, text, version));
+  }
+  static ScriptValue FromClipRef(ClipRef* ref) { return Tagged(ref, ValueTag::ClipRef); }
+  // Undefined if the running code may not touch `object`; a clip reference if it stands for a clip.
+  static ScriptValue FromObject(ScriptObject* object);
+  // For an object that is known to be no clip's, and needs no access check.
+  static ScriptValue FromObjectUnchecked(ScriptObject* object) { return Tagged(object, ValueTag::Object); }
+  // The clip reference of the display object's script object.
+  static ScriptValue FromDisplayObject(DisplayObject* clip);
+  // This value as a copy made for the running code: an object goes through FromObject again.
+  ScriptValue Checked() const { return IsObject() ? FromObject(AsObject()) : *this; }
+
+  // The raw word, not looked through.
+  static constexpr ScriptValue FromWord(uintptr_t word) { return ScriptValue(word); }
+  constexpr uintptr_t Word() const { return word_; }
+  constexpr ValueTag Tag() const { return static_cast<ValueTag>(word_ & kTagMask); }
+  // The collected object behind the raw word, or null for an immediate.
+  void* Cell() const {
+    return Tag() == ValueTag::Int || Tag() == ValueTag::Special ? nullptr : Pointer<void>();
+  }
+  // Identity of words, which for atoms is equality of names.
+  friend constexpr bool operator==(ScriptValue, ScriptValue) = default;
+
+  ValueKind Kind() const {
+    const ScriptValue value = Direct();
+    return static_cast<ValueKind>(value.word_ & (value.Tag() == ValueTag::Special ? kKindMask : kTagMask));
+  }
+  bool IsUndefined() const { return Direct().word_ == kUndefinedWord; }
+  bool IsNull() const { return Direct().word_ == kNullWord; }
+  bool IsNullOrUndefined() const { return IsUndefined() || IsNull(); }
+  bool IsBoolean() const { return Kind() == ValueKind::Boolean; }
+  bool IsInt() const { return Direct().Tag() == ValueTag::Int; }
+  bool IsDouble() const { return Direct().Tag() == ValueTag::Double; }
+  bool IsNumber() const { return Direct().Tag() <= ValueTag::Double; }
+  bool IsAtom() const { return Direct().Tag() == ValueTag::Atom; }
+  // Atoms are strings too.
+  bool IsString() const { return Direct().Tag() == ValueTag::String || IsAtom(); }
+  bool IsNonEmptyAtom() const { return IsAtom() && !AsString()->IsEmpty(); }
+  bool IsObject() const { return Direct().Tag() == ValueTag::Object; }
+  bool IsClipRef() const { return Direct().Tag() == ValueTag::ClipRef; }
+
+  // Reads of a value whose kind is known.
+  bool AsBool() const { return Direct().word_ == kTrueWord; }
+  int32_t AsInt() const { return static_cast<int32_t>(static_cast<intptr_t>(Direct().word_) >> kTagBits); }
+  double AsDouble() const { return *Direct().Pointer<double>(); }
+  double AsNumber() const { return IsInt() ? AsInt() : AsDouble(); }
+  ScriptString* AsString() const { return Direct().Pointer<ScriptString>(); }
+  ScriptObject* AsObject() const { return Direct().Pointer<ScriptObject>(); }
+  ClipRef* AsClipRef() const { return Direct().Pointer<ClipRef>(); }
+
+  // Reads that are safe on any kind, and give null or empty text for the wrong one.
+  ScriptString* StringOrNull() const { return IsString() ? AsString() : nullptr; }
+  ScriptObject* ObjectOrNull() const { return IsObject() ? AsObject() : nullptr; }
+  std::u16string_view Chars() const { return IsString() ? AsString()->Units() : std::u16string_view(u""); }
+  std::string ToCString() const { return IsString() ? AsString()->ToCString() : std::string(); }
+  std::string ToUtf8() const { return IsString() ? std::string(AsString()->Utf8()) : std::string(); }
+  DisplayObject* ToDisplayObject() const;
+
+  // Conversions; they may run a script.
+  double ToNumber(Player& player) const { return IsNumber() ? AsNumber() : ConvertToNumber(player); }
+  // Modulo 2^32; NaN and the infinities give 0.
+  int32_t ToInt32(Player& player) const { return IsInt() ? AsInt() : ConvertToInt32(player); }
+
+  // Whether two atoms name the same member.
+  static bool NamesEqual(ScriptValue a, ScriptValue b, bool caseSensitive) {
+    if (a.Direct() == b.Direct()) return true;
+    return !caseSensitive && a.IsAtom() && b.IsAtom() &&
+           a.AsString()->LowerTwin() == b.AsString()->LowerTwin();
+  }
+
+  bool IsIndirect() const { return Tag() == ValueTag::Indirect; }
+  // The value without its attached atom.
+  ScriptValue Direct() const {
+    if (IsIndirect()) [[unlikely]]
+      return FromWord(Pointer<IndirectCell>()->value);
+    return *this;
+  }
+  // Undefined if there is none.
+  ScriptValue AttachedAtom() const {
+    return IsIndirect() ? FromWord(Pointer<IndirectCell>()->atom) : Undefined();
+  }
+  // The same value with `atom` attached, or with nothing attached if `atom` is no atom.
+  ScriptValue WithAttachedAtom(Gc& gc, ScriptValue atom) const {
+    if (!atom.IsAtom()) return Direct();
+    return Tagged(gc.New<IndirectCell>(IndirectCell{atom.Direct().word_, Direct().word_}),
+                  ValueTag::Indirect);
+  }
+
+  // For the holders that own a count; nothing happens unless the value is an object.
+  void AddRef() const {
+    if (IsObject()) Direct().Pointer<CountedObject>()->AddRef();
+  }
+  void Release() const {
+    if (IsObject()) Direct().Pointer<CountedObject>()->Release();
+  }
+
+ private:
+  // Never changed once made, so that any number of slots may share one; each of them owns its own count.
+  struct IndirectCell {
+    uintptr_t atom;
+    uintptr_t value;
+  };
+
+  static constexpr uintptr_t kTagMask = (1 << kTagBits) - 1;
+  static constexpr uintptr_t kKindMask = 0x1F;
+  static constexpr uintptr_t kUndefinedWord = 0x02;
+  static constexpr uintptr_t kNullWord = 0x0A;
+  static constexpr uintptr_t kFalseWord = 0x12;
+  static constexpr uintptr_t kTrueWord = 0x32;
+
+  constexpr explicit ScriptValue(uintptr_t word) : word_(word) {}
+
+  static ScriptValue Tagged(const void* cell, ValueTag tag) {
+    return cell ? FromWord(reinterpret_cast<uintptr_t>(cell) | static_cast<uintptr_t>(tag)) : Undefined();
+  }
+  static ScriptValue Box(Gc& gc, double x) { return Tagged(gc.NewData(x), ValueTag::Double); }
+  template <typename T>
+  T* Pointer() const {
+    return reinterpret_cast<T*>(word_ & ~kTagMask);
+  }
+
+  double ConvertToNumber(Player& player) const;
+  int32_t ConvertToInt32(Player& player) const;
+
+  uintptr_t word_ = kUndefinedWord;
+};
+
+}  // namespace lirra
