@@ -20,8 +20,11 @@
 #include "foundation/geometry/point.h"
 #include "foundation/geometry/rect.h"
 #include "foundation/text/format.h"
+#include "foundation/values/atom_table.h"
+#include "foundation/values/script_stack.h"
 #include "foundation/values/script_value.h"
 #include "player/actions/run_frame_stack.h"
+#include "player/atoms/fixed_names.h"
 #include "player/frame/frame_state.h"
 #include "player/frame/script_limits.h"
 #include "player/frame/worker_questions.h"
@@ -228,6 +231,27 @@ class Player {
   void RebindTextVariables(DisplayObject& subtree);
 
   // ---- Atoms (player/atoms) ----------------------------------------------------------------------------
+
+  AtomTable atoms{gc};
+  const FixedNames names{gc, atoms};
+
+  // All under the text rules of the content version in force.
+  ScriptValue InternWide(std::u16string_view text);
+  ScriptValue InternStringObject(ScriptString* string);
+  // `version` chooses how the bytes are decoded; InternInScope takes the scope movie's.
+  ScriptValue InternCString(std::string_view text, int version);
+  ScriptValue InternInScope(std::string_view text);
+  ScriptValue IntToAtom(int32_t n) {
+    const ScriptValue cached = atoms.CachedIntAtom(n);
+    return cached.IsUndefined() ? atoms.IntToAtom(n, CurrentContentVersion()) : cached;
+  }
+  ScriptValue DoubleToAtom(double x);
+  ScriptValue NumberToValue(double x) { return ScriptValue::FromNumber(gc, x); }
+
+  ScriptStack valueStack{gc};
+
+  void PushValue(ScriptValue value) { valueStack.Push(value); }
+  void PushNumber(double x) { valueStack.Push(NumberToValue(x)); }
 
   // ---- Script domains and objects (script/objects) -----------------------------------------------------
 

@@ -33,10 +33,11 @@ class AtomTable : private GcObserver {
         string && string->IsInterned() && string->HasOldRules() == ScriptString::UsesOldRules(version);
     return isOwnAtom ? ScriptValue::FromAtom(string) : InternOtherString(string, version);
   }
-  ScriptValue IntToAtom(int32_t n, int version) {
+  ScriptValue IntToAtom(int32_t n, int version);
+  // The atom of a small index that has been asked for before, else undefined.
+  ScriptValue CachedIntAtom(int32_t n) const {
     const size_t index = static_cast<uint32_t>(n);
-    if (index < intAtoms_.size() && intAtoms_[index]) return ScriptValue::FromAtom(intAtoms_[index]);
-    return InternInt(n, version);
+    return ScriptValue::FromAtom(index < intAtoms_.size() ? intAtoms_[index] : nullptr);
   }
   // `scopeVersion` is that of the movie whose code is running.
   ScriptValue DoubleToAtom(double x, int scopeVersion, int version);
@@ -51,8 +52,6 @@ class AtomTable : private GcObserver {
 
   void BeforeSweep() override;
   ScriptValue InternOtherString(ScriptString* string, int version);
-  ScriptValue InternInt(int32_t n, int version);
-  ScriptValue InternAscii(std::string_view text, int version);
   ScriptString* Find(std::u16string_view text, bool oldRules) const;
   ScriptValue Adopt(ScriptString* string);
   ScriptValue OutOfMemory() const;
