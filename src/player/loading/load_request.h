@@ -1,14 +1,12 @@
 // One wish to load or open a URL. Scripts, links, streams and the debugger describe what they want in a
-// request and leave the decision to the player. A request is a collector root, so its target stays alive for
-// as long as it waits.
+// request and leave the decision to the player. Its target stays alive for as long as it waits.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "foundation/gc/gc_ptr.h"
-#include "foundation/gc/gc_root.h"
+#include "foundation/gc/rooted.h"
 #include "foundation/memory.h"
 #include "player/loading/load_flags.h"
 
@@ -16,13 +14,12 @@ namespace lirra {
 
 class ClipLoadRequest;
 class ClipRef;
-class Player;
 class ScriptObject;
 class SecurityContext;
 
 class LoadRequest : public Pooled {
  public:
-  explicit LoadRequest(Player& player);
+  LoadRequest();
   LoadRequest(const LoadRequest&) = delete;
   LoadRequest& operator=(const LoadRequest&) = delete;
   ~LoadRequest();
@@ -33,13 +30,10 @@ class LoadRequest : public Pooled {
   std::optional<std::string> headers;      // The content type and further request headers.
   std::optional<std::string> reportedUrl;  // Where the loaded movie is to believe it came from.
   LoadFlags kind;
-  CountedPtr<ScriptObject> targetObject;  // The object that the data is for.
-  ClipRef* clipRef = nullptr;             // The clip on which a "qsfunction:" link calls its function.
+  RootedObject<ScriptObject> targetObject;  // The object that the data is for.
+  RootedPtr<ClipRef> clipRef;               // The clip on which a "qsfunction:" link calls its function.
   std::unique_ptr<ClipLoadRequest> loader;
   SecurityContext* requester = nullptr;
-
- private:
-  GcRoot root_;
 };
 
 }  // namespace lirra

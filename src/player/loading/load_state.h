@@ -4,11 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "foundation/gc/gc_ptr.h"
-#include "foundation/values/script_value.h"
+#include "foundation/memory/buffer.h"
+#include "foundation/values/counted_value.h"
 #include "player/loading/load_flags.h"
 #include "player/movie/shared_ref.h"
 
@@ -43,7 +42,7 @@ struct LoadState {
 
   LoadRole role = LoadRole::Movie;
   LoadFlags flags;
-  HeapValue target;            // A script object, a level number or a clip path; undefined for a movie.
+  CountedValue target;         // A script object, a level number or a clip path; undefined for a movie.
   GcPtr<ClipRef> soundTarget;  // The Sound object of a sound load.
   SharedRef<Movie> symbolsFor;
   uint32_t streamSerial = 0;  // Of the LoadStream that feeds the movie.
@@ -55,13 +54,15 @@ struct LoadState {
   bool failed = false;             // Bytes were lost or made no sense: the completion reports a failure.
   bool finished = false;           // The movie has completed with success.
   bool loadEventFired = false;
+  bool isBuiltIn = false;       // One of the player's own movies, which keeps the context it was given.
   bool attributesRead = false;  // The first tag has been seen and the sandbox chosen.
 
   ContentKind contentKind = ContentKind::Pending;
-  // The bytes that cannot go to the movie's buffer, or not yet: an unknown kind, an image, a sound, a text.
-  std::vector<uint8_t> staging;
-  size_t sniffedLength = 0;          // So much of the staging is known to hold no first MP3 frame.
-  std::vector<uint8_t> headerBytes;  // Until the first eight are in.
+  // The bytes that cannot go to the movie's buffer, or not yet: an unknown kind, an image, a sound.
+  ByteBuffer staging;
+  size_t sniffedLength = 0;  // So much of the staging is known to hold no first MP3 frame.
+  ByteBuffer collected;      // The body of a load that is not for a movie.
+  ByteBuffer headerBytes;    // Until the first eight are in.
   std::unique_ptr<Inflater> inflater;
   std::shared_ptr<Mp3StreamWrapper> mp3Stream;
   // When a streaming sound began to buffer. The mixer thread reads and renews it.

@@ -25,7 +25,6 @@ class BitmapFillRef;
 class CharacterRecord;
 class LabelIndex;
 class Movie;
-class SoundMixer;
 
 enum class CharacterType : uint8_t {
   Shape = 0,
@@ -76,8 +75,7 @@ struct TextCharacter {
 };
 
 struct SoundCharacter {
-  SoundInfo info;               // Its bytes are the record's body.
-  SoundMixer* mixer = nullptr;  // Set once the sound has been started.
+  SoundInfo info;  // Its bytes are the record's body.
 };
 
 // The record's body is the sprite's tag stream.

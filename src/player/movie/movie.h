@@ -59,6 +59,7 @@ class Movie : public Timeline {
 
   // Null until the first eight bytes have arrived. It always holds a plain, uncompressed movie.
   const std::shared_ptr<MovieBuffer>& Buffer() const { return buffer_; }
+  void AdoptBuffer(std::shared_ptr<MovieBuffer> buffer) { buffer_ = std::move(buffer); }
   bool HoldsData() const { return buffer_ != nullptr; }
   bool HeaderParsed() const { return static_cast<bool>(Tags()); }
   bool IsFullyLoaded() const { return buffer_ && buffer_->IsFull(); }
@@ -138,6 +139,8 @@ class Movie : public Timeline {
   TextRendererChoice textRenderer;
 
  private:
+  friend class Gc;
+
   explicit Movie(Player& player);
   ~Movie() override;
 
@@ -146,8 +149,6 @@ class Movie : public Timeline {
   void ClearDefinitions();
   bool ReadHeaderFields();
   void CountArrivedFrames();
-
-  friend class MovieLoader;
 
   std::shared_ptr<MovieBuffer> buffer_;
   int32_t scanMark_ = 0;  // The first tag that has not been counted towards framesLoaded.

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "foundation/memory.h"
+#include "foundation/memory/lazy_buffer.h"
 
 namespace lirra {
 
@@ -25,28 +26,26 @@ class MovieBuffer : public Pooled {
 
   MovieBuffer(const MovieBuffer&) = delete;
   MovieBuffer& operator=(const MovieBuffer&) = delete;
-  ~MovieBuffer();
 
-  const uint8_t* Data() const { return data_; }
+  const uint8_t* Data() const { return storage_.data(); }
   // The number of bytes that have arrived.
   int32_t Size() const { return size_.load(std::memory_order_acquire); }
-  int32_t Capacity() const { return capacity_; }
-  bool IsFull() const { return Size() == capacity_; }
-  std::span<const uint8_t> Bytes() const { return {data_, static_cast<size_t>(Size())}; }
+  int32_t Capacity() const { return static_cast<int32_t>(storage_.size()); }
+  bool IsFull() const { return Size() == Capacity(); }
+  std::span<const uint8_t> Bytes() const { return storage_.Span().first(Size()); }
   // The debugger patches action bytes in place.
-  std::span<uint8_t> MutableBytes() { return {data_, static_cast<size_t>(Size())}; }
+  std::span<uint8_t> MutableBytes() { return storage_.Span().first(Size()); }
 
   // Copies as much as fits; false when that was not all.
   bool Append(std::span<const uint8_t> bytes);
   // For producers that write in place: fill the front of Room(), then Commit() the count.
-  std::span<uint8_t> Room() { return {data_ + Size(), static_cast<size_t>(capacity_ - Size())}; }
+  std::span<uint8_t> Room() { return storage_.Span().subspan(Size()); }
   void Commit(size_t count) { size_.store(Size() + static_cast<int32_t>(count), std::memory_order_release); }
 
  private:
-  MovieBuffer(uint8_t* data, int32_t capacity) : data_(data), capacity_(capacity) {}
+  explicit MovieBuffer(LazyBuffer storage) : storage_(std::move(storage)) {}
 
-  uint8_t* const data_;
-  const int32_t capacity_;
+  LazyBuffer storage_;
   std::atomic<int32_t> size_ = 0;
 };
 

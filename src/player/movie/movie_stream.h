@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "foundation/geometry/color.h"
 #include "player/movie/movie_buffer.h"
 #include "player/movie/tag_code.h"
 
@@ -20,7 +22,6 @@ namespace lirra {
 struct ColorTransform;
 struct Matrix;
 struct Rect;
-struct Rgba16;
 struct SoundStart;
 
 class MovieStream {
@@ -54,7 +55,9 @@ class MovieStream {
   // At most `maximum` bytes of the current tag.
   std::span<const uint8_t> ReadBytes(int64_t maximum);
   // The text up to the next NUL, or an empty one when no NUL comes before the limit.
-  std::string_view ReadString();
+  std::string_view ReadString() { return ReadStringBefore(limit_).value_or(std::string_view()); }
+  // Nothing when the text does not end within the current tag.
+  std::optional<std::string_view> ReadStringInTag() { return ReadStringBefore(tagEnd_); }
 
   // Bit fields are read most significant bit first. A record starts with ResetBits and ends with AlignBits.
   void ResetBits() { bitBuffer_ = bitCount_ = 0; }
@@ -81,9 +84,8 @@ class MovieStream {
   Rect ReadRect();
   Matrix ReadMatrix();
   ColorTransform ReadColorTransform(bool withAlpha);
-  // 0xAABBGGRR, which is not the order of a pixel.
-  uint32_t ReadColor(bool withAlpha);
-  Rgba16 ReadColor16(bool withAlpha);
+  Rgba8 ReadColor(bool withAlpha) { return {ReadU8(), ReadU8(), ReadU8(), withAlpha ? ReadU8() : kOpaque}; }
+  Rgba16 ReadColor16(bool withAlpha) { return ReadColor(withAlpha).ToRgba16(); }
   SoundStart ReadSoundInfo();
 
   // Reads the header of a tag that ends at or before `available`. A tag that has not arrived whole is
@@ -100,7 +102,11 @@ class MovieStream {
   // Beyond every buffer, and far enough from the largest integer that reading on cannot wrap.
   static constexpr int32_t kFarEnd = MovieBuffer::kMaxCapacity + 1;
 
+  static constexpr uint8_t kOpaque = 255;
+
   bool Holds(int64_t count) const { return static_cast<uint32_t>(position_) + count <= limit_; }
+
+  std::optional<std::string_view> ReadStringBefore(int32_t end);
 
   template <class T>
   T ReadLittleEndian() {

@@ -14,7 +14,7 @@
 
 #include "foundation/gc/collected_object.h"
 #include "foundation/gc/gc_ptr.h"
-#include "foundation/values/script_value.h"
+#include "foundation/values/counted_value.h"
 #include "player/actions/clip_actions.h"
 #include "player/movie/movie_buffer.h"
 #include "player/movie/parse_status.h"
@@ -34,7 +34,6 @@ class ScriptObject;
 class StreamSoundPlayer;
 class StreamSoundState;
 class Timeline;
-struct ActionLists;
 struct FontStyle;
 struct MediaMessage;
 struct SoundStart;
@@ -106,8 +105,6 @@ class Timeline : public CollectedObject {
   // Both ask the owning movie, then the hosting movie.
   CharacterRecord* FindExport(std::string_view name) const;
   CharacterRecord* FindFontByName(std::string_view name, FontStyle style) const;
-  // Holds this timeline's queued blocks while its movie waits for an import.
-  ActionLists& ImportWaitLists();
 
   // ---- Sound ----
 
@@ -128,7 +125,7 @@ class Timeline : public CollectedObject {
   GcPtr<Movie> hostingMovie;  // Where exports and fonts are looked for next.
   CountedPtr<ScriptObject> scriptObject;
   CountedPtr<ScriptObject> initObject;  // From the placement, until its members have been copied.
-  HeapValue interpreterValue;
+  CountedValue interpreterValue;
   ClipActions clipActions{*this};
 
   PlayFlags flags;
@@ -153,6 +150,7 @@ class Timeline : public CollectedObject {
   void ReleaseListeners();
 
  private:
+  friend class Gc;
   friend class TagDispatcher;
 
   bool PlaceLevelRoot();
@@ -163,7 +161,6 @@ class Timeline : public CollectedObject {
   bool disposed_ = false;
   std::shared_ptr<LabelIndex> labels_;
   std::shared_ptr<Timeline*> self_;
-  std::unique_ptr<ActionLists> importWaitLists_;
   std::unique_ptr<StreamSoundState> streamSound_;
   std::unique_ptr<StreamSoundPlayer> streamAudio_;
 };
