@@ -19,6 +19,19 @@ using IoTaskId = uint32_t;
 
 class IoTask {
  public:
+  // Keeps a task from being deleted while it is at work on the player thread: a callback may detach it and
+  // then run a script that starts another load, which purges.
+  class Pin {
+   public:
+    explicit Pin(IoTask& task) : task_(task) { ++task_.pins_; }
+    ~Pin() { --task_.pins_; }
+    Pin(const Pin&) = delete;
+    Pin& operator=(const Pin&) = delete;
+
+   private:
+    IoTask& task_;
+  };
+
   IoTask(IoTaskRegistry& registry, Player* owner);
   virtual ~IoTask();
   IoTask(const IoTask&) = delete;
@@ -56,6 +69,7 @@ class IoTask {
   std::atomic<bool> finished_ = true;
   std::atomic<bool> detached_ = false;
   IoTaskId id_ = 0;
+  int pins_ = 0;
 };
 
 }  // namespace lirra
