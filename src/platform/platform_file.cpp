@@ -31,7 +31,8 @@ class SystemPath {
 
 std::optional<struct statx> StatusOf(std::string_view path) {
   struct statx status;
-  if (statx(AT_FDCWD, SystemPath(path), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) return std::nullopt;
+  if (statx(AT_FDCWD, SystemPath(path), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+    return std::nullopt;
   return status;
 }
 
@@ -214,7 +215,8 @@ bool PlatformFile::Replace(std::string_view from, std::string_view to) {
   if (rename(SystemPath(from), SystemPath(to)) == 0) return true;
   if (errno != EXDEV) return false;
   std::optional<PlatformFile> source = Open(from, FileMode::Read);
-  return source && WriteBeside(to, [&](PlatformFile& target) { return CopyAll(*source, target); }) && Delete(from);
+  return source && WriteBeside(to, [&](PlatformFile& target) { return CopyAll(*source, target); }) &&
+         Delete(from);
 }
 
 bool PlatformFile::CreateDirectory(std::string_view path) {

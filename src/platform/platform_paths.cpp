@@ -59,6 +59,8 @@ void PlatformPaths::SetCurrent(PlatformPaths paths) {
   CurrentPaths() = std::move(paths);
 }
 
-std::string PlatformPaths::PlayerDataFolder() const { return BelowIfKnown(appData, "Corvantine/Lirra Player"); }
+std::string PlatformPaths::PlayerDataFolder() const {
+  return BelowIfKnown(appData, "Corvantine/Lirra Player");
+}
 
 }  // namespace lirra

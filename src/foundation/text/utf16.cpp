@@ -20,7 +20,8 @@ char16_t MapCase(std::span<const CaseRun> runs, char16_t unit) {
 }
 
 template <typename Fold>
-std::optional<std::u16string_view> AfterPrefix(std::u16string_view units, std::string_view prefix, Fold fold) {
+std::optional<std::u16string_view> AfterPrefix(std::u16string_view units, std::string_view prefix,
+                                               Fold fold) {
   if (units.size() < prefix.size()) return std::nullopt;
   for (size_t i = 0; i < prefix.size(); ++i) {
     if (units[i] > UINT8_MAX || fold(static_cast<char>(units[i])) != fold(prefix[i])) return std::nullopt;
@@ -85,7 +86,8 @@ std::optional<std::u16string_view> StartsWithCString(std::u16string_view units, 
   return AfterPrefix(units, prefix, [](char c) { return c; });
 }
 
-std::optional<std::u16string_view> StartsWithCStringNoCase(std::u16string_view units, std::string_view prefix) {
+std::optional<std::u16string_view> StartsWithCStringNoCase(std::u16string_view units,
+                                                           std::string_view prefix) {
   return AfterPrefix(units, prefix, [](char c) { return CStr::ToLowerAscii(c); });
 }
 

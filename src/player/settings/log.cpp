@@ -7,7 +7,8 @@ namespace lirra {
 
 void Log::AppendText(const PlatformSettings& settings, std::string_view text) {
   // Appending keeps the texts of other threads, and of other players, whole.
-  if (auto file = PlatformFile::Open(settings.config.traceOutputFileName, FileMode::Append)) file->Write(text);
+  if (auto file = PlatformFile::Open(settings.config.traceOutputFileName, FileMode::Append))
+    file->Write(text);
 }
 
 }  // namespace lirra

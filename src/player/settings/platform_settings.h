@@ -1,6 +1,6 @@
-// What all players of a process share: the configuration, the trust lists and the services. The host makes one
-// before anything else and destroys it last, since it starts and stops the allocator. The first Player sets
-// the services up, which reads the configuration afresh, and the last one tears them down.
+// What all players of a process share: the configuration, the trust lists and the services. The host makes
+// one before anything else and destroys it last, since it starts and stops the allocator. The first Player
+// sets the services up, which reads the configuration afresh, and the last one tears them down.
 #pragma once
 
 #include <cstdint>
