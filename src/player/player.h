@@ -16,10 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/gc/gc_root.h"
 #include "foundation/geometry/point.h"
 #include "foundation/geometry/rect.h"
-#include "foundation/text/format.h"
+#include "foundation/text/str_buf.h"
 #include "foundation/values/atom_table.h"
 #include "foundation/values/script_stack.h"
 #include "foundation/values/script_value.h"
@@ -29,6 +28,8 @@
 #include "player/frame/script_limits.h"
 #include "player/frame/worker_questions.h"
 #include "player/host_types.h"
+#include "player/input/input_state.h"
+#include "player/player_heap.h"
 #include "player/targets/clip_property.h"
 #include "player/targets/target_path.h"
 #include "player/targets/variable_bindings.h"
@@ -46,9 +47,11 @@ class DibBitmap;
 class Display;
 class DisplayObject;
 class Gc;
+class FileReferenceQueue;
 class GradientRampCache;
 class IntervalManager;
 class LoadStream;
+class LocalConnection;
 class LocalhostConnections;
 class MicrophoneList;
 class Movie;
@@ -69,6 +72,8 @@ struct KeyEvent;
 inline constexpr std::string_view kPlayerVersion = "WIN 8,0,22,0";
 
 class Player {
+  PlayerHeap heap_;  // First, so that it outlasts every other member.
+
  public:
   explicit Player(PlatformSettings& settings);
   virtual ~Player();
@@ -88,6 +93,8 @@ class Player {
   // The version of the running script, else the root movie's.
   int CurrentContentVersion() const;
   bool IsContentVersion8OrLater() const;
+  // A version for the Matrix operations that choose their form by one.
+  int MatrixVersion() const { return IsContentVersion8OrLater() ? 8 : 7; }
 
   // ---- Host: window and timer --------------------------------------------------------------------------
 
@@ -203,9 +210,9 @@ class Player {
 
   template <typename... Args>
   void Warn(WarningLevel level, Warning warning, const Args&... args) {
-    WarnWith(level, warning, {FormatArg(args)...});
+    WarnWith(level, warning, {FormatArgument(args)...});
   }
-  void WarnWith(WarningLevel level, Warning warning, std::initializer_list<FormatArg> args);
+  void WarnWith(WarningLevel level, Warning warning, std::initializer_list<FormatArgument> args);
   // The answer to a damaged tag header, wherever it is met: a warning, and the player quits.
   void ReportCorruptData();
   void BuildCapabilitiesQuery();
@@ -404,13 +411,30 @@ class Player {
 
   // ---- Mouse, keys and context menu (player/input) -----------------------------------------------------
 
+  MouseState mouse;
+
+  // The core of mouse handling: finds what lies under the point and runs the button transitions.
+  void TrackPointer(Point point, bool buttonDown, bool repaint);
+  static bool IsBuiltinMenuCaption(std::u16string_view caption);
+  static std::u16string StripAccelerator(std::u16string_view caption);
+
   // ---- Focus (player/input) ----------------------------------------------------------------------------
 
+  FocusState focus;
+
+  void SetFocus(DisplayObject* object);
+
   // ---- Drag (player/input) -----------------------------------------------------------------------------
+
+  DragState drag;
+
+  void MoveDraggedClip(Point point);
 
   // ---- Built-in classes (builtins/) --------------------------------------------------------------------
 
   std::unique_ptr<IntervalManager> intervals;
+  std::unique_ptr<LocalConnection> localConnection;  // Made on first use, as is the next.
+  std::unique_ptr<FileReferenceQueue> fileTransfers;
 
   // ---- Text (text/) ------------------------------------------------------------------------------------
 
@@ -437,6 +461,8 @@ class Player {
   // ---- Printing (player/printing) ----------------------------------------------------------------------
 
   bool printing = false;  // While a print job draws, no frame runs.
+
+  void FinishPrintJob(bool quiet = false);
 };
 
 }  // namespace lirra

@@ -30,8 +30,8 @@ enum class CharacterType : uint8_t;
 enum class ClipProperty : int;
 struct NativeCall;
 
-// The values are those of the state bits of a button record.
-enum class ButtonState : uint8_t { Idle = 0, Up = 1, Over = 2, Down = 4 };
+// OutDown is pressed and dragged off.
+enum class ButtonState : uint8_t { None, Up, Over, Down, OutDown };
 
 struct DisplayFlags {
   bool dirty : 1 = false;  // Its render objects are stale, and its old and new areas need a repaint.
@@ -48,6 +48,7 @@ struct DisplayFlags {
   bool dragLocksCenter : 1 = false;
   bool isMask : 1 = false;
   bool generatedName : 1 = false;
+  bool awaitsMerge : 1 = false;  // Made by a rewind, which has yet to choose between it and an old child.
 };
 
 // The matrix taken apart, as scripts read and write it. Keeping the parts spares them the rounding errors
@@ -74,7 +75,7 @@ class DisplayObject : public CollectedObject {
   Rect lastBounds = Rect::Empty();  // Where it was last drawn, in the sub-pixels of its surface.
   int depth = 0;                    // Changes only while the object is in no child list.
   DisplayFlags flags;
-  ButtonState buttonState = ButtonState::Idle;
+  ButtonState buttonState = ButtonState::None;
 
   // ---- Identity ----------------------------------------------------------------------------------------
 
@@ -100,8 +101,8 @@ class DisplayObject : public CollectedObject {
   DisplayObject* PreviousSibling() const { return previousSibling_; }
   // The first child at exactly this depth.
   DisplayObject* ChildAtDepth(int childDepth);
-  // Links the child at its depth, in front of any that has the same.
-  void InsertChild(DisplayObject& child);
+  // Links the child at its depth, in front of any that has the same; `before` picks one of those.
+  void InsertChild(DisplayObject& child, DisplayObject* before = nullptr);
   // Takes the object out of its list. It still names its parent.
   void Unlink();
   // Moves all children into the empty list of `holder`; they still name this object as their parent.
@@ -111,11 +112,15 @@ class DisplayObject : public CollectedObject {
   // The number of its ancestors.
   int Nesting() const;
 
+  // Unlinks and empties it and its descendants, without unload events.
+  void Detach();
   // Empties an object that has left the display list.
   void OnRemove();
   void RemoveAllChildren();
   // Keeps the clips whose unload handlers are now queued, and tells whether there are any.
   bool RemoveChildrenWithUnload();
+  // Whether a debugger is connected and lists objects of this kind.
+  bool IsKnownToDebugger() const;
 
   // ---- Rarely used state -------------------------------------------------------------------------------
 
@@ -197,6 +202,8 @@ class DisplayObject : public CollectedObject {
   void SetExtField(Field DisplayObjectExt::*field, Field value);
   DisplayObjectExt& OwnExt();
   void DropExt();
+  bool DispatchOwnUnload();
+  void ReleaseMaskPartner();
   // The last child below the depth, if any.
   DisplayObject* ChildBelow(int childDepth);
 

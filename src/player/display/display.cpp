@@ -7,7 +7,7 @@
 #include "player/display/placement.h"
 #include "player/display/rewind.h"
 #include "player/movie/character_record.h"
-#include "player/movie/timeline.h"
+#include "player/movie/movie.h"
 #include "player/player.h"
 #include "render/render_surface.h"
 #include "text/text_field.h"
@@ -34,10 +34,30 @@ void MoveByScript(DisplayObject& object, int depth) {
   object.Parent()->InsertChild(object);
 }
 
+PlacementRecord RecordForLoadedClip(const DisplayObject& old, Movie& movie) {
+  PlacementRecord record;
+  record.character = CharacterRecord::Create(movie, kLoadedClipId, CharacterType::LoadedClip);
+  record.character->bounds = old.character->bounds;
+  record.character->edgeBounds = old.character->edgeBounds;
+  record.depth = old.depth;
+  record.matrix = old.matrix;
+  record.colorTransform = old.Ext().colorTransform;
+  record.ratio = old.Ext().ratio;
+  record.name = old.Name();
+  record.clipDepth = old.Ext().clipDepth;
+  record.dynamic = old.flags.dynamic;
+  record.scriptOwnsTransform = old.flags.scriptOwnsTransform;
+  record.lockRoot = old.flags.lockRoot;
+  return record;
+}
+
 }  // namespace
 
 Display::Display(Player& owner)
-    : player(owner), surface(std::make_unique<RenderSurface>(*this)), raster(&surface->raster), gcRoot_(owner.gc, *this) {
+    : player(owner),
+      surface(std::make_unique<RenderSurface>(*this)),
+      raster(&surface->raster),
+      gcRoot_(owner.gc, this, sizeof *this) {
   root = NewDisplayObject();
   root->surface = surface.get();
   root->flags.visible = true;
@@ -103,8 +123,7 @@ bool Display::RemoveObject(DisplayObject& object) {
   if (object.IsRemoved()) return true;
 
   // A rewind tells the debugger itself about the timeline's own children.
-  const bool watched = object.IsSprite() || object.Is(CharacterType::LevelRoot) || object.Is(CharacterType::EditText);
-  if (watched && (!rewind_ || object.depth >= kFirstScriptDepth) && player.debugger->IsConnected()) {
+  if (object.IsKnownToDebugger() && (!rewind_ || object.depth >= kFirstScriptDepth)) {
     player.debugger->NotifyClipRemoved(object);
   }
   object.MarkAncestorsDirty();
@@ -140,6 +159,29 @@ void Display::RunPendingUnloads() {
   removeWithoutUnload_ = outerSetting;
 }
 
+bool Display::ReplaceByMovie(Timeline& target, Movie& movie) {
+  DisplayObject* old = target.displayObject;
+  if (!old || old->Parent() == root) return false;
+  DisplayObject& parent = *old->Parent();
+  // A parked clip has been replaced once already: the load is meant for whatever stands in its place now.
+  const bool replacedBefore = old->depth < 0;
+  if (replacedBefore) old = parent.ChildAtDepth(target.depth);
+  if (!old || !old->OwnTimeline()) return false;
+
+  ClipActions handlers(movie);
+  handlers.CopyFrom(old->timeline->clipActions);
+  PlacementRecord record = RecordForLoadedClip(*old, movie);
+  record.inheritedActions = &handlers;
+  InlineImage* image = InlineImageAtDepth(parent, record.depth);
+
+  const bool outerSetting = std::exchange(removeWithoutUnload_, removeWithoutUnload_ || replacedBefore);
+  RemoveUnlessBusy(*old);
+  removeWithoutUnload_ = outerSetting;
+  DisplayObject* placed = PlaceObject(parent, record);
+  if (placed && image && parent.EditText()) image->object = placed;
+  return placed != nullptr;
+}
+
 void Display::BeginRewind(DisplayObject& clip) { rewind_ = player.gc.New<Rewind>(*this, clip, rewind_); }
 
 void Display::MergeRewoundChildren() {
@@ -167,16 +209,22 @@ void Display::QueueConstruct(DisplayObject& object) {
   }
 
   if (!rewind_) return;
-  for (DisplayObject* child = object.FirstChild(); child; child = child->NextSibling()) QueueConstruct(*child);
+  for (DisplayObject* child = object.FirstChild(); child; child = child->NextSibling())
+    QueueConstruct(*child);
 }
 
-void Display::ForgetObject(const DisplayObject& object) {
-  if (trackedButton.object == &object) trackedButton.object = nullptr;
+void Display::ForgetObject(DisplayObject& object) {
+  if (trackedButton.object != &object) return;
+  // The focus frame, if one shows, lies around the tracked button.
+  InvalidateFocusBounds(&object);
+  focusBounds.SetEmpty();
+  trackedButton.object = nullptr;
 }
 
 void Display::SyncTextVariables(DisplayObject& subtree) {
   if (TextField* field = subtree.EditText()) field->SyncVariable();
-  for (DisplayObject* child = subtree.FirstChild(); child; child = child->NextSibling()) SyncTextVariables(*child);
+  for (DisplayObject* child = subtree.FirstChild(); child; child = child->NextSibling())
+    SyncTextVariables(*child);
 }
 
 InlineImage* Display::InlineImageAtDepth(DisplayObject& clip, int depth) {

@@ -16,6 +16,7 @@
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/rect.h"
 #include "foundation/memory.h"
+#include "player/actions/action_list.h"
 #include "player/display/timeline_list.h"
 #include "player/view/view_state.h"
 #include "render/display_object.h"
@@ -24,6 +25,7 @@
 namespace lirra {
 
 class DibBitmap;
+class Movie;
 class Player;
 class RasterContext;
 class RenderSurface;
@@ -39,7 +41,7 @@ inline constexpr int kMaxDisplayNesting = 256;
 // placed anew by its timeline, carries on in the same state.
 struct TrackedButton {
   DisplayObject* object = nullptr;
-  ButtonState state = ButtonState::Idle;
+  ButtonState state = ButtonState::None;
   DisplayObject* parent = nullptr;
   std::shared_ptr<CharacterRecord> character;
   int depth = 0;
@@ -83,6 +85,8 @@ class Display : public Pooled {
   // True when the object is gone; false when it is absent, busy or parked.
   bool RemoveAtDepth(DisplayObject& parent, int depth);
   bool RemoveObject(DisplayObject& object);
+  // Loads the movie into the place of a clip. False when that is not possible.
+  bool ReplaceByMovie(Timeline& target, Movie& movie);
   // Removes the parked clips; called after each outermost run of actions.
   void RunPendingUnloads();
   // Moves a child to another depth, swapping it with the one that is there.
@@ -92,7 +96,7 @@ class Display : public Pooled {
   void BeginRewind(DisplayObject& clip);
   void MergeRewoundChildren();
   void QueueConstruct(DisplayObject& object);
-  void ForgetObject(const DisplayObject& object);
+  void ForgetObject(DisplayObject& object);
   void SyncTextVariables(DisplayObject& subtree);
   InlineImage* InlineImageAtDepth(DisplayObject& clip, int depth);
 
@@ -116,6 +120,8 @@ class Display : public Pooled {
   RasterContext* SwapRasterContext(RasterContext* context);
 
   // ---- Actions (player/actions) ------------------------------------------------------------------------
+
+  ActionLists actions;
 
   // ---- Repaint (player/repaint) ------------------------------------------------------------------------
 
@@ -147,8 +153,17 @@ class Display : public Pooled {
   class Placement;
   class Rewind;
 
+  bool RemoveUnlessBusy(DisplayObject& object);
+  // True when handlers of the clip or of its descendants were queued.
+  bool DispatchUnload(DisplayObject& clip);
+  void ParkForUnload(DisplayObject& clip);
+  void InstallStageMatrix(const Matrix& matrix, int factor);
+
+  GcRoot gcRoot_;
   Rewind* rewind_ = nullptr;  // The innermost rewind under way.
   int instanceCount_ = 0;     // The last number used in an automatic name.
+  int placementNesting_ = 0;
+  int placementBudget_ = 0;  // How many more objects the outermost placement may make.
   bool unloadsPending_ = false;
   bool removeWithoutUnload_ = false;
 };

@@ -25,7 +25,8 @@ constexpr int kMaxObjectsPerPlacement = 1 << 16;
 
 Display::Placement::Placement(Display& display, DisplayObject& parent, const PlacementRecord& record)
     : display_(display), player_(display.player), parent_(parent), record_(record) {
-  if (display_.placementNesting_++ == 0 || record.dynamic) display_.placementBudget_ = kMaxObjectsPerPlacement;
+  if (display_.placementNesting_++ == 0 || record.dynamic)
+    display_.placementBudget_ = kMaxObjectsPerPlacement;
 }
 
 Display::Placement::~Placement() { --display_.placementNesting_; }
@@ -70,7 +71,7 @@ void Display::Placement::MakeObject() {
   object.character = record_.character;
   object.timeline = parent_.timeline;
   object.surface = parent_.RenderSurfaceFor();
-  object.matrix = record_.matrix.value_or(Matrix::Identity(player_.IsContentVersion8OrLater() ? 8 : 0));
+  object.matrix = record_.matrix.value_or(Matrix::Identity(player_.MatrixVersion()));
   object.depth = record_.depth;
   object.flags.visible = true;
   object.flags.dynamic = record_.dynamic;
@@ -128,7 +129,8 @@ void Display::Placement::SetUpEditText() {
   object_->SetEditText(object_->NewTextField());
   const bool scriptable = record_.character->ContentVersion() >= 6;
   if (scriptable) MakeTimeline();
-  if (!display_.rewind_ || !display_.rewind_->PostponesVariableOf(*object_)) object_->EditText()->SyncVariable();
+  if (!display_.rewind_ || !display_.rewind_->PostponesVariableOf(*object_))
+    object_->EditText()->SyncVariable();
   if (!scriptable) return;
   Construct();
   Report();

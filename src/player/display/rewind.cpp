@@ -11,7 +11,8 @@ namespace lirra {
 namespace {
 
 bool SameTransforms(const DisplayObject& a, const DisplayObject& b) {
-  const bool sameMatrix = a.matrix.isFloat == b.matrix.isFloat ? a.matrix == b.matrix : a.matrix.AsFloat() == b.matrix.AsFloat();
+  const bool sameMatrix =
+      a.matrix.isFloat == b.matrix.isFloat ? a.matrix == b.matrix : a.matrix.AsFloat() == b.matrix.AsFloat();
   return sameMatrix && a.Ext().colorTransform == b.Ext().colorTransform;
 }
 
@@ -22,7 +23,8 @@ bool SameDefinition(const DisplayObject& a, const DisplayObject& b) {
 bool HasStateWorthKeeping(const DisplayObject& object) {
   if (object.Is(CharacterType::Sprite)) return true;
   return object.ContentVersion() >= 6 &&
-         (object.Is(CharacterType::Button) || object.Is(CharacterType::EditText) || object.Is(CharacterType::Video));
+         (object.Is(CharacterType::Button) || object.Is(CharacterType::EditText) ||
+          object.Is(CharacterType::Video));
 }
 
 // Authoring tools give each instance of a sprite a ratio of its own, which is how two at one depth are told
@@ -130,8 +132,7 @@ void Display::Rewind::Keep(DisplayObject& old, DisplayObject& fresh) {
 }
 
 void Display::Rewind::Drop(DisplayObject& old) {
-  DebuggerClient& debugger = *display_.player.debugger;
-  if (old.OwnTimeline() && debugger.IsConnected()) debugger.NotifyClipRemoved(old);
+  if (old.IsKnownToDebugger()) display_.player.debugger->NotifyClipRemoved(old);
   display_.RemoveObject(old);
 }
 

@@ -1,0 +1,28 @@
+// The engine behind an editable text: its characters, formats, layout and selection.
+#pragma once
+
+#include "foundation/gc/collected_object.h"
+#include "render/weak_display_object.h"
+
+namespace lirra {
+
+class DisplayObject;
+
+struct InlineImage {
+  WeakDisplayObject object;
+};
+
+class TextField : public CollectedObject {
+ public:
+  explicit TextField(DisplayObject& object);
+
+  void Destroy();
+  void BindVariable();
+  void SyncVariable();
+  bool UpdateScrollEvents();
+  void PrepareAdvancedRun();
+  void ReleaseDrawCaches();
+  InlineImage* FindInlineImage(const DisplayObject& child);
+};
+
+}  // namespace lirra
