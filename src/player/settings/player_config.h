@@ -14,9 +14,13 @@ namespace lirra {
 enum class StandingAnswer : uint8_t { Ask = 0, Deny = 2, Allow = 3 };
 
 struct PlayerConfig {
+  // The online settings pages and the maker's site, on a subdomain of the maker's.
+  static std::string SettingsPageAt(std::string_view subdomain);
+  static std::string MakerSiteAt(std::string_view subdomain);
+
   // The administrator's.
-  std::string settingsPageEndpoint = "https://www.corvantine.invalid/support/lirra/settings/";
-  std::string makerSiteEndpoint = "http://www.corvantine.invalid";
+  std::string settingsPageEndpoint = SettingsPageAt("www");
+  std::string makerSiteEndpoint = MakerSiteAt("www");
   bool avHardwareDisable = false;
   bool localFileReadDisable = false;
   bool fileUploadDisable = false;

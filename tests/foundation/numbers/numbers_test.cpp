@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "foundation/numbers/fpu_control_guard.h"
+#include "foundation/numbers/int_conversion.h"
+#include "foundation/numbers/math.h"
+#include "foundation/numbers/num.h"
+#include "foundation/numbers/random.h"
+
+namespace lirra {
+namespace {
+
+TEST(IntConversion, IsDefinedForEveryDouble) {
+  const struct {
+    double x;
+    int32_t truncated, rounded, wrapped;
+  } cases[] = {{2.5, 2, 2, 2},
+               {3.5, 3, 4, 3},
+               {-2.7, -2, -3, -2},
+               {2147483647.4, INT32_MAX, INT32_MAX, INT32_MAX},
+               {2147483647.5, INT32_MAX, INT32_MIN, INT32_MAX},
+               {4294967301.0, INT32_MIN, INT32_MIN, 5},
+               {-0x1.8p52, INT32_MIN, INT32_MIN, 0},
+               {1e300, INT32_MIN, INT32_MIN, 0},
+               {-kInfinity, INT32_MIN, INT32_MIN, 0},
+               {kNaN, INT32_MIN, INT32_MIN, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TruncateToInt32(c.x), c.truncated) << c.x;
+    EXPECT_EQ(RoundToInt32(c.x), c.rounded) << c.x;
+    EXPECT_EQ(WrapToInt32(c.x), c.wrapped) << c.x;
+  }
+  EXPECT_EQ(RoundFloatToInt32(2.50000001), 2);
+}
+
+TEST(FpuControlGuard, RoundsToNearestWhileItLasts) {
+  std::fesetround(FE_UPWARD);
+  {
+    const FpuControlGuard guard;
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  }
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(FE_TONEAREST);
+}
+
+TEST(Math, PowHasTheScriptLanguagesSpecialCases) {
+  const struct {
+    double x, y, power;
+  } cases[] = {{2, 10, 1024},        {-2, -3, -0.125},        {kNaN, 0, 1},
+               {1, kNaN, kNaN},      {-8, 1.0 / 3, kNaN},     {0, -1, kInfinity},
+               {0, -0.5, kInfinity}, {1, kInfinity, kNaN},    {0.5, kInfinity, 0},
+               {2, -kInfinity, 0},   {-1, 4294967297.0, -1},  {kInfinity, 0.5, kInfinity},
+               {kInfinity, -0.5, 0}, {-1, INT32_MIN, 1},      {16, 0.25, 2}};
+  for (const auto& c : cases) {
+    const double power = Math::Pow(c.x, c.y);
+    EXPECT_TRUE(std::isnan(c.power) ? std::isnan(power) : power == c.power) << c.x << " ^ " << c.y;
+  }
+}
+
+TEST(Random, GivesTheSequenceOfItsSeed) {
+  Random random(1);
+  EXPECT_EQ(random.Next(), 1745237431);
+  EXPECT_EQ(random.Below(0), 0);
+  EXPECT_EQ(random.Next(), 762975995);
+  EXPECT_EQ(random.Below(1000), 499981080 % 1000);
+}
+
+}  // namespace
+}  // namespace lirra
