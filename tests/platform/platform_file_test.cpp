@@ -16,9 +16,9 @@ TEST(PlatformFile, ModesKeepEmptyOrDeleteTheFile) {
   const struct {
     FileMode mode;
     std::string_view after;
-  } cases[] = {{FileMode::Read, "12345"},    {FileMode::WriteThrough, "ab"},
-               {FileMode::ReadWrite, "ab"},  {FileMode::Temporary, "(unreadable)"},
-               {FileMode::Update, "ab345"},  {FileMode::Append, "12345ab"}};
+  } cases[] = {{FileMode::Read, "12345"},   {FileMode::WriteThrough, "ab"},
+               {FileMode::ReadWrite, "ab"}, {FileMode::Temporary, "(unreadable)"},
+               {FileMode::Update, "ab345"}, {FileMode::Append, "12345ab"}};
   ScratchFolder folder;
   for (const auto& c : cases) {
     auto file = PlatformFile::Open(folder.Write("grüße 日本", "12345"), c.mode);

@@ -26,7 +26,8 @@ TEST(WorkerThread, StopsOnRequestAndCanRunAgain) {
   EXPECT_TRUE(thread.RequestStopAndWait(0));
   for (int run = 0; run < 2; ++run) {
     bool interrupted = false;
-    ASSERT_TRUE(thread.Start([&] { interrupted = thread.IsCurrentThread() && !thread.Token().Sleep(kAmpleMs); }));
+    ASSERT_TRUE(
+        thread.Start([&] { interrupted = thread.IsCurrentThread() && !thread.Token().Sleep(kAmpleMs); }));
     EXPECT_FALSE(thread.StopRequested());
     EXPECT_FALSE(thread.Start([] {}));
     ASSERT_TRUE(thread.RequestStopAndWait(kAmpleMs));

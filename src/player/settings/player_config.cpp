@@ -17,8 +17,12 @@ class ConfigValue {
   explicit ConfigValue(std::string_view afterKey)
       : rest_(afterKey.substr(std::min(afterKey.find_first_not_of(" ="), afterKey.size()))) {}
 
-  bool Bool() const { return rest_.starts_with('1') || rest_.starts_with("true") || rest_.starts_with("yes"); }
-  std::string_view Text() const { return CStr::Trim(rest_.substr(0, rest_.find_first_of(kConfigLineBreaks))); }
+  bool Bool() const {
+    return rest_.starts_with('1') || rest_.starts_with("true") || rest_.starts_with("yes");
+  }
+  std::string_view Text() const {
+    return CStr::Trim(rest_.substr(0, rest_.find_first_of(kConfigLineBreaks)));
+  }
   std::optional<int32_t> Int() const { return Number::ParseIntNarrow(Text(), 10, false); }
 
  private:
@@ -133,7 +137,8 @@ constexpr ConfigKey kMemoryKeys[] = {
 };
 
 // Acts on the first of the keys that the text begins with, and returns the text after it.
-std::string_view ApplyLeadingKey(PlayerConfig& config, std::span<const ConfigKey> keys, std::string_view text) {
+std::string_view ApplyLeadingKey(PlayerConfig& config, std::span<const ConfigKey> keys,
+                                 std::string_view text) {
   for (const ConfigKey& key : keys) {
     if (const auto afterKey = CStr::StartsWithNoCase(text, key.name)) {
       key.store(config, ConfigValue(*afterKey));

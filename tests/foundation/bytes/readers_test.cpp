@@ -10,7 +10,8 @@ namespace lirra {
 namespace {
 
 TEST(ByteReader, ReadsBothByteOrders) {
-  const uint8_t bytes[] = {1, 2, 1, 2, 1, 2, 3, 0xFE, 0xFF, 0xFF, 0xFF, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 'h', 'i', 0};
+  const uint8_t bytes[] = {1,    2,    1, 2, 1, 2, 3, 0xFE, 0xFF, 0xFF, 0xFF,
+                           0x3F, 0xF8, 0, 0, 0, 0, 0, 0,    'h',  'i',  0};
   ByteReader reader(bytes);
   EXPECT_EQ(reader.ReadU16(), 0x0201);
   EXPECT_EQ(reader.ReadU16Be(), 0x0102);

@@ -17,10 +17,18 @@ constexpr int32_t FixedDegrees(int degrees) { return degrees * Fixed::kOne; }
 TEST(Fixed, DivisionRoundsAwayFromZeroAndSaturates) {
   const struct {
     int32_t a, b, quotient;
-  } cases[] = {{1, 3, 0x5555},          {2, 3, 0xAAAB},          {-1, 2, -0x8000},
-               {1, 0x20000, 1},         {-1, 0x20000, -1},       {1, 0, INT32_MAX},
-               {0, 0, INT32_MAX},       {-1, 0, INT32_MIN},      {32767, 1, 0x7FFF0000},
-               {32768, 1, INT32_MAX},   {40000, -1, INT32_MIN},  {INT32_MIN, -1, INT32_MAX},
+  } cases[] = {{1, 3, 0x5555},
+               {2, 3, 0xAAAB},
+               {-1, 2, -0x8000},
+               {1, 0x20000, 1},
+               {-1, 0x20000, -1},
+               {1, 0, INT32_MAX},
+               {0, 0, INT32_MAX},
+               {-1, 0, INT32_MIN},
+               {32767, 1, 0x7FFF0000},
+               {32768, 1, INT32_MAX},
+               {40000, -1, INT32_MIN},
+               {INT32_MIN, -1, INT32_MAX},
                {INT32_MIN, INT32_MAX, -0x10000}};
   for (const auto& c : cases) EXPECT_EQ(Fixed::Div(c.a, c.b), c.quotient) << c.a << " / " << c.b;
 }

@@ -38,7 +38,8 @@ TEST(Rect, MapsThroughMatricesAndFrames) {
   EXPECT_EQ(Rect::TransformBounds(Matrix::RotationFloat(45), {0, 100, 0, 100}), (Rect{-71, 71, 0, 141}));
   EXPECT_EQ(Rect::TransformBounds(Matrix::ScaleFloat(-2, 1), kTenSquare), (Rect{-20, 0, 0, 10}));
   EXPECT_EQ(Rect::MapBetween(kTenSquare, {1, 9, 1, 9}, {100, 125, 0, 100}), (Rect{102, 123, 10, 90}));
-  EXPECT_EQ(Rect::MapBetween({0, -1, 0, 0}, {INT32_MIN, -1, 2, 3}, {0, 1, 0, 5}), (Rect{INT32_MIN, 1, 10, 20}));
+  EXPECT_EQ(Rect::MapBetween({0, -1, 0, 0}, {INT32_MIN, -1, 2, 3}, {0, 1, 0, 5}),
+            (Rect{INT32_MIN, 1, 10, 20}));
   EXPECT_EQ(Rect::GapLength(kTenSquare, {40, 50, -90, -40}), 50);
 }
 

@@ -44,11 +44,10 @@ TEST(FpuControlGuard, RoundsToNearestWhileItLasts) {
 TEST(Math, PowHasTheScriptLanguagesSpecialCases) {
   const struct {
     double x, y, power;
-  } cases[] = {{2, 10, 1024},        {-2, -3, -0.125},        {kNaN, 0, 1},
-               {1, kNaN, kNaN},      {-8, 1.0 / 3, kNaN},     {0, -1, kInfinity},
-               {0, -0.5, kInfinity}, {1, kInfinity, kNaN},    {0.5, kInfinity, 0},
-               {2, -kInfinity, 0},   {-1, 4294967297.0, -1},  {kInfinity, 0.5, kInfinity},
-               {kInfinity, -0.5, 0}, {-1, INT32_MIN, 1},      {16, 0.25, 2}};
+  } cases[] = {{2, 10, 1024},        {-2, -3, -0.125},   {kNaN, 0, 1},           {1, kNaN, kNaN},
+               {-8, 1.0 / 3, kNaN},  {0, -1, kInfinity}, {0, -0.5, kInfinity},   {1, kInfinity, kNaN},
+               {0.5, kInfinity, 0},  {2, -kInfinity, 0}, {-1, 4294967297.0, -1}, {kInfinity, 0.5, kInfinity},
+               {kInfinity, -0.5, 0}, {-1, INT32_MIN, 1}, {16, 0.25, 2}};
   for (const auto& c : cases) {
     const double power = Math::Pow(c.x, c.y);
     EXPECT_TRUE(std::isnan(c.power) ? std::isnan(power) : power == c.power) << c.x << " ^ " << c.y;

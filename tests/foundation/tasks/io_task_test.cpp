@@ -15,7 +15,8 @@ class IoTaskTest : public testing::Test {
  protected:
   // Notes "!" and its name when it fails, and "~" and its name when it is deleted.
   struct Task : IoTask {
-    Task(IoTaskTest& test, char name, Player* owner) : IoTask(test.registry, owner), log(test.log), name(name) {}
+    Task(IoTaskTest& test, char name, Player* owner)
+        : IoTask(test.registry, owner), log(test.log), name(name) {}
     ~Task() override { log += {'~', name}; }
     Movie* Consumer() const override { return movie; }
     void RequestStop() override { worker.RequestStop(); }

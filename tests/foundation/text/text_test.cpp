@@ -58,9 +58,14 @@ TEST(Utf8, DecodesLeniently) {
     std::string_view bytes;
     char16_t unit;
     size_t length;
-  } cases[] = {{"\xC3\xA9", 0xE9, 2},       {"\xE2\x82\xAC", 0x20AC, 3}, {"\xF0\x9F\x98\x80", 0xFFFD, 4},
-               {"\xC3\x41", 0xFFFD, 2},     {"\x80", 0x80, 1},           {"\xC0\xAF", '/', 2},
-               {"\xFC\x80", 0xFFFD, 2},     {"", 0, 0}};
+  } cases[] = {{"\xC3\xA9", 0xE9, 2},
+               {"\xE2\x82\xAC", 0x20AC, 3},
+               {"\xF0\x9F\x98\x80", 0xFFFD, 4},
+               {"\xC3\x41", 0xFFFD, 2},
+               {"\x80", 0x80, 1},
+               {"\xC0\xAF", '/', 2},
+               {"\xFC\x80", 0xFFFD, 2},
+               {"", 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8::Decode(c.bytes).unit, c.unit);
     EXPECT_EQ(Utf8::Decode(c.bytes).length, c.length);
@@ -103,8 +108,8 @@ TEST(Utf16, MapsCaseAsUnicode31Does) {
 
 TEST(Text, DecodesByByteOrderMark) {
   CodePage::SetSystem(CodePage::kWestern);
-  for (const std::string_view bytes : {"\xEF\xBB\xBFx€"sv, "\xFE\xFF\0x\x20\xAC\0\0\0z"sv,
-                                       "\xFF\xFEx\0\xAC\x20z"sv, "x\x80"sv}) {
+  for (const std::string_view bytes :
+       {"\xEF\xBB\xBFx€"sv, "\xFE\xFF\0x\x20\xAC\0\0\0z"sv, "\xFF\xFEx\0\xAC\x20z"sv, "x\x80"sv}) {
     EXPECT_EQ(Text::ToUtf8ByEncoding(Text::SkipBom(bytes), Text::DetectBom(bytes)), "x€");
   }
   EXPECT_EQ(Text::DetectBom("\xFF"), TextEncoding::SystemCodePage);
