@@ -37,6 +37,7 @@
 #include "player/warnings.h"
 #include "script/interpreter/call_request.h"
 #include "script/interpreter/script_run_state.h"
+#include "script/lookup/member_lookup.h"
 
 namespace lirra {
 
@@ -48,6 +49,8 @@ class Display;
 class DisplayObject;
 class Gc;
 class FileReferenceQueue;
+class FunctionCode;
+class FunctionObject;
 class GradientRampCache;
 class IntervalManager;
 class LoadStream;
@@ -66,7 +69,15 @@ class SharedObjectList;
 class Timeline;
 class Url;
 enum class DebugNotice;
+enum class MenuKind;
+struct ContextMenuTable;
+struct CustomMenuItem;
 struct KeyEvent;
+struct Matrix;
+struct NativeCall;
+
+// Which method turns an object into a primitive. Left to the object it is valueOf, except for dates.
+enum class PrimitiveHint { ByObject, ValueOf, ToString };
 
 // What movies read as "$version" and as the capabilities' "version".
 inline constexpr std::string_view kPlayerVersion = "WIN 8,0,22,0";
@@ -262,9 +273,134 @@ class Player {
 
   // ---- Script domains and objects (script/objects) -----------------------------------------------------
 
+  // The context of the movie whose code runs, null outside every movie, and that of the movie that called
+  // into it. New objects belong to this pair. SecurityScope changes it.
+  SecurityContext* currentContext = nullptr;
+  SecurityContext* callerContext = nullptr;
+  bool quiet = false;       // While the globals are installed: no notices, and no warnings about names.
+  int libraryRunDepth = 0;  // Above 0 while the script of the built-in classes runs.
+
+  void SetCurrentDomain(SecurityContext* context) { currentContext = context; }
+  void SetCurrentDomainRecord(SecurityContext* context) { callerContext = context; }
+
+  // None of these gives null. A new object has no prototype; `capacity` is a hint.
+  ScriptObject* NewObject(uint32_t capacity = 0);
+  ScriptObject* NewArrayObject(uint32_t capacity = 0);
+  ScriptObject* NewArrayOf(CallArguments elements);
+  // An object with the prototype of a global class, whose constructor is not run.
+  ScriptObject* NewObjectOfClass(std::string_view className);
+  // With its "prototype" object, and both with the prototypes of their classes.
+  FunctionObject* NewFunctionObject(const FunctionCode& code);
+  ScriptObject* NewNativeFunction(void (*dispatcher)(NativeCall&), int methodIndex);
+  // The script object of a timeline, made on first use.
+  ScriptObject& EnsureScriptObject(Timeline& timeline);
+
+  // Gives the object the prototype and "constructor" of a global class of its own domain.
+  void AttachClassPrototype(ScriptObject& object, ScriptValue classAtom, bool needsVersion6 = false);
+  void AttachClassByName(ScriptObject& object, std::string_view className, bool needsVersion6 = false);
+  // Makes a new object the "prototype" of a function.
+  void AddPrototypeObject(ScriptObject& function);
+  // Ties a library symbol to a class of the current domain; null unties it.
+  bool RegisterClass(std::string_view symbolName, ScriptObject* constructor);
+  // Binds the class of a clip that has just been placed, and runs its constructor.
+  void InitClipClasses(Timeline& clip);
+  // Copies the members of the object that the clip was made with onto it.
+  void ApplyInitObject(Timeline& clip);
+
+  // The current domain's, which is installed on first use; null outside every movie.
+  ScriptObject* GetGlobalObject(bool build = true);
+  void InstallGlobals();
+  // Runs the actions of the first frame of one of the player's own movies.
+  void RunBuiltinLibraryFrame(Movie& movie);
+  void DeleteAllMovies();
+
+  ScriptValue MakeArgumentsObject(const RunFrame& runFrame);
+  // Calls the object's "broadcastMessage"; true when that answers true. With `checkPanel`, only the player's
+  // own movies may broadcast while the settings panel shows.
+  bool Broadcast(ScriptObject& broadcaster, ScriptValue eventAtom, CallArguments arguments = {},
+                 bool checkPanel = false);
+  bool BroadcastByName(ScriptObject& broadcaster, std::string_view event, CallArguments arguments = {},
+                       bool checkPanel = false);
+  // Reads a ContextMenu object: its choice among the player's items, except for a text menu, and its own.
+  std::vector<CustomMenuItem> ContextMenuObject(ScriptObject& owner, ScriptObject& menu,
+                                                ContextMenuTable& table, bool textMenu, MenuKind kind,
+                                                bool stripCaptions);
+  void DispatchSoundComplete();
+  // To be asked in every turn of a native loop whose length a script chose: it subjects the loop to the
+  // scripts' time limit, and is false once they have been aborted or memory is exhausted.
+  bool ContinueNativeLoop();
+
   // ---- Conversions (script/objects) --------------------------------------------------------------------
 
+  // All of these follow the rules of the running content, and may call a script's valueOf or toString.
+
+  // A primitive is boxed. Null for undefined, null and a clip that is gone.
+  ScriptObject* ValueToObject(ScriptValue value);
+  // Objects and clip references stay as they are; undefined when there is no box.
+  ScriptValue BoxPrimitive(ScriptValue value);
+  // 8-bit text in the running movie's encoding.
+  std::string ValueToText(ScriptValue value);
+  // Never null.
+  ScriptString* ValueToScriptString(ScriptValue value);
+  ScriptValue ValueToStringAtom(ScriptValue value);
+  ScriptValue AsNameAtom(ScriptValue value) {
+    if (value.Tag() == ValueTag::Atom) return value;
+    return value.Tag() == ValueTag::Int ? IntToAtom(value.AsInt()) : ValueToStringAtom(value);
+  }
+  // Still an object when the object's method answers with one.
+  ScriptValue ToPrimitive(ScriptValue value, PrimitiveHint hint = PrimitiveHint::ByObject);
+  // `strict` turns off the leniency of old content.
+  double ValueToNumber(ScriptValue value, bool strict = false);
+  bool ValueToBoolean(ScriptValue value);
+  ScriptValue TypeOfAtom(ScriptValue value) const;
+  // Null in place of a clip that is gone and of an object that the running code may not touch.
+  ScriptValue CheckedArgument(ScriptValue value);
+
+  // Nothing when either side is NaN.
+  std::optional<bool> LessThan(ScriptValue a, ScriptValue b);
+  bool LooseEquals(ScriptValue a, ScriptValue b);
+  bool InstanceOf(ScriptValue value, ScriptValue classValue);
+
+  // These read an object's own members, and are false at the first that is missing; the fields before it
+  // have then been set. Only the matrix's translation is converted to twips.
+  bool ValueToRect(ScriptValue value, Rect& rect);
+  bool ValueToPoint(ScriptValue value, Point& point);
+  bool ValueToMatrix(ScriptValue value, Matrix& matrix);
+  // System.useCodepage.
+  bool UseCodepage();
+
   // ---- Members and variables (script/objects) ----------------------------------------------------------
+
+  // Names are atoms. The first has the rules of content before version 7, which native code also uses.
+  MemberLookup GetMember(ScriptObject& object, ScriptValue name, Resolve resolve = Resolve::No);
+  MemberLookup GetMemberCaseSensitive(ScriptObject& object, ScriptValue name, Resolve resolve = Resolve::No);
+  MemberLookup GetMemberForRules(ScriptObject& object, ScriptValue name, bool caseSensitive,
+                                 Resolve resolve = Resolve::No) {
+    return caseSensitive ? GetMemberCaseSensitive(object, name, resolve) : GetMember(object, name, resolve);
+  }
+  MemberLookup GetMemberByName(ScriptObject& object, std::string_view name);
+
+  // Without a clip, the root movie is meant. A name may hold a path.
+  VariableLookup GetVariable(Timeline* clip, ScriptValue name, Resolve resolve = Resolve::No);
+  std::optional<std::string> GetVariableText(Timeline* clip, ScriptValue name);
+  std::optional<std::string> GetVariableTextByName(Timeline* clip, std::string_view name);
+  bool DeleteVariable(Timeline* clip, ScriptValue name);
+  // 0 when it cannot be read.
+  double GetClipPropertyNumber(Timeline* clip, ClipProperty property);
+
+  ScriptObject* LookupPath(ScriptObject* start, std::string_view path, PathOptions options = {});
+  Timeline* FindTarget(Timeline* clip, std::string_view path);
+  // Null too for a clip that the running code may not touch; see Sandbox::CanAccessObject.
+  Timeline* FindTargetChecked(Timeline* clip, std::string_view path, bool allowArrival = false);
+  // What "_root" is to a clip.
+  Timeline* RootOf(Timeline& clip) const;
+  TargetVariable SplitTargetVariable(std::string_view text, Timeline* clip);
+  // As in "_level0/a/b:x"; the second gives an atom.
+  std::string AbsoluteVariablePath(Timeline* clip, std::string_view text);
+  ScriptValue VariablePath(Timeline* clip, ScriptValue name);
+  std::optional<FrameTarget> ResolveFrameTarget(std::string_view text, Timeline* clip);
+  // Prints if the URL asks for that, and tells whether it does.
+  bool ResolvePrintTarget(std::string_view url, std::string_view target);
 
   // ---- Calls (script/interpreter) ----------------------------------------------------------------------
 

@@ -1,0 +1,131 @@
+// The native classes that are not built yet. Remove a class's own line only, so that removals merge.
+#include "builtins/native_dispatch.h"
+
+namespace lirra {
+
+void NativeConstructorTest(NativeCall&) {}
+// ----
+void NativeConversions(NativeCall&) {}
+// ----
+void NativeUpdateAfterEvent(NativeCall&) {}
+// ----
+void NativeGlobalFunctions(NativeCall&) {}
+// ----
+void NativeTextCase(NativeCall&) {}
+// ----
+void NativeDate(NativeCall&) {}
+// ----
+void NativeNumber(NativeCall&) {}
+// ----
+void NativeBoolean(NativeCall&) {}
+// ----
+void NativeMath(NativeCall&) {}
+// ----
+void NativeTimers(NativeCall&) {}
+// ----
+void NativeMouse(NativeCall&) {}
+// ----
+void NativeSelection(NativeCall&) {}
+// ----
+void NativeStage(NativeCall&) {}
+// ----
+void NativeKey(NativeCall&) {}
+// ----
+void NativeButton(NativeCall&) {}
+// ----
+void NativePrintJob(NativeCall&) {}
+// ----
+void NativeMovieClipLoader(NativeCall&) {}
+// ----
+void NativeColor(NativeCall&) {}
+// ----
+void NativeMovieClip(NativeCall&) {}
+// ----
+void NativeMovieClipDrawing(NativeCall&) {}
+// ----
+void NativeColorTransform(NativeCall&) {}
+// ----
+void NativeTransform(NativeCall&) {}
+// ----
+void NativeCapabilities(NativeCall&) {}
+// ----
+void NativeSecurity(NativeCall&) {}
+// ----
+void NativeIme(NativeCall&) {}
+// ----
+void NativeExternalInterface(NativeCall&) {}
+// ----
+void NativeRedrawRegions(NativeCall&) {}
+// ----
+void NativeClipboard(NativeCall&) {}
+// ----
+void NativeAccessibility(NativeCall&) {}
+// ----
+void NativeLocalConnection(NativeCall&) {}
+// ----
+void NativeProduct(NativeCall&) {}
+// ----
+void NativeLocalhostConnection(NativeCall&) {}
+// ----
+void NativeXml(NativeCall&) {}
+// ----
+void NativeXmlNodeRecord(NativeCall&) {}
+// ----
+void NativeLoadVars(NativeCall&) {}
+// ----
+void NativeXmlSocket(NativeCall&) {}
+// ----
+void NativeFileReference(NativeCall&) {}
+// ----
+void NativeFileReferenceList(NativeCall&) {}
+// ----
+void NativeTextField(NativeCall&) {}
+// ----
+void NativeTextFormat(NativeCall&) {}
+// ----
+void NativeStyleSheet(NativeCall&) {}
+// ----
+void NativeTextSnapshot(NativeCall&) {}
+// ----
+void NativeTextRenderer(NativeCall&) {}
+// ----
+void NativeBitmapData(NativeCall&) {}
+// ----
+void NativeDropShadowFilter(NativeCall&) {}
+// ----
+void NativeBlurFilter(NativeCall&) {}
+// ----
+void NativeGlowFilter(NativeCall&) {}
+// ----
+void NativeBevelFilter(NativeCall&) {}
+// ----
+void NativeGradientFilter(NativeCall&) {}
+// ----
+void NativeConvolutionFilter(NativeCall&) {}
+// ----
+void NativeColorMatrixFilter(NativeCall&) {}
+// ----
+void NativeDisplacementMapFilter(NativeCall&) {}
+// ----
+void NativeBitmapFilter(NativeCall&) {}
+// ----
+void NativeSound(NativeCall&) {}
+// ----
+void NativeVideo(NativeCall&) {}
+// ----
+void NativeNetConnection(NativeCall&) {}
+// ----
+void NativeNetStream(NativeCall&) {}
+// ----
+void NativeCamera(NativeCall&) {}
+// ----
+void NativeMicrophone(NativeCall&) {}
+// ----
+void NativeSharedObject(NativeCall&) {}
+// ----
+void NativeSettings(NativeCall&) {}
+// ----
+void NativeRemoteStorageUsage(NativeCall&) {}
+// ----
+
+}  // namespace lirra

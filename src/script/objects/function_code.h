@@ -1,0 +1,56 @@
+// What a function-definition action says, read once so that no call has to. It is collected and never
+// changes, so every function that the action makes may share it. The body stays in its movie's buffer, which
+// this keeps alive when the movie is unloaded.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/gc/gc_ptr.h"
+#include "foundation/values/counted_value.h"
+#include "player/movie/movie_buffer.h"
+
+namespace lirra {
+
+struct FunctionParameter {
+  CountedValue name;
+  uint8_t registerNumber = 0;  // 0 makes it a named local.
+};
+
+// Preloaded values fill the registers from 1 up, in this order.
+struct FunctionFlags {
+  bool preloadThis : 1 = false;
+  bool suppressThis : 1 = false;
+  bool preloadArguments : 1 = false;
+  bool suppressArguments : 1 = false;
+  bool preloadSuper : 1 = false;
+  bool suppressSuper : 1 = false;
+  bool preloadRoot : 1 = false;
+  bool preloadParent : 1 = false;
+  bool preloadGlobal : 1 = false;
+};
+
+class FunctionCode final : public CollectedObject {
+ public:
+  // `payload` is that of the action, which the body follows. The extended form has registers and flags.
+  // Nothing beyond the buffer is read, and the body is cut where the buffer ends.
+  static FunctionCode* Parse(Player& player, const BufferRef& payload, bool extended);
+
+  std::span<const FunctionParameter> Parameters() const { return {parameters_.Get(), parameterCount_}; }
+
+  CountedValue name;  // An atom, perhaps the empty one.
+  BufferRef body;
+  FunctionFlags flags;
+  uint8_t registerCount = 0;
+  bool extended = false;
+  // False when the function keeps everything in registers.
+  bool needsActivation = true;
+
+ private:
+  bool NeedsActivation() const;
+
+  GcPtr<FunctionParameter> parameters_;
+  uint32_t parameterCount_ = 0;
+};
+
+}  // namespace lirra

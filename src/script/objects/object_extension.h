@@ -1,0 +1,50 @@
+// What few objects need. An object has none of this until the first field is written.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/gc/gc_ptr.h"
+#include "foundation/values/counted_value.h"
+#include "script/objects/native_peer.h"
+#include "script/objects/property_slot.h"
+
+namespace lirra {
+
+class AccessorMap;
+class ClipRef;
+class ContainerLinks;
+class WeakRef;
+struct NativeCall;
+
+using NativeDispatcher = void (*)(NativeCall&);
+
+// Collected, and destroyed by its object.
+struct ObjectExtension {
+  static constexpr int32_t kNoSerialIndex = -1;
+  static constexpr int32_t kGlobalDebugId = -2;
+
+  // What an object without an extension reads as.
+  static const ObjectExtension kDefault;
+
+  NativeDispatcher dispatcher = nullptr;  // Only a native function has one.
+  int32_t methodIndex = 0;
+  int32_t serialIndex = kNoSerialIndex;  // Its place among the objects being serialized.
+  CountedPtr<NativePeer> peer;
+  GcPtr<AccessorMap> accessors;
+  GcPtr<ClipRef> clipRef;
+  GcPtr<WeakRef> weakRef;
+  GcPtr<ContainerLinks> containerLinks;  // The shared-object data that holds the object.
+  GcPtr<CountedValue> interfaces;
+  uint32_t interfaceCount = 0;
+  CountedValue variableName;    // Of a boxed variable: the atom of its path.
+  CountedValue registeredName;  // Of a registered class: the atom of its symbol's name.
+
+  int32_t debugId = 0;  // Given by the debugger; 0 while it does not know the object.
+  WatchWords watch;
+  bool reportingGetters = false;
+  CountedValue name;  // Of a function: the atom under which it was last stored.
+  CountedValue className;
+};
+
+}  // namespace lirra

@@ -1,0 +1,60 @@
+// The objects in which a name is looked for, innermost first. Chains share their outer nodes: a function
+// keeps the chain in which it was defined, and each call puts its locals in front of that.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/gc/gc_ptr.h"
+#include "script/objects/clip_ref.h"
+
+namespace lirra {
+
+class Player;
+
+class ScopeNode final : public CountedObject {
+ public:
+  ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int32_t end);
+
+  // Null for a clip that is gone.
+  ScriptObject* Object() const { return clipRef_ ? clipRef_->Resolve() : object_.Get(); }
+  ScopeNode* Outer() const { return outer_; }
+  // The number of nodes from this one outwards.
+  int Length() const { return length_; }
+
+  // The scope of a with or catch block holds only between two offsets of the code, both included.
+  bool HasRange() const { return start_ != 0; }
+  bool Covers(int32_t position) const { return !HasRange() || (position >= start_ && position <= end_); }
+  // For the functions defined in the block, the scope holds for good.
+  void ForgetRange() { start_ = 0; }
+
+ private:
+  uint8_t length_;
+  CountedPtr<ScriptObject> object_;
+  GcPtr<ClipRef> clipRef_;  // In place of the object, for a clip.
+  CountedPtr<ScopeNode> outer_;
+  int32_t start_;
+  int32_t end_;
+};
+
+namespace ScopeChain {
+
+inline constexpr int kMaxLength = 16;
+
+inline bool IsFull(const ScopeNode* chain) { return chain && chain->Length() >= kMaxLength; }
+
+// A full chain is returned as it is.
+inline ScopeNode* Push(Gc& gc, ScriptObject* object, ScopeNode* outer, int32_t start = 0, int32_t end = 0) {
+  return IsFull(outer) ? outer : gc.New<ScopeNode>(object, outer, start, end);
+}
+
+// The chain without the blocks that the position has left.
+inline ScopeNode* DropExpired(ScopeNode* chain, int32_t position) {
+  for (; chain && !chain->Covers(position); chain = chain->Outer()) chain->ForgetRange();
+  return chain;
+}
+
+// The innermost clip that the running code may touch, not counting the movie of the built-in classes.
+Timeline* FirstClip(Player& player, const ScopeNode* chain);
+
+}  // namespace ScopeChain
+}  // namespace lirra

@@ -1,0 +1,219 @@
+// Every object that a script can touch: a table of members, a prototype, a security context and perhaps a
+// native peer. Objects are made by the player (NewObject, NewArrayObject) and are counted and collected.
+//
+// Reading through prototypes and getters is Player::GetMember; every write goes through SetMember. Either
+// may run any script. A name is an atom, or 8-bit text in the encoding of the movie whose code runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "foundation/gc/gc_ptr.h"
+#include "foundation/values/counted_value.h"
+#include "script/objects/make_value.h"
+#include "script/objects/native_peer.h"
+#include "script/objects/object_extension.h"
+#include "script/objects/slot_table.h"
+
+namespace lirra {
+
+class AccessorEntry;
+class FunctionObject;
+class SecurityContext;
+class Timeline;
+
+// A longer chain of prototypes is taken for a cycle.
+inline constexpr int kPrototypeWalkLimit = 256;
+
+class ScriptObject : public CountedObject {
+ public:
+  // The object belongs to the context in force.
+  explicit ScriptObject(Player& player) : ScriptObject(player, Variety::Plain) {}
+  ~ScriptObject() override;
+
+  // ---- What it is --------------------------------------------------------------------------------------
+
+  Player& GetPlayer() const { return player_; }
+  bool IsCallable() const { return variety_ == Variety::Function || Ext().dispatcher; }
+  // Null unless it is a function that a script defined.
+  FunctionObject* AsFunction();
+  // The clip that it stands for, if any. An object whose timeline has been disposed of is a plain one.
+  Timeline* GetTimeline() const { return variety_ == Variety::Clip ? LiveTimeline() : nullptr; }
+  DisplayObject* GetDisplayObject() const;
+
+  // The movie whose code made it. While a built-in class's script runs, the override is the calling movie.
+  SecurityContext* Domain() const { return domain_; }
+  SecurityContext* EffectiveDomain() const { return domainOverride_ ? domainOverride_ : domain_; }
+  void SetDomain(SecurityContext* context) { domain_ = context; }
+  void SetDomainOverride(SecurityContext* context) { domainOverride_ = context; }
+
+  const ObjectExtension& Ext() const { return ext_ ? *ext_ : ObjectExtension::kDefault; }
+  ObjectExtension& OwnExt() { return ext_ ? *ext_ : MakeExtension(); }
+  ClipRef* GetClipRef();
+  WeakRef* GetWeakRef();
+
+  // ---- Native backing ----------------------------------------------------------------------------------
+
+  NativeKind Kind() const { return kind_; }
+  bool Is(NativeKind kind) const { return kind_ == kind; }
+  bool IsPersistent() const { return Is(NativeKind::SharedObjectData) || Ext().containerLinks; }
+
+  // A constructor may be run on any object. Each of these four ends what the object was before.
+  void SetKind(NativeKind kind);
+  void SetPrimitive(NativeKind kind, ScriptValue value);
+  // The object takes the peer's kind; null makes it plain.
+  void SetPeer(NativePeer* peer);
+  template <typename Peer, typename... Args>
+  Peer& NewPeer(Args&&... args) {
+    Peer* peer = Gc::Of(this).New<Peer>(std::forward<Args>(args)...);
+    SetPeer(peer);
+    return *peer;
+  }
+  // Null unless the object has a peer of this class.
+  template <typename Peer>
+  Peer* PeerAs() const {
+    return dynamic_cast<Peer*>(Ext().peer.Get());
+  }
+  // What a Number, Boolean or String object holds.
+  ScriptValue Primitive() const { return primitive_; }
+
+  // Makes it a native function.
+  void SetNativeDispatcher(NativeDispatcher dispatcher, int methodIndex);
+
+  // "super" is an object that wraps "this", or another such wrapper.
+  void SetWrappedObject(ScriptObject& object);
+  ScriptObject* WrappedObject() const { return isWrapper_ ? Unwrap() : nullptr; }
+  // This object if it wraps none.
+  ScriptObject& Innermost();
+
+  // ---- Own members -------------------------------------------------------------------------------------
+
+  // Null when there is none, or the running code may not touch the object. Unless stated, names are compared
+  // by the case rule of the movie whose code runs.
+  PropertySlot* FindSlot(ScriptValue name) const;
+  PropertySlot* FindSlotChecked(ScriptValue name, bool caseSensitive) const;
+  PropertySlot* FindSlotByName(std::string_view name) const;
+  PropertySlot* FindSlotUnchecked(ScriptValue name, bool caseSensitive) const {
+    return slots_.Find(name.AsString(), caseSensitive);
+  }
+  // The stored value, without getters and prototypes.
+  std::optional<ScriptValue> GetOwn(ScriptValue name) const;
+  std::optional<ScriptValue> GetOwn(std::string_view name) const;
+
+  // Oldest first, with empty slots among them. Only for walks that neither write nor run scripts.
+  std::span<PropertySlot> Slots() const { return slots_.Slots(); }
+  // Calls visit(PropertySlot&) for each member, oldest first. It may change the object or run scripts, after
+  // which the slot is stale; members are then possibly missed, but the walk is safe and ends.
+  template <typename Visit>
+  void ForEachSlot(Visit visit) const {
+    for (size_t i = 0, count = Slots().size(); i < count && i < Slots().size(); ++i) {
+      if (!Slots()[i].IsEmpty()) visit(Slots()[i]);
+    }
+  }
+  // The name of the first member that holds the value, or undefined.
+  ScriptValue NameOfMember(ScriptValue value) const;
+
+  // ---- Reading and writing -----------------------------------------------------------------------------
+
+  // As a script reads it; undefined when it is missing.
+  ScriptValue Get(std::string_view name);
+  // Takes whatever MakeValue does.
+  template <typename Value>
+  bool Set(std::string_view name, const Value& value, SlotFlags flags = SlotFlags::None) {
+    return SetMemberByName(name, MakeValue(player_, value), flags);
+  }
+
+  // The slot written, or null when the write was refused. Only a new member takes the flags.
+  PropertySlot* SetMember(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  PropertySlot* SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  bool DeleteMember(ScriptValue name);
+  // Empties the object of a movie that is being unloaded.
+  void ClearMembers();
+  void ReserveMembers(uint32_t count) { slots_.Reserve(Gc::Of(this), count); }
+
+  // ---- Prototypes --------------------------------------------------------------------------------------
+
+  // As the running code sees it: with version gates, its case rule and its rights.
+  ScriptObject* GetPrototype() const;
+  // The object last stored in "__proto__".
+  ScriptObject* CachedPrototype() const { return prototype_; }
+  void SetPrototype(ScriptValue prototype, SlotFlags extraFlags = SlotFlags::None);
+
+  // The prototypes of the interfaces that this prototype implements; a missing one is no object.
+  std::span<const CountedValue> Interfaces() const { return {Ext().interfaces.Get(), Ext().interfaceCount}; }
+  // Only the first list counts.
+  void SetInterfaces(std::span<const ScriptValue> interfaces);
+
+  // The clip events for which it or a prototype has a handler method, as EventBits.
+  uint32_t EventMask() const;
+  void RefreshEventMask();
+  bool HasResolveHandler() const { return hasResolveHandler_; }
+
+  // ---- Accessors and watchers --------------------------------------------------------------------------
+
+  // The setter may be null.
+  bool DefineAccessor(ScriptValue name, ScriptValue getter, ScriptValue setter,
+                      SlotFlags flags = SlotFlags::None);
+  bool DefineNativeAccessor(std::string_view name, NativeDispatcher dispatcher, int getterIndex,
+                            int setterIndex, SlotFlags flags = SlotFlags::None);
+  void DefineArgumentsAccessor();
+  bool Watch(ScriptValue name, ScriptValue callback, ScriptValue userData);
+  // Ends a watch, unless the member has a getter.
+  bool DropAccessorEntry(ScriptValue name);
+  AccessorEntry* FindAccessor(ScriptValue name, bool caseSensitive) const;
+
+  // ---- Elements, of arrays and of any object with a "length" -------------------------------------------
+
+  int32_t GetLength() const;
+  void SetArrayLength(int32_t length, bool create = true);
+  // Undefined for a missing element; the first also for one outside the length.
+  ScriptValue ArrayGetAt(int32_t index) const;
+  ScriptValue GetIndexed(int32_t index) const;
+  bool SetIndexed(int32_t index, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  // Deletes the element first, which makes it the newest member.
+  bool ReplaceIndexed(int32_t index, ScriptValue value);
+  bool ArrayPush(ScriptValue value, SlotFlags flags = SlotFlags::None);
+  ScriptValue ArrayPop();
+  // Moves all elements up or down.
+  void ArrayShiftElements(int32_t distance);
+
+ protected:
+  enum class Variety : uint8_t { Plain, Clip, Function };
+
+  ScriptObject(Player& player, Variety variety);
+
+ private:
+  friend class MemberWrite;
+
+  Timeline* LiveTimeline() const;
+  ScriptObject* Unwrap() const;
+  ObjectExtension& MakeExtension();
+  void DestroyExtension();
+  void ClearInterfaces();
+  uint32_t ComputeEventMask() const;
+  AccessorEntry* EnsureAccessorEntry(ScriptValue name);
+  void RemoveAccessor(ScriptValue name);
+  ScriptValue CallWatcher(AccessorEntry& entry, ScriptValue name, ScriptValue oldValue, ScriptValue newValue);
+  void DeleteElements(int32_t first, int32_t end);
+  bool MoveElement(int32_t from, int32_t to);
+
+  const Variety variety_;
+  NativeKind kind_ = NativeKind::Plain;
+  bool hasAccessors_ : 1 = false;
+  bool hasResolveHandler_ : 1 = false;
+  bool isWrapper_ : 1 = false;
+  Player& player_;
+  SecurityContext* domain_;
+  SecurityContext* domainOverride_;
+  CountedPtr<ScriptObject> prototype_;
+  GcPtr<ObjectExtension> ext_;
+  CountedValue primitive_;
+  uint32_t eventMask_ = 0;
+  SlotTable slots_;
+};
+
+}  // namespace lirra
