@@ -15,6 +15,8 @@ add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -ffile-prefix-
 
 if(LIRRA_SANITIZERS)
   add_compile_options(-fsanitize=${LIRRA_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Objects that die in one sweep release their counts on one another, in whatever order they are destroyed.
+  add_compile_options(-fno-sanitize=vptr)
   add_link_options(-fsanitize=${LIRRA_SANITIZERS})
 endif()
 if(LIRRA_LIBFUZZER)

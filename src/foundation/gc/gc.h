@@ -121,7 +121,7 @@ class Gc {
   // Collecting.
 
   void Collect();
-  void StartIncrementalCollection();
+  void StartIncrementalCollection(std::chrono::nanoseconds budget = kSlice);
   // Marks for about `budget`, or ends the collection if nothing is left to mark.
   void MarkSlice(std::chrono::nanoseconds budget = kSlice);
   void FinishIncrementalCollection();
@@ -148,7 +148,9 @@ class Gc {
   // The start of this collector's object that holds `address`, or null.
   void* FindObjectStart(const void* address) const;
   // The usable size of an object, at least what was asked for.
-  static size_t SizeOf(const void* object);
+  static size_t SizeOf(const void* object) {
+    return GcLargeBlock::IsLarge(object) ? BlockHeaderOf<GcLargeBlock>(object)->ObjectSize() : BlockHeaderOf<GcBlock>(object)->cellSize;
+  }
   size_t BlockCount() const { return blockCount_; }
   const GcStats& Stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
@@ -162,6 +164,8 @@ class Gc {
   class PauseTimer;
   using RootList = IntrusiveList<GcRoot, &GcRoot::links_>;
   using WeakLinkList = IntrusiveList<GcWeakLink, &GcWeakLink::links_>;
+
+  static constexpr size_t kScannedPools = 1;
 
   template <typename T>
   static constexpr uint8_t FlagsFor() {
@@ -205,43 +209,48 @@ class Gc {
     return std::memset(cell, 0, kGcSizeClasses.CellSize(sizeClass));
   }
 
+  void SetCollecting(bool collecting);
+  void SetMarking(bool marking);
+
   // gc_allocation.cpp
   void* AllocSlowly(size_t size, uint8_t flags, Need need);
   void* AllocSmall(size_t size, uint8_t flags, Need need);
   void* AllocLarge(size_t size, uint8_t flags, Need need);
   void DoDivertedWork();
   void UpdateDiversion();
+  bool IsZeroCountCollectionDue() const;
   bool IsCollectionDue() const;
-  void* AllocBlocks(size_t count, Need need);
-  void* TakeBlocksIncrementally(size_t count);
-  void* TakeBlocksOrCollect(size_t count);
-  void* GrowForBlocks(size_t count, Need need);
+  void* AllocBlocks(size_t count, bool zeroed, Need need);
+  void* TakeBlocksIncrementally(size_t count, bool zeroed);
+  void* TakeBlocksOrCollect(size_t count, bool zeroed);
+  void* GrowForBlocks(size_t count, bool zeroed, Need need);
   void FreeBlocks(void* start, size_t count);
   void FreeLarge(GcLargeBlock& block);
   void Reclaim(void* object);
 
   // gc_marking.cpp
   static void NoteStore(const void* slot, uintptr_t word);
-  void SetMarking(bool marking);
-  void AbandonMarking();
   void Shade(void* object, uint8_t& flags);
+  void ScanObject(void* object, uint8_t& flags);
   void ScanRange(const void* start, size_t bytes);
   void ScanQueued(size_t maxItems);
   void DrainMarkStack();
   void ScanRoots();
   void ScanStacks();
-  void PinStackObjects(Buffer<void*>& pinned, bool& complete);
+  void PinStackObjects();
+  void UnpinStackObjects();
   void Park(void (*wait)(void*), void* context);
   template <typename Visit>
   void ForEachStackObject(Visit visit);
 
   // gc_sweeping.cpp
+  void FinishSweeping();
   void ClearMarks();
   void Sweep();
   void ClearDeadWeakLinks();
   void ClearWeakLinksTo(void* object);
   void FinalizeUnmarked();
-  void Finalize(void* object);
+  static void Finalize(void* object);
   void SweepPool(GcPool& pool);
   void SweepBlock(GcPool& pool, GcBlock& block);
   void SweepNextBlock(GcPool& pool);
@@ -283,6 +292,7 @@ class Gc {
   Buffer<CountedObject*> zeroCountTable_;
   Buffer<CountedObject*> pendingRelease_;  // The batch that a release pass is working through.
   Buffer<CountedObject*> sparedByStack_;   // To be tried again by the next pass.
+  Buffer<void*> pinned_;
 
   SpinLock rootLock_;
   RootList roots_;

@@ -48,11 +48,14 @@ class SizeClassPool {
 
   void FreeCell(void* cell) {
     Block* block = BlockHeaderOf<Block>(cell);
+    Unpoison(cell, sizeof(void*));
     *static_cast<void**>(cell) = block->freeCells;
     block->freeCells = cell;
     Poison(cell, cellSize_);
     if (block->cellsInUse == cellsPerBlock_) available_.PushFront(block);
-    if (--block->cellsInUse == 0) ReleaseBlock(block);
+    // The only block with room stays, or a lone cell would fetch and return a block each time it is used.
+    const bool isOnlyAvailable = !block->available.previous && !block->available.next;
+    if (--block->cellsInUse == 0 && !isOnlyAvailable) ReleaseBlock(block);
   }
 
   size_t CellSize() const { return cellSize_; }

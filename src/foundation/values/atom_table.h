@@ -53,8 +53,7 @@ class AtomTable : private GcObserver {
   void BeforeSweep() override;
   ScriptValue InternOtherString(ScriptString* string, int version);
   ScriptString* Find(std::u16string_view text, bool oldRules) const;
-  ScriptValue Adopt(ScriptString* string);
-  ScriptValue OutOfMemory() const;
+  ScriptValue FindOrAdopt(ScriptString* string);
   bool MakeRoom();
   void Place(ScriptString& string);
 

@@ -18,19 +18,19 @@ constexpr std::basic_string_view<Char> SkipBlanks(std::basic_string_view<Char> t
   return text;
 }
 
-// The text before its first zero.
-template <typename Char>
-constexpr std::basic_string_view<Char> UpToZero(std::basic_string_view<Char> text) {
-  return text.substr(0, text.find(Char{0}));
+inline constexpr char16_t kFirstNonAscii = 0x80;
+
+constexpr std::u16string_view UpToZero(std::u16string_view units) { return units.substr(0, units.find(u'\0')); }
+inline bool IsAscii(std::u16string_view units) {
+  return std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < kFirstNonAscii; });
 }
 
-template <typename Char>
-constexpr bool IsPlainAscii(std::basic_string_view<Char> text) {
-  return std::all_of(text.begin(), text.end(), [](Char unit) { return static_cast<uint32_t>(unit) < 0x80; });
-}
-
-// One unit for each byte.
-std::u16string WidenAscii(std::string_view text);
+// Old content does not convert its text: a double-byte character is one unit, lead byte high, and any other
+// byte is the unit of its value. A lead byte at the very end is dropped.
+std::u16string CodePageBytesToUnits(std::string_view bytes);
+std::string UnitsToCodePageBytes(std::u16string_view units);
+// The units that content of this version makes of its 8-bit text.
+std::u16string ContentBytesToUnits(std::string_view bytes, int version);
 
 // Old content counts bytes unless `doubleByte` is set.
 int32_t CharCount(std::string_view text, int version, bool doubleByte);

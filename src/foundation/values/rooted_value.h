@@ -51,7 +51,7 @@ class RootedValueVector {
   RootedValueVector& operator=(RootedValueVector&& other) noexcept;
   ~RootedValueVector() { Clear(); }
 
-  [[nodiscard]] bool Push(ScriptValue value);
+  [[nodiscard]] bool Push(ScriptValue value) { return Append({&value, 1}); }
   [[nodiscard]] bool Append(std::span<const ScriptValue> values);
   // Added elements are undefined.
   [[nodiscard]] bool Resize(uint64_t count);

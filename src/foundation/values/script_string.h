@@ -83,6 +83,7 @@ class ScriptString {
   // A flat string whose units `fill` writes.
   template <typename Fill>
   static ScriptString* Make(Gc& gc, size_t length, bool oldRules, Fill fill);
+  bool TryFlatten() const;
   void Flatten() const;
 
   mutable GcPtr<ScriptString> left_;
