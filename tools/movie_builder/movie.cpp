@@ -14,12 +14,12 @@ constexpr size_t kFileHeaderSize = 8;
 constexpr int kFirstVersionWithAttributes = 8;
 constexpr int kFirstVersionWithNewImports = 8;
 
-// Zones are stored in a 16-bit floating-point form with ten fraction bits and an exponent bias of 16.
+// Zones are stored in a 16-bit floating-point form with an exponent bias of 16 and no implied leading one.
 uint16_t ZoneNumber(double value) {
   int exponent = 0;
   const double fraction = std::frexp(std::abs(value), &exponent);
   if (fraction == 0) return 0;
-  return (value < 0) << 15 | (exponent + 15) << 10 | (static_cast<int>(fraction * 2048) & 0x3FF);
+  return (value < 0) << 15 | (exponent + 16) << 10 | static_cast<int>(fraction * 1024);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ Movie& Movie::GlyphZones(Id id, const Font& font, int thicknessHint) {
   for (const auto& [code, glyph] : font.glyphs) {
     const Box box = glyph.outline.Bounds();
     body.U8(kZoneCount);
-    for (double value : {box.left, box.right - box.left, -box.bottom, box.bottom - box.top}) {
+    for (double value : {box.left, -box.bottom, box.right - box.left, box.bottom - box.top}) {
       body.U16(ZoneNumber(value / Font::kEmSize));
     }
     body.U8(kBothDirections);

@@ -16,7 +16,6 @@ constexpr const char* kUsage = R"(usage: cuec SOURCE.cue [options]
   --compress    write a compressed movie
   --symbols     write the debug symbols file beside the movie
   --embed NAME  write C++ that defines std::span<const uint8_t> lirra::NAME(), which gives the movie
-  --deflate     make the whole movie, header and all, one zlib stream
 )";
 
 struct Options {
@@ -26,7 +25,6 @@ struct Options {
   std::string embeddedName;
   bool compresses = false;
   bool writesSymbols = false;
-  bool deflates = false;
 };
 
 std::optional<Options> ParseOptions(std::span<char*> arguments) {
@@ -45,8 +43,6 @@ std::optional<Options> ParseOptions(std::span<char*> arguments) {
       options.compresses = true;
     } else if (argument == "--symbols") {
       options.writesSymbols = true;
-    } else if (argument == "--deflate") {
-      options.deflates = true;
     } else if (!argument.starts_with('-') && options.source.empty()) {
       options.source = argument;
     } else {
@@ -88,7 +84,6 @@ void Run(const Options& options) {
   if (options.writesSymbols) movie.AllowDebugger();
 
   build::Bytes bytes = movie.Build();
-  if (options.deflates) bytes = build::Deflate(bytes);
   if (!options.embeddedName.empty()) bytes = AsCppFunction(options.embeddedName, bytes);
   WriteFile(options.output, bytes);
   if (options.writesSymbols) WriteFile(SymbolsPath(options.output), movie.BuildSymbols());
