@@ -10,7 +10,8 @@ namespace {
 
 class MovieReader {
  public:
-  MovieReader(Source source, std::optional<int> version) : parser_(std::move(source)), forcedVersion_(version) {
+  MovieReader(Source source, std::optional<int> version)
+      : parser_(std::move(source)), forcedVersion_(version) {
     movie_.header = {.version = version.value_or(kNewestVersion), .width = 550, .height = 400};
   }
 
@@ -29,7 +30,9 @@ class MovieReader {
 
   std::string ReadWord() { return parser_.Expect(Token::Kind::Word, "a name").text; }
 
-  std::string ReadName() { return parser_.Peek().kind == Token::Kind::Text ? parser_.Take().text : ReadWord(); }
+  std::string ReadName() {
+    return parser_.Peek().kind == Token::Kind::Text ? parser_.Take().text : ReadWord();
+  }
 
   double ReadNumber(double minimum, double maximum) {
     const int sign = parser_.Accept("-") ? -1 : 1;
@@ -39,7 +42,9 @@ class MovieReader {
     return value;
   }
 
-  int ReadInteger(int minimum = 0, int maximum = UINT16_MAX) { return static_cast<int>(ReadNumber(minimum, maximum)); }
+  int ReadInteger(int minimum = 0, int maximum = UINT16_MAX) {
+    return static_cast<int>(ReadNumber(minimum, maximum));
+  }
   double ReadCoordinate() { return ReadNumber(INT16_MIN, INT16_MAX); }
   build::Color ReadColor() { return ReadInteger(0, 0xFFFFFF); }
 
@@ -129,7 +134,8 @@ class MovieReader {
     const build::Id sprite = ReadSpriteId();
     build::Placement options{.matrix = build::Matrix()};
     if (AtOperand() && parser_.Accept("as")) options.name = ReadName();
-    if (AtOperand() && parser_.Accept("at")) options.matrix = build::Matrix{.tx = ReadCoordinate(), .ty = ReadCoordinate()};
+    if (AtOperand() && parser_.Accept("at"))
+      options.matrix = build::Matrix{.tx = ReadCoordinate(), .ty = ReadCoordinate()};
     while (AtDirective("on")) options.actions.push_back(ReadClipAction());
     timeline.Place(depth, sprite, std::move(options));
   }
@@ -137,9 +143,9 @@ class MovieReader {
   build::ClipAction ReadClipAction() {
     // In the order of their bits.
     static constexpr std::string_view kEvents[] = {
-        "load",     "enterFrame", "unload",     "mouseMove", "mouseDown", "mouseUp",        "keyDown",
-        "keyUp",    "data",       "initialize", "press",     "release",   "releaseOutside", "rollOver",
-        "rollOut",  "dragOver",   "dragOut",    "keyPress",  "construct"};
+        "load",    "enterFrame", "unload",     "mouseMove", "mouseDown", "mouseUp",        "keyDown",
+        "keyUp",   "data",       "initialize", "press",     "release",   "releaseOutside", "rollOver",
+        "rollOut", "dragOver",   "dragOut",    "keyPress",  "construct"};
     parser_.Take();
     uint32_t events = 0;
     uint8_t key = 0;

@@ -1,6 +1,6 @@
 // Compiles a whole .cue file to a movie. The statements between two directives become one action tag of the
-// timeline that is being described; the directives give the header, the frames, the sprites and where they are
-// placed. docs/cuescript.md lists them.
+// timeline that is being described; the directives give the header, the frames, the sprites and where they
+// are placed. docs/cuescript.md lists them.
 #pragma once
 
 #include <optional>

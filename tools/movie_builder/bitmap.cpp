@@ -14,7 +14,8 @@ bool AnyTranslucent(const std::vector<Color>& colors) {
 }
 
 Color Premultiplied(Color color) {
-  for (uint8_t* channel : {&color.red, &color.green, &color.blue}) *channel = *channel * color.alpha / UINT8_MAX;
+  for (uint8_t* channel : {&color.red, &color.green, &color.blue})
+    *channel = *channel * color.alpha / UINT8_MAX;
   return color;
 }
 
@@ -32,7 +33,8 @@ void WriteRows(Writer& out, int width, int height, WritePixel writePixel) {
 
 Bitmap Bitmap::FromColors(int width, int height, const std::vector<Color>& pixels) {
   Writer rows;
-  WriteRows(rows, width, height, [&](size_t i) { rows.U8(pixels.at(i).alpha).Rgb(Premultiplied(pixels[i])); });
+  WriteRows(rows, width, height,
+            [&](size_t i) { rows.U8(pixels.at(i).alpha).Rgb(Premultiplied(pixels[i])); });
   return {AnyTranslucent(pixels) ? TagCode::BitmapZlibAlpha : TagCode::BitmapZlib,
           Writer().U8(kArgb32Format).U16(width).U16(height).Append(Deflate(rows.Data()))};
 }
@@ -42,7 +44,8 @@ Bitmap Bitmap::FromColors15(int width, int height, const std::vector<Color>& pix
   WriteRows(rows, width, height, [&](size_t i) {
     rows.Bits(6, pixels.at(i).red >> 3).Bits(5, pixels[i].green >> 3).Bits(5, pixels[i].blue >> 3);
   });
-  return {TagCode::BitmapZlib, Writer().U8(kRgb555Format).U16(width).U16(height).Append(Deflate(rows.Data()))};
+  return {TagCode::BitmapZlib,
+          Writer().U8(kRgb555Format).U16(width).U16(height).Append(Deflate(rows.Data()))};
 }
 
 Bitmap Bitmap::FromIndices(int width, int height, const std::vector<Color>& palette, const Bytes& indices,
@@ -56,7 +59,9 @@ Bitmap Bitmap::FromIndices(int width, int height, const std::vector<Color>& pale
           Writer().U8(format).U16(width).U16(height).U8(palette.size() - 1).Append(Deflate(data.Data()))};
 }
 
-Bitmap Bitmap::FromImage(std::span<const uint8_t> file) { return {TagCode::BitmapImage, Writer().Append(file)}; }
+Bitmap Bitmap::FromImage(std::span<const uint8_t> file) {
+  return {TagCode::BitmapImage, Writer().Append(file)};
+}
 
 Bitmap Bitmap::FromJpegWithAlpha(std::span<const uint8_t> jpeg, std::span<const uint8_t> alphaPlane) {
   return {TagCode::BitmapImageAlpha, Writer().U32(jpeg.size()).Append(jpeg).Append(Deflate(alphaPlane))};

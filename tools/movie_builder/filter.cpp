@@ -28,7 +28,8 @@ void WriteFilter(Writer& out, const Effect& effect) {
     if (effect.type == Type::Bevel) out.Rgba(effect.shadowColor);
   }
   out.Fixed16(effect.blurX).Fixed16(effect.blurY);
-  if (effect.type != Type::Glow) out.Fixed16(effect.degrees * std::numbers::pi / 180).Fixed16(effect.distance);
+  if (effect.type != Type::Glow)
+    out.Fixed16(effect.degrees * std::numbers::pi / 180).Fixed16(effect.distance);
   out.Fixed8(effect.strength).Flags({effect.inner, effect.knockout, effect.showsObject});
   if (isGradient || effect.type == Type::Bevel) {
     out.Bit(effect.full).Bits(4, effect.passes);
@@ -52,7 +53,8 @@ void WriteFilter(Writer& out, const ColorMatrix& filter) {
 
 void WriteFilters(Writer& out, const std::vector<Filter>& filters) {
   out.U8(filters.size());
-  for (const Filter& filter : filters) std::visit([&out](const auto& kind) { WriteFilter(out, kind); }, filter);
+  for (const Filter& filter : filters)
+    std::visit([&out](const auto& kind) { WriteFilter(out, kind); }, filter);
 }
 
 }  // namespace lirra::build

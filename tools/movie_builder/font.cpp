@@ -12,7 +12,9 @@ namespace {
 // The units of the font's tag for one of ours.
 int UnitScale(const Font& font) { return font.tag == TagCode::Font75 ? kTwipsPerPixel : 1; }
 
-void WriteCode(Writer& out, const Font& font, char16_t code) { font.hasWideCodes ? out.U16(code) : out.U8(code); }
+void WriteCode(Writer& out, const Font& font, char16_t code) {
+  font.hasWideCodes ? out.U16(code) : out.U8(code);
+}
 
 void WriteLayout(Writer& out, const Font& font) {
   const auto writeUnits = [&](double value) { out.U16(std::lround(value * UnitScale(font))); };
@@ -36,14 +38,16 @@ void WriteLayout(Writer& out, const Font& font) {
 Font Font::Blocks(std::string name, std::u16string_view characters, double advance) {
   Font font{.name = std::move(name)};
   for (char16_t code : characters) {
-    font.glyphs[code] = {code == u' ' ? Shape() : Shape().AddRectangle({0, -font.ascent, advance, 0}), advance};
+    font.glyphs[code] = {code == u' ' ? Shape() : Shape().AddRectangle({0, -font.ascent, advance, 0}),
+                         advance};
   }
   return font;
 }
 
 int Font::IndexOf(char16_t code) const {
   const auto glyph = glyphs.find(code);
-  if (glyph == glyphs.end()) throw std::invalid_argument(name + " has no glyph for code " + std::to_string(code));
+  if (glyph == glyphs.end())
+    throw std::invalid_argument(name + " has no glyph for code " + std::to_string(code));
   return static_cast<int>(std::distance(glyphs.begin(), glyph));
 }
 
@@ -62,7 +66,8 @@ void Font::Write(Writer& out) const {
     out.Flags({hasLayout, false, isSmallText, false, isWide, hasWideCodes, isItalic, isBold});
     out.U8(language).U8(name.size()).Chars(name).U16(glyphs.size());
   }
-  for (size_t offset : offsets) isWide ? out.U32(offset + 4 * offsets.size()) : out.U16(offset + 2 * offsets.size());
+  for (size_t offset : offsets)
+    isWide ? out.U32(offset + 4 * offsets.size()) : out.U16(offset + 2 * offsets.size());
   out.Append(outlines);
   if (isFirstForm) return;
   for (const auto& [code, glyph] : glyphs) WriteCode(out, *this, code);
@@ -70,7 +75,9 @@ void Font::Write(Writer& out) const {
 }
 
 void Font::WriteDetails(Writer& out, TagCode detailsTag) const {
-  out.U8(name.size()).Chars(name).Flags({false, false, isSmallText, false, false, isItalic, isBold, hasWideCodes});
+  out.U8(name.size())
+      .Chars(name)
+      .Flags({false, false, isSmallText, false, false, isItalic, isBold, hasWideCodes});
   if (detailsTag == TagCode::FontDetails62) out.U8(language);
   for (const auto& [code, glyph] : glyphs) WriteCode(out, *this, code);
 }

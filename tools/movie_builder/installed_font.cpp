@@ -44,7 +44,8 @@ struct OutlineTracer {
 
   static int Conic(const FT_Vector* control, const FT_Vector* to, void* user) {
     OutlineTracer& self = From(user);
-    self.shape.CurveTo(control->x * self.scale, -control->y * self.scale, to->x * self.scale, -to->y * self.scale);
+    self.shape.CurveTo(control->x * self.scale, -control->y * self.scale, to->x * self.scale,
+                       -to->y * self.scale);
     self.pen = *to;
     return 0;
   }
@@ -74,7 +75,8 @@ void CopyGlyphs(FT_Face face, std::u16string_view characters, double scale, Font
     font.glyphs[code] = {tracer.shape, face->glyph->advance.x * scale};
     for (char16_t next : characters) {
       FT_Vector kerning{};
-      FT_Get_Kerning(face, FT_Get_Char_Index(face, code), FT_Get_Char_Index(face, next), FT_KERNING_UNSCALED, &kerning);
+      FT_Get_Kerning(face, FT_Get_Char_Index(face, code), FT_Get_Char_Index(face, next), FT_KERNING_UNSCALED,
+                     &kerning);
       if (kerning.x != 0) font.kerning[{code, next}] = kerning.x * scale;
     }
   }

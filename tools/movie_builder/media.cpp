@@ -23,7 +23,8 @@ Sound Sound::FromSamples(std::span<const int16_t> samples, int rate, bool isSter
 Sound Sound::Tone(double hertz, double seconds, int amplitude, int rate) {
   std::vector<int16_t> samples(std::lround(seconds * rate));
   for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * i / rate)));
+    samples[i] =
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * i / rate)));
   }
   return FromSamples(samples, rate);
 }

@@ -6,8 +6,8 @@
 //   movie.Place(1, clip, {.name = "a", .matrix = build::At(10, 10)}).ShowFrame().Script("stop();");
 //   const build::Bytes file = movie.Build();
 //
-// Nothing is checked for sense, so that broken movies are as easy to make as sound ones. A script that does not
-// compile makes Build throw cue::CompileError.
+// Nothing is checked for sense, so that broken movies are as easy to make as sound ones. A script that does
+// not compile makes Build throw cue::CompileError.
 #pragma once
 
 #include <array>

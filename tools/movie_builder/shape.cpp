@@ -28,7 +28,8 @@ void WriteStyleArray(Writer& out, StyleFormat format, const std::vector<Style>& 
                      const std::vector<Style>* ends = nullptr) {
   out.U8(std::min<size_t>(styles.size(), UINT8_MAX));
   if (styles.size() >= UINT8_MAX) out.U16(styles.size());
-  for (size_t i = 0; i < styles.size(); ++i) WriteStyle(out, format, styles[i], ends ? &ends->at(i) : nullptr);
+  for (size_t i = 0; i < styles.size(); ++i)
+    WriteStyle(out, format, styles[i], ends ? &ends->at(i) : nullptr);
 }
 
 }  // namespace
@@ -44,9 +45,7 @@ class Shape::RecordWriter {
     out_.Align().Bits(4, fillBits_).Bits(4, strokeBits_);
   }
 
-  void AnnounceNewStyles() {
-    WriteChange({}, nullptr, true);
-  }
+  void AnnounceNewStyles() { WriteChange({}, nullptr, true); }
 
   void Write(const Step& step, Selection selection) {
     const bool moves = step.type == Step::Type::Move;
@@ -149,8 +148,8 @@ Shape& Shape::AddCircle(double x, double y, double radius) {
   MoveTo(x + radius, y);
   for (int arc = 1; arc <= kArcs; ++arc) {
     const double end = 2 * kHalfArc * (arc % kArcs), middle = end - kHalfArc;
-    CurveTo(x + controlRadius * std::cos(middle), y + controlRadius * std::sin(middle), x + radius * std::cos(end),
-            y + radius * std::sin(end));
+    CurveTo(x + controlRadius * std::cos(middle), y + controlRadius * std::sin(middle),
+            x + radius * std::cos(end), y + radius * std::sin(end));
   }
   return *this;
 }
@@ -169,8 +168,8 @@ Box Shape::Extent(bool withStrokes) const {
   std::optional<Box> extent;
   const auto include = [&extent](double x, double y, double margin) {
     const Box old = extent.value_or(Box{x, y, x, y});
-    extent = Box{std::min(old.left, x - margin), std::min(old.top, y - margin), std::max(old.right, x + margin),
-                 std::max(old.bottom, y + margin)};
+    extent = Box{std::min(old.left, x - margin), std::min(old.top, y - margin),
+                 std::max(old.right, x + margin), std::max(old.bottom, y + margin)};
   };
   double x = 0, y = 0;
   for (const Layer& layer : layers_) {

@@ -42,23 +42,29 @@ Sprite& Sprite::Replace(int depth, Id character, Placement options) {
 
 Sprite& Sprite::Remove(int depth) { return Add(TagCode::Remove28, Writer().U16(depth)); }
 
-Sprite& Sprite::PlaceOld(int depth, Id character, const Matrix& matrix, std::optional<ColorTransform> transform) {
+Sprite& Sprite::PlaceOld(int depth, Id character, const Matrix& matrix,
+                         std::optional<ColorTransform> transform) {
   Writer body;
   body.U16(character).U16(depth).Put(matrix);
   if (transform) body.Put(*transform, false);
   return Add(TagCode::Place, body);
 }
 
-Sprite& Sprite::RemoveOld(int depth, Id character) { return Add(TagCode::Remove, Writer().U16(character).U16(depth)); }
+Sprite& Sprite::RemoveOld(int depth, Id character) {
+  return Add(TagCode::Remove, Writer().U16(character).U16(depth));
+}
 
-Sprite& Sprite::TabIndex(int depth, int index) { return Add(TagCode::TabOrder, Writer().U16(depth).U16(index)); }
+Sprite& Sprite::TabIndex(int depth, int index) {
+  return Add(TagCode::TabOrder, Writer().U16(depth).U16(index));
+}
 
 Sprite& Sprite::Script(Code code) {
   return Add(TagCode::FrameActions, [code = std::move(code)](Writer& out) { out.Script(code); });
 }
 
 Sprite& Sprite::InitScript(Id sprite, Code code) {
-  return Add(TagCode::InitActions, [sprite, code = std::move(code)](Writer& out) { out.U16(sprite).Script(code); });
+  return Add(TagCode::InitActions,
+             [sprite, code = std::move(code)](Writer& out) { out.U16(sprite).Script(code); });
 }
 
 Sprite& Sprite::Label(const std::string& label) { return Add(TagCode::Label, Writer().Text(label)); }

@@ -1,6 +1,6 @@
-// A timeline: the control tags of a sprite or, through Movie, of the main timeline. Tags are written only when
-// the movie is built, because scripts and event masks depend on its content version. Whatever follows the last
-// ShowFrame becomes one more frame, so a one-frame timeline needs none.
+// A timeline: the control tags of a sprite or, through Movie, of the main timeline. Tags are written only
+// when the movie is built, because scripts and event masks depend on its content version. Whatever follows
+// the last ShowFrame becomes one more frame, so a one-frame timeline needs none.
 #pragma once
 
 #include <functional>
@@ -22,7 +22,8 @@ class Sprite {
   Sprite& Replace(int depth, Id character, Placement options = {});
   Sprite& Remove(int depth);
   // The first forms of the two tags.
-  Sprite& PlaceOld(int depth, Id character, const Matrix& matrix = {}, std::optional<ColorTransform> transform = {});
+  Sprite& PlaceOld(int depth, Id character, const Matrix& matrix = {},
+                   std::optional<ColorTransform> transform = {});
   Sprite& RemoveOld(int depth, Id character);
   Sprite& TabIndex(int depth, int index);
 

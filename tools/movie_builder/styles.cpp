@@ -53,7 +53,8 @@ void WriteStyle(Writer& out, StyleFormat format, const Stroke& stroke, const Str
   if (format.strokeFlagBytes > 0) {
     out.Bits(2, static_cast<uint8_t>(stroke.startCap)).Bits(2, static_cast<uint8_t>(stroke.join));
     out.Flags({hasFill, stroke.noHorizontalScale, stroke.noVerticalScale, stroke.pixelHinting});
-    if (format.strokeFlagBytes > 1) out.Bits(5, 0).Bit(stroke.staysOpen).Bits(2, static_cast<uint8_t>(stroke.endCap));
+    if (format.strokeFlagBytes > 1)
+      out.Bits(5, 0).Bit(stroke.staysOpen).Bits(2, static_cast<uint8_t>(stroke.endCap));
     if (stroke.join == Stroke::Join::Miter) out.Fixed8(stroke.miterLimit);
   }
   if (hasFill) return WriteStyle(out, format, stroke.fill, end ? &end->fill : nullptr);

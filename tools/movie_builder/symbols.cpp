@@ -18,7 +18,8 @@ Bytes WriteSymbols(const cue::DebugInfo& info, std::span<const uint8_t> movieId)
   std::map<const cue::Source*, uint32_t> scriptIds;
   for (const auto& [offset, where] : info.lines) {
     const auto [script, isNew] = scriptIds.emplace(where.source.get(), scriptIds.size() + 1);
-    if (isNew) out.U32(kScriptRecord).U32(script->second).U32(0).Text(where.source->name).Text(where.source->text);
+    if (isNew)
+      out.U32(kScriptRecord).U32(script->second).U32(0).Text(where.source->name).Text(where.source->text);
     out.U32(kLineRecord).U32(script->second).U32(where.line).U32(offset);
   }
   for (const auto& [offset, registers] : info.registerNames) {

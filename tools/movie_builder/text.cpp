@@ -14,7 +14,8 @@ StaticText& StaticText::Add(Id fontId, const Font& font, std::u16string_view tex
     const int index = font.IndexOf(code);
     const Font::Glyph& glyph = font.glyphs.at(code);
     const Box box = glyph.outline.Bounds();
-    Cover({x + box.left * scale, style.y + box.top * scale, x + box.right * scale, style.y + box.bottom * scale});
+    Cover({x + box.left * scale, style.y + box.top * scale, x + box.right * scale,
+           style.y + box.bottom * scale});
     run.entries.push_back({index, Twips(glyph.advance * scale)});
     x += static_cast<double>(run.entries.back().advance) / kTwipsPerPixel;
     if (run.entries.size() == UINT8_MAX) {
@@ -33,7 +34,8 @@ void StaticText::Cover(const Box& box) {
       const double x = matrix_.a * cornerX + matrix_.c * cornerY + matrix_.tx;
       const double y = matrix_.b * cornerX + matrix_.d * cornerY + matrix_.ty;
       const Box old = bounds_.value_or(Box{x, y, x, y});
-      bounds_ = Box{std::min(old.left, x), std::min(old.top, y), std::max(old.right, x), std::max(old.bottom, y)};
+      bounds_ =
+          Box{std::min(old.left, x), std::min(old.top, y), std::max(old.right, x), std::max(old.bottom, y)};
     }
   }
 }
@@ -65,7 +67,9 @@ void EditText::Write(Writer& out) const {
   if (color) out.Rgba(*color);
   if (maxChars) out.U16(*maxChars);
   if (layout) {
-    out.U8(static_cast<uint8_t>(layout->align)).U16(Twips(layout->leftMargin)).U16(Twips(layout->rightMargin));
+    out.U8(static_cast<uint8_t>(layout->align))
+        .U16(Twips(layout->leftMargin))
+        .U16(Twips(layout->rightMargin));
     out.U16(Twips(layout->indent)).U16(Twips(layout->leading));
   }
   out.Text(variable);

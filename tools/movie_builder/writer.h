@@ -1,6 +1,7 @@
 // Writes the fields of the movie format. Whole bytes always start on a byte boundary, so a bit-packed record
 // needs no explicit end. The debug records of the scripts travel with the bytes and move with them when one
-// writer is appended to another. Nothing here is shared with the player's reader, so that each checks the other.
+// writer is appended to another. Nothing here is shared with the player's reader, so that each checks the
+// other.
 #pragma once
 
 #include <initializer_list>

@@ -23,7 +23,8 @@ void Assembler::MarkLine(const Location& where) {
   where_ = where;
   auto& lines = debugInfo_.lines;
   if (!lines.empty() && lines.back().offset == bytes_.size()) lines.pop_back();
-  if (!lines.empty() && lines.back().where.source == where.source && lines.back().where.line == where.line) return;
+  if (!lines.empty() && lines.back().where.source == where.source && lines.back().where.line == where.line)
+    return;
   lines.push_back({bytes_.size(), where});
 }
 

@@ -1,5 +1,6 @@
 // Writes the bytes of one block of actions. It merges neighboring pushes into one action, gathers texts into
-// the constant table that it finally puts in front, and fills in distances between labels once all are placed.
+// the constant table that it finally puts in front, and fills in distances between labels once all are
+// placed.
 #pragma once
 
 #include <cstdint>

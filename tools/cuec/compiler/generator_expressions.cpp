@@ -155,7 +155,9 @@ void Generator::EmitUnary(const Node& node) {
     out_.Emit(ActionCode::BitXor);
   } else {
     EmitValue(operand);
-    out_.Emit(node.text == "!" ? ActionCode::Not : node.text == "+" ? ActionCode::ToNumber : ActionCode::TypeName);
+    out_.Emit(node.text == "!"   ? ActionCode::Not
+              : node.text == "+" ? ActionCode::ToNumber
+                                 : ActionCode::TypeName);
   }
 }
 

@@ -212,7 +212,8 @@ void Generator::EmitReturn(const Node& node) {
 
 void Generator::EmitTry(const Node& node) {
   const bool catches = !node[1].Is(Kind::Empty), hasFinally = !node[2].Is(Kind::Empty);
-  const Label body = out_.NewLabel(), handler = out_.NewLabel(), finally = out_.NewLabel(), end = out_.NewLabel();
+  const Label body = out_.NewLabel(), handler = out_.NewLabel(), finally = out_.NewLabel(),
+              end = out_.NewLabel();
   out_.Emit(ActionCode::Try);
   out_.PutU8((catches ? TryFlag::kHasCatch : 0) | (hasFinally ? TryFlag::kHasFinally : 0));
   out_.PutSize(body, handler);

@@ -1,6 +1,6 @@
 // The calls that compile to a single action. Each is named like its action with "__" in front, and the common
-// ones have a plain name too. The operands of the payload come first and must be literals; the other arguments
-// are pushed from left to right.
+// ones have a plain name too. The operands of the payload come first and must be literals; the other
+// arguments are pushed from left to right.
 #pragma once
 
 #include <cstdint>

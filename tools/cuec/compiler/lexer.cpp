@@ -13,9 +13,9 @@ namespace {
 constexpr int kMaxIncludeDepth = 16;
 
 // Longest first, so that the first match is the right one.
-constexpr std::string_view kLongSymbols[] = {">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=",
-                                             "<=",   ">=",  "&&",  "||",  "++",  "--",  "<<", ">>",
-                                             "+=",   "-=",  "*=",  "/=",  "%=",  "&=",  "|=", "^="};
+constexpr std::string_view kLongSymbols[] = {
+    ">>>=", "===", "!==", ">>>", "<<=", ">>=", "==", "!=", "<=", ">=", "&&", "||",
+    "++",   "--",  "<<",  ">>",  "+=",  "-=",  "*=", "/=", "%=", "&=", "|=", "^="};
 constexpr std::string_view kShortSymbols = "{}()[];,<>+-*/%&|^!~?:=.";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -20,9 +20,9 @@ bool IsName(const Token& token) {
 // Zero when the token is no binary operator.
 int PrecedenceOf(const Token& token) {
   static constexpr std::pair<std::string_view, int> kOperators[] = {
-      {"||", 1},  {"&&", 2},  {"|", 3}, {"^", 4}, {"&", 5},  {"==", 6}, {"!=", 6},         {"===", 6},
-      {"!==", 6}, {"<", 7},   {">", 7}, {"<=", 7}, {">=", 7}, {"<<", 8}, {"instanceof", 7}, {">>", 8},
-      {">>>", 8}, {"+", 9},   {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
+      {"||", 1},  {"&&", 2}, {"|", 3}, {"^", 4},  {"&", 5},  {"==", 6}, {"!=", 6},         {"===", 6},
+      {"!==", 6}, {"<", 7},  {">", 7}, {"<=", 7}, {">=", 7}, {"<<", 8}, {"instanceof", 7}, {">>", 8},
+      {">>>", 8}, {"+", 9},  {"-", 9}, {"*", 10}, {"/", 10}, {"%", 10}};
   if (token.kind != Token::Kind::Symbol && token.kind != Token::Kind::Word) return 0;
   for (const auto& [spelling, precedence] : kOperators) {
     if (token.text == spelling) return precedence;
@@ -181,10 +181,12 @@ Node Parser::ParseFor() {
   Take();
   Expect("(");
   Node start;
-  if (!At(";")) start = At("var") ? ParseVariables() : Join(Kind::Expression, loop.where, "", ParseExpression());
+  if (!At(";"))
+    start = At("var") ? ParseVariables() : Join(Kind::Expression, loop.where, "", ParseExpression());
   if (Accept("in")) {
-    const bool isPlainName = start.children.size() == 1 &&
-                             (start[0].Is(Kind::Name) || (start[0].Is(Kind::Variable) && start[0][0].Is(Kind::Empty)));
+    const bool isPlainName =
+        start.children.size() == 1 &&
+        (start[0].Is(Kind::Name) || (start[0].Is(Kind::Variable) && start[0][0].Is(Kind::Empty)));
     if (!isPlainName) throw CompileError(loop.where, "for-in needs one plain variable");
     loop.kind = Kind::ForIn;
     loop.children.push_back(start[0]);
@@ -324,7 +326,8 @@ Node Parser::ParseUnary() {
   for (std::string_view sign : {"!", "~", "+", "-", "typeof", "void"}) {
     if (!Accept(sign)) continue;
     Node operand = ParseUnary();
-    if (sign != "-" || !operand.Is(Kind::Number)) return Join(Kind::Unary, first.where, first.text, std::move(operand));
+    if (sign != "-" || !operand.Is(Kind::Number))
+      return Join(Kind::Unary, first.where, first.text, std::move(operand));
     operand.number = -operand.number;
     return operand;
   }
@@ -394,7 +397,8 @@ Node Parser::ParseObject() {
     if (Peek().kind == Token::Kind::Text || Peek().kind == Token::Kind::Number) {
       object.children.push_back(ParsePrimary());
     } else {
-      object.children.push_back(Join(Kind::Text, object.where, Expect(Token::Kind::Word, "a member name").text));
+      object.children.push_back(
+          Join(Kind::Text, object.where, Expect(Token::Kind::Word, "a member name").text));
     }
     Expect(":");
     object.children.push_back(ParseAssignment());

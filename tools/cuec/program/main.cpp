@@ -50,7 +50,8 @@ std::optional<Options> ParseOptions(std::span<char*> arguments) {
     }
   }
   if (options.source.empty()) return std::nullopt;
-  if (options.output.empty()) options.output = std::filesystem::path(options.source).replace_extension(".lrm");
+  if (options.output.empty())
+    options.output = std::filesystem::path(options.source).replace_extension(".lrm");
   return options;
 }
 
