@@ -1,0 +1,67 @@
+#include <algorithm>
+
+#include "net/loads/load_stream.h"
+#include "player/display/display.h"
+#include "player/movie/movie.h"
+#include "player/player.h"
+#include "stream/connection/net_connection_list.h"
+
+namespace lirra {
+
+Movie* Player::NewDetachedMovie() {
+  Movie* movie = Movie::Create(*this);
+  movie->SetPlayer();
+  movie->load.role = LoadRole::Data;
+  return movie;
+}
+
+Movie* Player::NewRawMovie() {
+  Movie* movie = NewDetachedMovie();
+  movie->load.role = LoadRole::RawDownload;
+  movie->load.contentKind = ContentKind::Raw;
+  return movie;
+}
+
+Movie* Player::NewLevelMovie(int number) {
+  Movie* movie = Movie::Create(*this);
+  movie->isLibrary = true;
+  movie->depth = number;
+  movie->nextMovie = libraryChain;
+  libraryChain = movie;
+  movie->AttachDisplay(*display);
+  movie->SetPlayer();
+  return movie;
+}
+
+Movie* Player::LoadIntoClip(Timeline* target) {
+  if (!target) return nullptr;
+  Movie* movie = Movie::Create(*this);
+  if (display->ReplaceByMovie(*target, *movie)) return movie;
+  movie->Dispose();
+  return nullptr;
+}
+
+void Player::StreamSizeKnown(LoadStream& stream, int64_t size) {
+  Movie* consumer = stream.Consumer();
+  if (!consumer) return;
+  consumer->SetExpectedSize(size);
+  consumer->SetBytesTotal(std::max<int64_t>(size, 0));
+  consumer->load.flags = stream.flags;
+}
+
+void Player::StreamClosed(LoadStream& stream) {
+  const Movie* consumer = stream.Consumer();
+  if (consumer && consumer->load.expectedTotal <= 0) StreamSizeKnown(stream, consumer->load.bytesReceived);
+  if (stream.flags.remoteCall) netConnections->OnRemoteCallComplete(stream.TargetValue());
+  OnStreamComplete(stream);
+}
+
+void Player::ReportHttpStatus(LoadStream& stream) {
+  if (stream.flags.remoteCall) {
+    const std::string reason = stream.httpStatus != 0 ? StrBuf::Format("HTTP: Status %d", stream.httpStatus) : "HTTP: Failed";
+    netConnections->OnRemoteCallFailed(stream.TargetValue(), "NetConnection.Call.Failed", reason);
+  }
+  if (Movie* consumer = stream.CreateConsumer()) consumer->FinishLoad(false, CurrentContentVersion());
+}
+
+}  // namespace lirra

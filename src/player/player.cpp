@@ -1,0 +1,121 @@
+#include "player/player.h"
+
+#include "builtins/interval_manager.h"
+#include "builtins/local_connection.h"
+#include "debugger/debug_worker.h"
+#include "debugger/debugger_client.h"
+#include "foundation/numbers/fpu_control_guard.h"
+#include "foundation/pixels/dib_bitmap.h"
+#include "foundation/tasks/io_task_registry.h"
+#include "net/policy/policy_manager.h"
+#include "net/security/security_manager.h"
+#include "net/transfers/file_reference_queue.h"
+#include "platform/clock.h"
+#include "player/display/display.h"
+#include "player/movie/movie.h"
+#include "player/services/collector_statistics.h"
+#include "player/services/localhost_connection.h"
+#include "player/settings/platform_settings.h"
+#include "render/raster/gradient_ramp_cache.h"
+#include "script/objects/script_object.h"
+#include "sound/microphone_list.h"
+#include "stream/connection/net_connection_list.h"
+#include "stream/settings/settings_manager.h"
+#include "stream/shared_objects/shared_object_list.h"
+#include "video/camera_list.h"
+
+namespace lirra {
+
+Player::Player(PlatformSettings& platform) : heap_(*this, platform), settings(platform), gc(heap_.GetGc()) {
+  const FpuControlGuard guard;
+  constructionTime = Clock::NowMs();
+  debugger = std::make_unique<DebuggerClient>(*this);
+  security = std::make_unique<SecurityManager>(*this);
+  policies = std::make_unique<PolicyManager>(*this);
+  gradientRamps = std::make_unique<GradientRampCache>();
+  display = std::make_unique<Display>(*this);
+  rootMovie = Movie::Create(*this);
+  scopeMovie = rootMovie;
+  InternEngineNames();
+
+  microphones = std::make_unique<MicrophoneList>(*this);
+  cameras = std::make_unique<CameraList>(*this);
+  netConnections = std::make_unique<NetConnectionList>(*this);
+  sharedObjects = std::make_unique<SharedObjectList>(*this);
+  settingsManager = std::make_unique<SettingsManager>(*this);
+  localhostConnections = std::make_unique<LocalhostConnections>();
+  intervals = std::make_unique<IntervalManager>(*this);
+  debugWorker = std::make_unique<DebugWorker>(*this);
+
+  rootMovie->AttachDisplay(*display);
+  rootMovie->SetPlayer();
+  rootMovie->scriptObject->SetMemberText("$version", kPlayerVersion);
+}
+
+// Everything is first emptied, while all of it can still be reached. Only then do the collected objects
+// die, since their destructors may call on any service; the services themselves go last.
+Player::~Player() {
+  const FpuControlGuard guard;
+  shuttingDown = true;
+  StopServices();
+  EmptyStage();
+  if (settings.config.dumpGcStats) WriteCollectorStatistics(gc.Stats());
+  gc.DestroyAll();
+}
+
+// No other thread touches the player after this.
+void Player::StopServices() {
+  debugger->Detach(true);
+  debugWorker->Stop();
+  abortScripts = true;
+  intervals->RemoveAll();
+  localConnection.reset();
+  fileTransfers.reset();
+  settingsManager->ClearTrustedPaths();
+  cameras->Clear();
+  microphones->Clear();
+  sharedObjects->CloseAll();
+  settings.IoTasks().CancelOwner(this);
+  netConnections->CloseAll();
+  ProcessLoadQueue(true);
+  settings.IoTasks().PurgeFinished();
+}
+
+void Player::EmptyStage() {
+  security->DropClassRegistries();
+  security->DropWaitingRequests();
+  policies->Clear();
+  bindings.Clear();
+  DeleteAllMovies();
+  debugger->ClearTables();
+  display->root->RemoveAllChildren();
+  display->clips.ForEach([](Timeline& timeline) { timeline.Dispose(); });
+  display->actions.Reset();
+  run.deferredCalls.clear();
+  DropBackBuffer();
+  security->Clear();
+}
+
+int Player::CurrentContentVersion() const {
+  const RunFrame* running = runFrames.Top();
+  return running && running->version != 0 ? running->version : rootMovie->ContentVersion();
+}
+
+bool Player::IsContentVersion8OrLater() const {
+  const RunFrame* running = runFrames.Top();
+  return (running && running->version >= 8) || rootMovie->HostsVersion8();
+}
+
+void Player::GotoFrameAndRefresh(int frameNumber) {
+  rootMovie->GotoFrameAndStop(frameNumber);
+  if (actionNesting > 0) return;
+  RunActions();
+  InvalidateDirtyRects();
+}
+
+void Player::DropBackBuffer() {
+  display->SetSurfaceBitmap(nullptr);
+  backBuffer.reset();
+}
+
+}  // namespace lirra

@@ -1,0 +1,18 @@
+#include "render/blend_mode_names.h"
+
+#include <algorithm>
+
+#include "foundation/numbers/int_conversion.h"
+
+namespace lirra {
+
+std::optional<BlendMode> ValueToBlendMode(ScriptValue value) {
+  if (value.IsNullOrUndefined()) return BlendMode::Normal;
+  if (value.IsNumber()) return static_cast<BlendMode>(static_cast<uint8_t>(WrapToInt32(value.AsNumber())));
+  if (!value.IsString()) return std::nullopt;
+  const auto found = std::find(kBlendModeNames.begin(), kBlendModeNames.end(), value.ToUtf8());
+  if (found == kBlendModeNames.end()) return std::nullopt;
+  return static_cast<BlendMode>(found - kBlendModeNames.begin());
+}
+
+}  // namespace lirra

@@ -1,0 +1,19 @@
+// Blend modes as scripts give them: by name or by code.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "foundation/values/script_value.h"
+#include "render/raster/blend_mode.h"
+
+namespace lirra {
+
+inline constexpr std::array<std::string_view, 15> kBlendModeNames = {
+    "opaque", "normal", "layer", "multiply", "screen", "lighten", "darken", "difference", "add", "subtract", "invert", "alpha", "erase", "overlay", "hardlight"};
+
+// Null and undefined mean Normal. A number is taken as it is; a name must match exactly.
+std::optional<BlendMode> ValueToBlendMode(ScriptValue value);
+
+}  // namespace lirra
