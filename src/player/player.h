@@ -81,6 +81,7 @@ enum class PrimitiveHint { ByObject, ValueOf, ToString };
 
 // What movies read as "$version" and as the capabilities' "version".
 inline constexpr std::string_view kPlayerVersion = "WIN 8,0,22,0";
+inline constexpr std::string_view kQuitCommand = "PXCommand:quit";
 
 class Player {
   PlayerHeap heap_;  // First, so that it outlasts every other member.
@@ -192,6 +193,9 @@ class Player {
   bool QuitIfPending();
   // Asks the user about a script that has outrun its time; "yes" sets abortScripts.
   void CheckScriptTime();
+  void RestartScriptTime() { limits.scriptStartTime = ScriptClockMs(); }
+  // Real time, since a virtual clock stands still while a script runs.
+  virtual int64_t ScriptClockMs();
   // These three show the host's dialog from either thread.
   bool AskAbortSlowScript();
   bool RequestPrintDialog(PrintRequest& request);
@@ -226,12 +230,12 @@ class Player {
   void WarnWith(WarningLevel level, Warning warning, std::initializer_list<FormatArgument> args);
   // The answer to a damaged tag header, wherever it is met: a warning, and the player quits.
   void ReportCorruptData();
+  // Text of the content version in force, as the log and the debugger want it.
+  std::string InSystemCodePage(std::string_view text) const;
   void BuildCapabilitiesQuery();
   // The caption under which a movie may show a custom menu item, if any.
   std::optional<std::string> CheckMenuCaption(ScriptString& caption, std::span<const std::string> taken,
                                               bool strip);
-  bool OpenLocalhostConnection(int port);
-  bool CloseLocalhostConnection(int port);
   SecurityContext* QueryHostSecurity(bool alternative);
 
   // ---- Clip geometry (player/display) ------------------------------------------------------------------
@@ -599,6 +603,10 @@ class Player {
   bool printing = false;  // While a print job draws, no frame runs.
 
   void FinishPrintJob(bool quiet = false);
+
+ private:
+  void StopServices();
+  void EmptyStage();
 };
 
 }  // namespace lirra
