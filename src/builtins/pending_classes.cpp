@@ -47,7 +47,6 @@ void NativeColorTransform(NativeCall&) {}
 // ----
 void NativeTransform(NativeCall&) {}
 // ----
-void NativeCapabilities(NativeCall&) {}
 // ----
 void NativeSecurity(NativeCall&) {}
 // ----
@@ -65,7 +64,6 @@ void NativeLocalConnection(NativeCall&) {}
 // ----
 void NativeProduct(NativeCall&) {}
 // ----
-void NativeLocalhostConnection(NativeCall&) {}
 // ----
 void NativeXml(NativeCall&) {}
 // ----

@@ -20,6 +20,7 @@ class DebugWorker {
   bool IsWorkerThread() const;
   bool IsBusy() const;
   void Resume();
+  void Stop();
   int WaitForReply(WorkerReply code);
   void PostReply(int value, WorkerReply code);
 };

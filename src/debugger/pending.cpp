@@ -34,6 +34,7 @@ DebugWorker::DebugWorker(Player&) {}
 bool DebugWorker::IsWorkerThread() const { return {}; }
 bool DebugWorker::IsBusy() const { return {}; }
 void DebugWorker::Resume() {}
+void DebugWorker::Stop() {}
 int DebugWorker::WaitForReply(WorkerReply) { return {}; }
 void DebugWorker::PostReply(int, WorkerReply) {}
 

@@ -49,7 +49,7 @@ Player::Player(PlatformSettings& platform) : heap_(*this, platform), settings(pl
 
   rootMovie->AttachDisplay(*display);
   rootMovie->SetPlayer();
-  rootMovie->scriptObject->SetMemberText("$version", kPlayerVersion);
+  rootMovie->scriptObject->Set("$version", kPlayerVersion);
 }
 
 // Everything is first emptied, while all of it can still be reached. Only then do the collected objects

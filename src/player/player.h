@@ -193,7 +193,7 @@ class Player {
   bool QuitIfPending();
   // Asks the user about a script that has outrun its time; "yes" sets abortScripts.
   void CheckScriptTime();
-  void RestartScriptTime() { limits.scriptStartTime = ScriptClockMs(); }
+  void RestartScriptTime() { limits.timedSince = ScriptClockMs(); }
   // Real time, since a virtual clock stands still while a script runs.
   virtual int64_t ScriptClockMs();
   // These three show the host's dialog from either thread.
@@ -236,6 +236,8 @@ class Player {
   // The caption under which a movie may show a custom menu item, if any.
   std::optional<std::string> CheckMenuCaption(ScriptString& caption, std::span<const std::string> taken,
                                               bool strip);
+  static bool IsBuiltinMenuCaption(std::u16string_view caption);
+  static std::u16string StripAccelerator(std::u16string_view caption);
   SecurityContext* QueryHostSecurity(bool alternative);
 
   // ---- Clip geometry (player/display) ------------------------------------------------------------------
@@ -555,8 +557,6 @@ class Player {
 
   // The core of mouse handling: finds what lies under the point and runs the button transitions.
   void TrackPointer(Point point, bool buttonDown, bool repaint);
-  static bool IsBuiltinMenuCaption(std::u16string_view caption);
-  static std::u16string StripAccelerator(std::u16string_view caption);
 
   // ---- Focus (player/input) ----------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ bool DisplayObject::GetScriptFlag(std::string_view name, bool fallback) {
   Player& player = GetPlayer();
   const MovieContextGuard context(player, *movie);
   const SecurityScope scope = SecurityScope::FromObject(player, clip);
-  const ScriptValue value = player.GetMember(*clip, player.InternInScope(name)).value_or(ScriptValue::Undefined());
+  const ScriptValue value = player.GetMember(*clip, player.InternInScope(name)).value;
   return value.IsUndefined() ? fallback : player.ValueToBoolean(value);
 }
 
@@ -30,7 +30,8 @@ bool DisplayObject::TrackAsMenu() {
 }
 
 bool DisplayObject::HasEventMaskBits() const {
-  constexpr uint32_t kButtonEvents = EventBits(ClipEvent::Press, ClipEvent::Release, ClipEvent::ReleaseOutside, ClipEvent::RollOver,
+  constexpr uint32_t kButtonEvents =
+      EventBits(ClipEvent::Press, ClipEvent::Release, ClipEvent::ReleaseOutside, ClipEvent::RollOver,
                 ClipEvent::RollOut, ClipEvent::DragOver, ClipEvent::DragOut, ClipEvent::KeyPress);
   if (!IsSprite() || !timeline) return false;
   const uint32_t methods = timeline->scriptObject ? timeline->scriptObject->EventMask() : 0;
@@ -40,11 +41,11 @@ bool DisplayObject::HasEventMaskBits() const {
 void DisplayObject::GetBlendModeName(NativeCall& call) const {
   const auto code = static_cast<size_t>(Ext().blendMode);
   if (Ext().blendMode == BlendMode::Opaque || code >= kBlendModeNames.size()) return;
-  call.result = ScriptValue::FromCString(call.player.gc, kBlendModeNames[code], call.player.CurrentContentVersion());
+  call.Return(kBlendModeNames[code]);
 }
 
 void DisplayObject::SetBlendModeByName(NativeCall& call) {
-  if (call.ArgCount() < 1) return;
+  if (!call.Has(0)) return;
   const std::optional<BlendMode> mode = ValueToBlendMode(call.Arg(0));
   if (!mode || *mode == Ext().blendMode) return;
   SetBlendMode(*mode);
@@ -59,7 +60,7 @@ void DisplayObject::GetFilters(NativeCall& call) const {
 }
 
 void DisplayObject::SetFilters(NativeCall& call) {
-  if (call.ArgCount() < 1) return;
+  if (!call.Has(0)) return;
   FilterList filters = FilterScript::FromScriptArray(call.player, call.Arg(0));
   if (IsRemoved()) return;
   CachedSurface& cache = EnsureCachedSurface();
@@ -71,12 +72,12 @@ void DisplayObject::SetFilters(NativeCall& call) {
 
 void DisplayObject::GetCacheAsBitmap(NativeCall& call) const {
   const CachedSurface* cache = Ext().cachedSurface.get();
-  call.result = ScriptValue::FromBool(cache && (cache->requested.cacheAsBitmap || cache->requested.filters));
+  call.Return(cache && (cache->requested.cacheAsBitmap || cache->requested.filters));
 }
 
 void DisplayObject::SetCacheAsBitmap(NativeCall& call) {
-  if (call.ArgCount() < 1) return;
-  const bool wanted = call.player.ValueToBoolean(call.Arg(0));
+  if (!call.Has(0)) return;
+  const bool wanted = call.Bool(0);
   CachedSurface& cache = EnsureCachedSurface();
   if (cache.requested.cacheAsBitmap == wanted) return;
   cache.requested.cacheAsBitmap = wanted;

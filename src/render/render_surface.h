@@ -11,7 +11,7 @@ class Display;
 
 class RenderSurface : public Pooled {
  public:
-  explicit RenderSurface(Display& owner) : display(owner) {}
+  explicit RenderSurface(Display& owner);
   virtual ~RenderSurface() = default;
 
   // In sub-pixels; `grow` adds a margin for anti-aliasing.

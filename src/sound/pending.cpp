@@ -5,6 +5,8 @@
 
 namespace lirra {
 
+void SoundMixer::DisconnectDevice() {}
+void SoundMixer::PullOutput(std::span<int16_t>) {}
 void SoundMixer::StopAll() {}
 void SoundMixer::StopMovieSounds(Timeline&) {}
 void SoundMixer::ReleaseMovie(Timeline&) {}

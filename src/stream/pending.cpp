@@ -1,5 +1,6 @@
 // Operations that are declared and called, but not built yet.
 
+#include "foundation/values/script_value.h"
 #include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"
 #include "stream/shared_objects/shared_object_list.h"
@@ -15,7 +16,9 @@ SharedObjectList::SharedObjectList(Player&) {}
 void SharedObjectList::FlushRemote() {}
 void SharedObjectList::CloseAll() {}
 NetConnectionList::NetConnectionList(Player&) {}
-void NetConnectionList::Service() {}
+bool NetConnectionList::Service() { return {}; }
+void NetConnectionList::OnRemoteCallComplete(ScriptValue) {}
+void NetConnectionList::OnRemoteCallFailed(ScriptValue, std::string_view, std::string_view) {}
 void NetConnectionList::PostRemoteCalls() {}
 void NetConnectionList::CloseAll() {}
 

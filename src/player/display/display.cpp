@@ -202,7 +202,7 @@ void Display::QueueConstruct(DisplayObject& object) {
     }
     if (object.IsRemoved()) return;
     object.flags.busy = true;
-    player.ConstructClip(*timeline);
+    player.InitClipClasses(*timeline);
     object.flags.busy = false;
   } else {
     actions.priority.AppendConstruct(player, *timeline);

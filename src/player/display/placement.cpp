@@ -4,7 +4,7 @@
 
 #include "bitmap/cached_surface.h"
 #include "debugger/debugger_client.h"
-#include "net/security/security.h"
+#include "net/security/sandbox.h"
 #include "player/display/rewind.h"
 #include "player/input/button.h"
 #include "player/movie/character_record.h"
@@ -219,7 +219,7 @@ void Display::Placement::HandOverInitObject() {
   if (!record_.initObject || !Sandbox::CanAccessObject(player_, *record_.initObject, false)) return;
   object_->timeline->initObject = record_.initObject;
   // Later content gets the members just before its constructor runs.
-  if (record_.character->ContentVersion() <= 6) object_->timeline->ApplyInitObject();
+  if (record_.character->ContentVersion() <= 6) player_.ApplyInitObject(*object_->timeline);
 }
 
 void Display::Placement::RunFirstFrame() {

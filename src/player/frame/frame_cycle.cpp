@@ -37,7 +37,10 @@ int SoundFrameTime(const SoundInfo& sound) {
 }  // namespace
 
 FrameCycle::FrameCycle(Player& player, bool onlyWhenDue)
-    : player_(player), display_(*player.display), now_(Clock::NowMs()), early_(onlyWhenDue && now_ < player.frame.nextFrameTime) {}
+    : player_(player),
+      display_(*player.display),
+      now_(Clock::NowMs()),
+      early_(onlyWhenDue && now_ < player.frame.nextFrameTime) {}
 
 void FrameCycle::Run() {
   ServiceMedia();
@@ -75,7 +78,7 @@ int FrameCycle::FramesToCatchUp() {
   if (player_.CurrentContentVersion() < 6) return behind;
   FrameState& frame = player_.frame;
   return behind + frame.lateness.ExtraFrames(now_ - frame.nextFrameTime, player_.rootMovie->frameInterval,
-                                             SoundFrameTime(syncSource_->StreamSoundIfAny()->Description()));
+                                             SoundFrameTime(syncSource_->StreamSoundIfAny()->Format()));
 }
 
 void FrameCycle::RunBetweenFrames() {
@@ -104,7 +107,8 @@ void FrameCycle::AdvanceOneFrame() {
 bool FrameCycle::WaitsForOwnSound(Timeline& timeline) const {
   if (&timeline == syncSource_) return false;
   const SoundChannel* channel = PacingChannel(timeline);
-  return channel && channel->StreamFrame() < timeline.currentFrame && !timeline.StreamSoundIfAny()->RunsFree();
+  return channel && channel->StreamFrame() < timeline.currentFrame &&
+         !timeline.StreamSoundIfAny()->HasEnded();
 }
 
 void FrameCycle::SendLoadInit(Timeline& timeline) {
@@ -116,7 +120,8 @@ void FrameCycle::SendLoadInit(Timeline& timeline) {
   ScriptObject* listener = request.Listener();
   if (!listener) return;
   const Timeline* clip = player_.FindTarget(movie, request.targetPath);
-  player_.BroadcastByName(*listener, "onLoadInit", {ScriptValue::FromObject((clip ? clip : movie)->scriptObject)});
+  player_.BroadcastByName(*listener, "onLoadInit",
+                          {ScriptValue::FromObject((clip ? clip : movie)->scriptObject)});
 }
 
 void FrameCycle::FlushFrameWork() {
@@ -135,14 +140,16 @@ void FrameCycle::FollowPointer() {
     player_.drag.updatePending = false;
   }
   // Clips may have moved under a mouse that has not.
-  if (display_.pointerOverText == PointerOverText::No && !mouse.panning && mouse.state != PointerState::Outside) {
+  if (display_.pointerOverText == PointerOverText::No && !mouse.panning &&
+      mouse.state != PointerState::Outside) {
     player_.TrackPointer(mouse.position, mouse.state == PointerState::Down, false);
   }
 }
 
 void FrameCycle::AdjustQuality() {
   ViewState& view = player_.view;
-  const QualityLevel next = player_.frame.automaticQuality.CountFrame(view.quality, Clock::NowMs() - now_, player_.rootMovie->frameInterval);
+  const QualityLevel next = player_.frame.automaticQuality.CountFrame(view.quality, Clock::NowMs() - now_,
+                                                                      player_.rootMovie->frameInterval);
   if (next == view.quality) return;
   view.quality = next;
   player_.UpdateViewTransform();

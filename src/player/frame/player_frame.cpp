@@ -32,7 +32,8 @@ void AnswerWorkerQuestions(Player& player) {
     worker.PostReply(kReplyYes, WorkerReply::SecurityDialog);
   }
   if (questions.print.exchange(false)) {
-    worker.PostReply(player.ShowPrintDialog(*questions.printRequest) ? kReplyYes : kReplyNo, WorkerReply::PrintDialog);
+    worker.PostReply(player.ShowPrintDialog(*questions.printRequest) ? kReplyYes : kReplyNo,
+                     WorkerReply::PrintDialog);
   }
 }
 
@@ -77,7 +78,7 @@ void Player::CheckScriptTime() {
   if (Memory::IsExhausted()) abortScripts = true;
   if (limits.timeoutDisabled || abortScripts) return;
   const int configured = settings.config.scriptStuckTimeoutMs;
-  if (ScriptClockMs() - limits.scriptStartTime <= (configured != 0 ? configured : limits.timeoutMs)) return;
+  if (ScriptClockMs() - limits.timedSince <= (configured != 0 ? configured : limits.timeoutMs)) return;
 
   limits.questionShown = true;
   const bool abort = !limits.questionSuppressed && AskAbortSlowScript();

@@ -8,7 +8,7 @@ namespace lirra {
 struct ScriptLimits {
   int maxRecursion = 256;
   int timeoutMs = 15000;
-  int64_t scriptStartTime = 0;      // When the running script started or was last allowed to go on.
+  int64_t timedSince = 0;           // By Player::ScriptClockMs; set through Player::RestartScriptTime.
   bool timeoutDisabled = false;     // By the debugger.
   bool questionSuppressed = false;  // By the debugger: a slow script goes on without the user being asked.
   bool questionShown = false;

@@ -1,7 +1,9 @@
-#include "player/services/capabilities.h"
+// What the player tells movies about itself and the machine: as members of System.capabilities, and as one
+// query text for servers. Movies parse both, so names, order and values are fixed.
 
 #include <array>
 
+#include "builtins/native_dispatch.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
@@ -49,6 +51,27 @@ std::string ForQuery(std::string_view text) {
   return escaped;
 }
 
+void FillCapabilities(Player& player, ScriptObject& object) {
+  object.Set("serverString", player.capabilitiesQuery);
+  object.Set("version", kPlayerVersion);
+  for (const Capability& feature : kFeatures) object.Set(feature.member, feature.value);
+  object.Set("playerType", kPlayerType);
+  for (const Capability& restriction : Restrictions(player.settings.config)) {
+    object.Set(restriction.member, restriction.value);
+  }
+
+  const SystemFacts system = player.GetSystemFacts(player.rootMovie->ContentVersion());
+  object.Set("manufacturer", kManufacturer);
+  object.Set("screenResolutionX", system.screenWidth);
+  object.Set("screenResolutionY", system.screenHeight);
+  object.Set("screenDPI", kScreenDpi);
+  object.Set("screenColor", kScreenColor);
+  object.Set("pixelAspectRatio", 1);
+  object.Set("os", system.operatingSystem);
+  object.Set("language", system.language);
+  object.Set("hasIME", system.hasInputMethod);
+}
+
 }  // namespace
 
 SystemFacts Player::GetSystemFacts(int) { return {1024, 768, "Linux", "en", false}; }
@@ -57,38 +80,18 @@ void Player::BuildCapabilitiesQuery() {
   const SystemFacts system = GetSystemFacts(rootMovie->ContentVersion());
   StrBuf query;
   for (const Capability& feature : kFeatures) query.AppendFormat("%s=%b&", feature.key, feature.value);
-  query.AppendFormat("V=%s&M=%s&R=%dx%d&DP=%d&COL=%s&AR=1.0&OS=%s&L=%s&IME=%b&PT=%s", ForQuery(kPlayerVersion),
-                     ForQuery(kManufacturer), system.screenWidth, system.screenHeight, kScreenDpi, kScreenColor,
-                     ForQuery(system.operatingSystem), system.language, system.hasInputMethod, kPlayerType);
+  query.AppendFormat("V=%s&M=%s&R=%dx%d&DP=%d&COL=%s&AR=1.0&OS=%s&L=%s&IME=%b&PT=%s",
+                     ForQuery(kPlayerVersion), ForQuery(kManufacturer), system.screenWidth,
+                     system.screenHeight, kScreenDpi, kScreenColor, ForQuery(system.operatingSystem),
+                     system.language, system.hasInputMethod, kPlayerType);
   for (const Capability& restriction : Restrictions(settings.config)) {
     query.AppendFormat("&%s=%b", restriction.key, restriction.value);
   }
   capabilitiesQuery = query.Take();
 }
 
-void Capabilities::Fill(Player& player, ScriptObject& object) {
-  object.SetMemberText("serverString", player.capabilitiesQuery);
-  object.SetMemberText("version", kPlayerVersion);
-  for (const Capability& feature : kFeatures) object.SetMemberBool(feature.member, feature.value);
-  object.SetMemberText("playerType", kPlayerType);
-  for (const Capability& restriction : Restrictions(player.settings.config)) {
-    object.SetMemberBool(restriction.member, restriction.value);
-  }
-
-  const SystemFacts system = player.GetSystemFacts(player.rootMovie->ContentVersion());
-  object.SetMemberText("manufacturer", kManufacturer);
-  object.SetMemberNumber("screenResolutionX", system.screenWidth);
-  object.SetMemberNumber("screenResolutionY", system.screenHeight);
-  object.SetMemberNumber("screenDPI", kScreenDpi);
-  object.SetMemberText("screenColor", kScreenColor);
-  object.SetMemberNumber("pixelAspectRatio", 1);
-  object.SetMemberText("os", system.operatingSystem);
-  object.SetMemberText("language", system.language);
-  object.SetMemberBool("hasIME", system.hasInputMethod);
-}
-
-void Capabilities::NativeDispatch(NativeCall& call) {
-  if (ScriptObject* object = call.Arg(0).ObjectOrNull()) Fill(call.player, *object);
+void NativeCapabilities(NativeCall& call) {
+  if (ScriptObject* object = call.Arg(0).ObjectOrNull()) FillCapabilities(call.player, *object);
 }
 
 }  // namespace lirra

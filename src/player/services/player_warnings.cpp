@@ -15,7 +15,8 @@ void DeliverWarning(Player& player, Warning warning, std::span<const FormatArgum
   text.AppendFormatV(WarningText(warning), arguments);
   ++player.warningCount;
   if (player.debugger->IsActive()) {
-    player.debugger->SendNotice(DebugNotice::Warning, nullptr, player.InSystemCodePage(text.Str()).append(kLogLineEnd));
+    player.debugger->SendNotice(DebugNotice::Warning, nullptr,
+                                player.InSystemCodePage(text.Str()).append(kLogLineEnd));
   } else {
     player.WriteWarning(text.Str());
   }
@@ -41,13 +42,17 @@ void Player::ReportCorruptData() {
 }
 
 std::string Player::InSystemCodePage(std::string_view text) const {
-  return CurrentContentVersion() >= Text::kFirstUtf8Version ? Text::Utf8ToSystemCodePage(text) : std::string(text);
+  return CurrentContentVersion() >= Text::kFirstUtf8Version ? Text::Utf8ToSystemCodePage(text)
+                                                            : std::string(text);
 }
 
-void Player::WriteWarning(std::string_view line) { Log::AppendText(settings, InSystemCodePage(line).append(kLogLineEnd)); }
+void Player::WriteWarning(std::string_view line) {
+  Log::AppendText(settings, InSystemCodePage(line).append(kLogLineEnd));
+}
 
 void Player::WriteTrace(std::string_view line) {
-  if (settings.config.traceOutputFileEnable) Log::AppendText(settings, std::string(line).append(kLogLineEnd));
+  if (!settings.config.traceOutputFileEnable && !settings.config.errorReportingEnable) return;
+  Log::AppendText(settings, std::string(line).append(kLogLineEnd));
 }
 
 }  // namespace lirra

@@ -10,12 +10,17 @@
 namespace lirra {
 
 class Player;
+class ScriptValue;
 
 class NetConnectionList {
  public:
   explicit NetConnectionList(Player& player);
 
-  void Service();
+  // True when a stream has a new picture.
+  bool Service();
+  // `batch` is the target of the load that carried the calls.
+  void OnRemoteCallComplete(ScriptValue batch);
+  void OnRemoteCallFailed(ScriptValue batch, std::string_view code, std::string_view description);
   void PostRemoteCalls();
   void CloseAll();
 };

@@ -1,0 +1,18 @@
+// Operations that are declared and called, but not built yet.
+
+#include "text/text_field.h"
+#include "text/text_render_settings.h"
+
+namespace lirra {
+
+TextRenderSettings::TextRenderSettings(DisplayObject&) {}
+TextField::TextField(DisplayObject&) {}
+void TextField::Destroy() {}
+void TextField::BindVariable() {}
+void TextField::SyncVariable() {}
+bool TextField::UpdateScrollEvents() { return {}; }
+void TextField::PrepareAdvancedRun() {}
+void TextField::ReleaseDrawCaches() {}
+InlineImage* TextField::FindInlineImage(const DisplayObject&) { return {}; }
+
+}  // namespace lirra
