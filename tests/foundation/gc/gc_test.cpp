@@ -1,0 +1,317 @@
+#include "foundation/gc/gc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "foundation/gc/fresh_stack.h"
+#include "foundation/gc/gc_ptr.h"
+#include "foundation/gc/rooted.h"
+#include "foundation/memory/page_heap.h"
+
+namespace lirra {
+namespace {
+
+// Knows which nodes are alive. The second child hangs off an array, which for some nodes is a large object.
+struct Node : CountedObject {
+  Node(std::set<int>& living, int id) : living(living), id(id) { living.insert(id); }
+  ~Node() override {
+    if (far) Far() = nullptr;
+    EXPECT_EQ(living.erase(id), 1);
+  }
+
+  CountedPtr<Node>& Far() { return far[farCount - 1]; }
+  CountedPtr<Node>& Child(size_t index) {
+    if (index == 0) return near;
+    if (!far) far = Gc::Of(this).NewArray<CountedPtr<Node>>(farCount = id % 16 == 0 ? 1500 : 1 + id % 40);
+    return Far();
+  }
+
+  std::set<int>& living;
+  int id;
+  CountedPtr<Node> near;
+  GcPtr<CountedPtr<Node>> far;
+  size_t farCount = 0;
+};
+
+class GcTest : public testing::Test {
+ protected:
+  Node* NewNode() { return gc.New<Node>(living, nextId++); }
+  void Collect() {
+    OnFreshStack([&] { gc.Collect(); });
+  }
+  void ReleasePass() {
+    OnFreshStack([&] { gc.ReleaseZeroCountObjects(); });
+  }
+  // Makes nodes whose count has fallen to zero.
+  void DropNodes(size_t count) {
+    OnFreshStack([&] {
+      for (size_t i = 0; i < count; ++i) RootedObject<Node> passing = NewNode();
+    });
+  }
+
+  std::set<int> living;
+  int nextId = 0;
+  Gc gc;
+};
+
+enum class Regime { StopTheWorld, Incremental, CollectAlways, MarkAlways, ShortOfMemory };
+
+// Rewires a graph at random beside a model of it that knows nodes only by their ids.
+class GcGraphTest : public GcTest, public testing::WithParamInterface<Regime> {
+ protected:
+  static constexpr int kNone = -1;
+  static int IdOf(const Node* node) { return node ? node->id : kNone; }
+
+  Node* Wander() {
+    Node* node = roots[random() % roots.size()];
+    while (node && random() % 16 != 0) {
+      Node* child = node->Child(random() % 2);
+      if (!child) break;
+      node = child;
+    }
+    return node;
+  }
+
+  void Link(Node* parent, size_t index, Node* child) {
+    parent->Child(index) = child;
+    edges[parent->id][index] = IdOf(child);
+  }
+
+  void Mutate() {
+    const size_t index = random() % 2;
+    Node* parent = Wander();
+    if (!parent || random() % 500 == 0) {
+      edges.push_back({kNone, kNone});
+      roots[random() % roots.size()] = NewNode();
+    } else if (random() % 16 != 0) {
+      edges.push_back({kNone, kNone});
+      Node* inserted = NewNode();
+      Link(inserted, random() % 2, parent->Child(index));
+      Link(parent, index, inserted);
+    } else if (Node* other = Wander()) {
+      // Moving a child is what a missing barrier cannot survive; copying one makes cycles.
+      Node* child = other->Child(index);
+      if (random() % 2) Link(other, index, nullptr);
+      Link(parent, random() % 2, child);
+    }
+  }
+
+  void DoCollectorWork() {
+    if (GetParam() == Regime::StopTheWorld) return gc.Collect();
+    // The mark stack's next attempt to grow fails.
+    if (GetParam() == Regime::ShortOfMemory) Memory::FailNthAllocation(1);
+    gc.IsMarking() ? gc.MarkSlice({}) : gc.StartIncrementalCollection({});
+    Memory::FailNthAllocation(0);
+  }
+
+  std::set<int> Reachable() const {
+    std::set<int> reached;
+    std::vector<int> pending;
+    for (const auto& root : roots) pending.push_back(IdOf(root));
+    while (!pending.empty()) {
+      const int id = pending.back();
+      pending.pop_back();
+      if (id != kNone && reached.insert(id).second)
+        pending.insert(pending.end(), edges[id].begin(), edges[id].end());
+    }
+    return reached;
+  }
+
+  std::mt19937 random{7};
+  std::array<RootedObject<Node>, 8> roots;
+  std::vector<std::array<int, 2>> edges;
+};
+
+TEST_P(GcGraphTest, FreesAllGarbageAndNothingElse) {
+  if (GetParam() == Regime::CollectAlways) gc.SetStress(GcStress::CollectAlways);
+  if (GetParam() == Regime::MarkAlways) gc.SetStress(GcStress::MarkAlways);
+  const int steps = GetParam() == Regime::CollectAlways ? 100 : 1500;
+  for (int round = 0; round < 8; ++round) {
+    std::set<int> reachable;
+    OnFreshStack([&] {
+      for (int step = 1; step <= steps; ++step) {
+        Mutate();
+        if (step % 50 == 0) DoCollectorWork();
+        if (step % 170 == 0) gc.ReleaseZeroCountObjects();
+      }
+      gc.FinishIncrementalCollection();
+      reachable = Reachable();
+    });
+    ASSERT_TRUE(std::includes(living.begin(), living.end(), reachable.begin(), reachable.end()));
+    OnFreshStack([&] {
+      if (GetParam() == Regime::StopTheWorld) return gc.Collect();
+      gc.StartIncrementalCollection();
+      gc.FinishIncrementalCollection();
+    });
+    ASSERT_EQ(living, reachable);
+  }
+  gc.DestroyAll();
+  EXPECT_TRUE(living.empty());
+  EXPECT_EQ(roots[0], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, GcGraphTest,
+                         testing::Values(Regime::StopTheWorld, Regime::Incremental, Regime::CollectAlways,
+                                         Regime::MarkAlways, Regime::ShortOfMemory));
+
+TEST_F(GcTest, StoreIntoAScannedObjectSavesTheTarget) {
+  RootedObject<Node> root;
+  OnFreshStack([&] {
+    root = NewNode();
+    root->Child(1) = nullptr;
+    gc.StartIncrementalCollection();
+    ASSERT_TRUE(gc.IsMarking() && Gc::IsMarked(root));
+    root->Child(0) = NewNode();
+    root->Child(1) = NewNode();  // Blocks away from the start of its array.
+    NewNode();
+  });
+  OnFreshStack([&] { gc.FinishIncrementalCollection(); });
+  EXPECT_EQ(living, (std::set{0, 1, 2}));
+}
+
+TEST_F(GcTest, RootsCountTaggedPointersButNotInteriorOnes) {
+  std::vector<uintptr_t> words(2);
+  GcRoot root(gc, words.data(), 2 * sizeof(uintptr_t));
+  OnFreshStack([&] {
+    words[0] = reinterpret_cast<uintptr_t>(NewNode()) + 7;
+    words[1] = reinterpret_cast<uintptr_t>(NewNode()) + 8;
+  });
+  Collect();
+  EXPECT_EQ(living, std::set{0});
+}
+
+TEST_F(GcTest, StackKeepsObjectsEvenByInteriorPointersAndWhileParked) {
+  OnFreshStack([&] {
+    Node* whole = NewNode();
+    int* inner = nullptr;
+    OnFreshStack([&] { inner = &NewNode()->id; });
+    gc.Collect();
+    gc.WhileParked([&] { Collect(); });
+    EXPECT_EQ(living, (std::set{whole->id, *inner}));
+  });
+  Collect();
+  EXPECT_TRUE(living.empty());
+}
+
+TEST_F(GcTest, ReleasePassDestroysChainsButSparesTheRecountedAndTheSticky) {
+  RootedObject<Node> recounted;
+  WeakPtr<Node> weak;
+  OnFreshStack([&] {
+    recounted = NewNode();
+    recounted->Release();
+    recounted->AddRef();
+    RootedObject<Node> sticky = NewNode();
+    for (int i = 0; i < 0xFFFF; ++i) sticky->AddRef();
+    for (int i = 0; i < 0xFFFF; ++i) sticky->Release();
+    RootedObject<Node> head = NewNode();
+    head->near = NewNode();
+    weak = head->near;
+  });
+  ReleasePass();
+  EXPECT_EQ(living, (std::set{0, 1}));
+  EXPECT_FALSE(weak);
+  EXPECT_FALSE(recounted->IsInZeroCountTable());
+  EXPECT_EQ(gc.Stats().sweeps, 0);
+}
+
+TEST_F(GcTest, ReleasePassSparesWhatNativeCodeStillHolds) {
+  OnFreshStack([&] {
+    Node* held = RootedObject<Node>(NewNode());
+    gc.ReleaseZeroCountObjects();
+    EXPECT_EQ(living, std::set{held->id});
+  });
+  DropNodes(1);
+  ReleasePass();
+  EXPECT_TRUE(living.empty());
+}
+
+TEST_F(GcTest, FullZeroCountTableCollectsASmallHeapOnly) {
+  DropNodes(Gc::kZeroCountLimit);
+  EXPECT_EQ(gc.Stats().sweeps, 0);
+  OnFreshStack([&] { gc.NewData(0.5); });
+  EXPECT_TRUE(living.empty());
+
+  const RootedPtr<char> ballast = gc.NewDataArray<char>(3 << 19);
+  DropNodes(Gc::kZeroCountLimit + 10);
+  EXPECT_EQ(gc.Stats().sweeps, 1);
+  ReleasePass();
+  EXPECT_TRUE(living.empty());
+}
+
+TEST_F(GcTest, WeakLinksDieWithTheirTargetEvenInsideARoot) {
+  struct Links {
+    WeakPtr<Node> toLive, toDead, copy;
+  };
+  auto links = std::make_unique<Links>();
+  GcRoot root(gc, links.get(), sizeof(Links));
+  RootedObject<Node> live;
+  OnFreshStack([&] {
+    links->toLive = live = NewNode();
+    links->copy = links->toDead = NewNode();
+  });
+  Collect();
+  EXPECT_EQ(links->toLive.Get(), live);
+  EXPECT_FALSE(links->toDead || links->copy);
+}
+
+TEST_F(GcTest, ObjectsFreedWhileQueuedAreNotScanned) {
+  // Each is reached from its own root, and the first slice gets through only some of them.
+  std::vector<RootedPtr<void*>> arrays(300);
+  for (size_t i = 0; i < arrays.size(); ++i) arrays[i] = gc.NewArray<void*>(i % 2 ? 4 : 1000);
+  gc.StartIncrementalCollection({});
+  const uint64_t scanned = gc.Stats().bytesScanned;
+  for (auto& array : arrays) Gc::Free(std::exchange(array, nullptr));
+  gc.MarkSlice();
+  EXPECT_EQ(gc.Stats().bytesScanned, scanned);
+}
+
+TEST_F(GcTest, GarbageIsCollectedBeforeTheHeapGrows) {
+  for (bool incremental : {true, false}) {
+    gc.SetIncremental(incremental);
+    gc.ResetStats();
+    // Whatever earlier tests have left idle is used up first.
+    while (gc.Stats().sweeps == 0) ASSERT_NE(gc.NewDataArray<char>(100000), nullptr);
+    const size_t allowance = std::max<size_t>(2 * PageHeap::Global().GetUsage().committed, 4096);
+    for (int i = 0; i < 50000; ++i) {
+      ASSERT_NE(gc.NewDataArray<char>(i % 64 ? 1600 : 40000), nullptr);
+      ASSERT_LT(gc.BlockCount(), allowance);
+    }
+    EXPECT_EQ(gc.Stats().markingIncrements != 0, incremental);
+  }
+}
+
+TEST_F(GcTest, RunningOutFailsArraysButOnlyFlagsObjects) {
+  EXPECT_EQ(gc.NewDataArray<uint64_t>((uint64_t{1} << 61) + 1), nullptr);
+  Memory::SetLimit(1 << 20);
+  EXPECT_EQ(gc.NewDataArray<char>(2 << 20), nullptr);
+  EXPECT_FALSE(Memory::IsExhausted());
+  RootedObject<Node> chain;
+  for (int i = 0; i < 30000; ++i) {
+    Node* node = NewNode();
+    node->near = chain.Get();
+    chain = node;
+  }
+  EXPECT_TRUE(Memory::IsExhausted());
+  EXPECT_EQ(living.size(), 30000);
+  Memory::SetLimit(0);
+  Memory::SetExhausted(false);
+}
+
+#ifdef LIRRA_ASAN
+TEST(GcDeathTest, SanitizerSeesFreedCells) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Gc gc;
+  double* cell = gc.NewData(0.5);
+  Gc::Free(cell);
+  EXPECT_DEATH(*static_cast<volatile double*>(cell) = 1, "AddressSanitizer");
+}
+#endif
+
+}  // namespace
+}  // namespace lirra

@@ -1,0 +1,173 @@
+#include "foundation/values/script_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/gc/fresh_stack.h"
+#include "foundation/numbers/num.h"
+#include "foundation/values/atom_table.h"
+#include "foundation/values/counted_value.h"
+#include "foundation/values/rooted_value.h"
+#include "foundation/values/script_stack.h"
+
+namespace lirra {
+namespace {
+
+struct Holder : CountedObject {
+  ScriptValue AsValue() { return ScriptValue::FromObjectUnchecked(reinterpret_cast<ScriptObject*>(this)); }
+
+  CountedValue slot;
+};
+
+class ScriptValueTest : public testing::Test {
+ protected:
+  ScriptValue Name(std::u16string_view text, int version = 8) { return atoms.InternWide(text, version); }
+  void Collect() {
+    OnFreshStack([&] { gc.Collect(); });
+  }
+
+  Gc gc;
+  AtomTable atoms{gc};
+};
+
+TEST_F(ScriptValueTest, NumbersAreImmediateExactlyWhenTheyFit29Bits) {
+  for (double x : {3.0, -0.0, 268435455.0, -268435456.0}) {
+    const ScriptValue value = ScriptValue::FromNumber(gc, x);
+    EXPECT_TRUE(value.IsInt() && value.AsInt() == x) << x;
+  }
+  for (double x : {0.5, 268435456.0, -268435457.0, 1e300, kInfinity}) {
+    const ScriptValue value = ScriptValue::FromNumber(gc, x);
+    EXPECT_TRUE(value.IsDouble() && value.AsNumber() == x) << x;
+  }
+  EXPECT_TRUE(std::isnan(ScriptValue::FromNumber(gc, kNaN).AsDouble()));
+  EXPECT_TRUE(ScriptValue::FromInt(gc, -268435457).IsDouble());
+}
+
+TEST_F(ScriptValueTest, AnAttachedAtomIsInvisibleToReaders) {
+  const ScriptValue path = Name(u"path");
+  for (auto [value, kind] : {std::pair{ScriptValue::FromBool(true), ValueKind::Boolean},
+                             {ScriptValue::Null(), ValueKind::Null},
+                             {ScriptValue::Undefined(), ValueKind::Undefined},
+                             {ScriptValue::FromSmallInt(-1), ValueKind::Int},
+                             {Name(u"text"), ValueKind::Atom}}) {
+    const ScriptValue attached = value.WithAttachedAtom(gc, Name(u"other")).WithAttachedAtom(gc, path);
+    EXPECT_EQ(attached.Kind(), kind);
+    EXPECT_EQ(attached.AttachedAtom(), path);
+    EXPECT_EQ(attached.WithAttachedAtom(gc, ScriptValue::Undefined()), value);
+  }
+}
+
+TEST_F(ScriptValueTest, EveryHolderOwnsOneCount) {
+  Holder* object = gc.New<Holder>();
+  Holder* owner = gc.New<Holder>();
+  owner->slot = object->AsValue();
+  owner->slot = owner->slot.Get();
+  owner->slot.SetAttachedAtom(gc, Name(u"path"));
+  EXPECT_EQ(object->RefCount(), 1);
+  EXPECT_FALSE(object->IsInZeroCountTable());
+  {
+    const std::vector<RootedValue> copies(2, owner->slot.Get());
+    RootedValueVector values;
+    ASSERT_TRUE(values.Resize(2) && values.Push(copies[0]));
+    values.Set(0, copies[1]);
+    const RootedValueVector moved = std::move(values);
+    EXPECT_EQ(object->RefCount(), 5);
+  }
+  owner->slot.Clear();
+  EXPECT_EQ(object->RefCount(), 0);
+  EXPECT_TRUE(object->IsInZeroCountTable());
+}
+
+TEST_F(ScriptValueTest, StackAndVectorKeepTheirValuesAsTheyGrow) {
+  gc.SetStress(GcStress::CollectAlways);
+  ScriptStack stack(gc);
+  RootedValueVector values;
+  for (int i = 0; i < 129; ++i) {
+    stack.Push(ScriptValue::FromNumber(gc, i + 0.5));
+    ASSERT_TRUE(values.Push(ScriptValue::FromNumber(gc, i + 0.25)));
+  }
+  EXPECT_EQ(stack.Capacity(), 256);
+  for (int i = 128; i >= 0; --i) {
+    EXPECT_EQ(stack.Pop().AsNumber(), i + 0.5);
+    EXPECT_EQ(values[i].AsNumber(), i + 0.25);
+  }
+  EXPECT_TRUE(stack.Pop().IsUndefined());
+}
+
+TEST_F(ScriptValueTest, ReleasePassSparesObjectsOnTheScriptStack) {
+  ScriptStack stack(gc);
+  WeakPtr<Holder> weak;
+  OnFreshStack([&] {
+    weak = gc.New<Holder>();
+    stack.Push(RootedValue(weak.Get()->AsValue()));
+  });
+  OnFreshStack([&] { stack.RunReleasePass(); });
+  EXPECT_TRUE(weak);
+  stack.Clear();
+  OnFreshStack([&] { stack.RunReleasePass(); });
+  EXPECT_FALSE(weak);
+}
+
+TEST_F(ScriptValueTest, NamesAreOneAtomUnlessTheirTextRulesMatter) {
+  gc.SetStress(GcStress::CollectAlways);
+  EXPECT_EQ(Name(u"length", 5), atoms.InternCString("length", 6, 6));
+  EXPECT_NE(Name(u"\u00E9", 5), Name(u"\u00E9", 6));
+  EXPECT_EQ(atoms.InternCString("\xC3\xA9", 6, 5), Name(u"\u00E9", 5));
+  EXPECT_EQ(atoms.InternCString("\xC0\x80", 6, 6), atoms.EmptyAtom());
+
+  ScriptString* joined = ScriptString::Concat(Name(u"Na").AsString(), Name(u"me\u00C9").AsString());
+  const ScriptValue name = atoms.InternStringObject(joined, 8);
+  EXPECT_EQ(name.AsString(), joined);
+  EXPECT_EQ(joined->LowerTwin(), Name(u"name\u00E9").AsString());
+  EXPECT_TRUE(ScriptValue::NamesEqual(name, Name(u"NAME\u00E9"), false));
+  EXPECT_FALSE(ScriptValue::NamesEqual(name, Name(u"NAME\u00E9"), true));
+}
+
+TEST_F(ScriptValueTest, NumbersBecomeNames) {
+  for (auto [n, capacity] : {std::pair{-1, 100}, {200, 100}, {100, 125}, {1000000, 125}}) {
+    const ScriptValue atom = atoms.IntToAtom(n, 8);
+    EXPECT_EQ(atom, atoms.InternCString(std::to_string(n), 8, 8));
+    EXPECT_EQ(atom.AsString()->CachedInt(), n);
+    EXPECT_EQ(atoms.IntCacheCapacity(), capacity);
+  }
+  EXPECT_FALSE(Name(u"3abc").AsString()->CachedInt());
+  EXPECT_EQ(atoms.DoubleToAtom(kNaN, 8, 8), Name(u"NaN"));
+  EXPECT_EQ(atoms.DoubleToAtom(kNaN, 7, 8), Name(u"0"));
+}
+
+TEST_F(ScriptValueTest, AtomsAreWeakAndTheSurvivorsAreStillFound) {
+  RootedValueVector kept;
+  for (int round = 0; round < 3; ++round) {
+    OnFreshStack([&] {
+      kept.Clear();
+      for (int n = 0; n < 3000; ++n) {
+        const ScriptValue atom = atoms.IntToAtom(round * 1000 + n, 8);
+        ASSERT_TRUE(n % 3 != 0 || kept.Push(atom));
+      }
+    });
+    Collect();
+    EXPECT_EQ(atoms.Count(), 1000);
+    EXPECT_TRUE(atoms.CachedIntAtom(round * 1000 + 1).IsUndefined());
+    OnFreshStack([&] {
+      for (ScriptValue atom : kept) ASSERT_EQ(Name(atom.Chars()), atom);
+    });
+  }
+  EXPECT_LE(atoms.Capacity(), 8192);
+}
+
+TEST_F(ScriptValueTest, InterningSurvivesAFailureOfAnyAllocation) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::u16string text(n, 'Q');
+    Memory::FailNthAllocation(n);
+    const ScriptValue atom = Name(text);
+    EXPECT_TRUE(atom == atoms.EmptyAtom() || atom.Chars() == text);
+    EXPECT_TRUE(atom.AsString()->LowerTwin() && Memory::IsExhausted());
+    Memory::SetExhausted(false);
+    EXPECT_EQ(Name(text).Chars(), text);
+  }
+}
+
+}  // namespace
+}  // namespace lirra
