@@ -1,5 +1,6 @@
 // Operations that are declared and called, but not built yet.
 
+#include "builtins/sound_id3.h"
 #include "builtins/interval_manager.h"
 #include "builtins/local_connection.h"
 #include "player/player.h"
@@ -12,5 +13,6 @@ void IntervalManager::ServiceShort() {}
 void IntervalManager::RemoveAll() {}
 void LocalConnection::Service() {}
 void Player::FinishPrintJob(bool) {}
+void Sound::HandleId3(ScriptObject&, std::span<const uint8_t>, Id3Block) {}
 
 }  // namespace lirra

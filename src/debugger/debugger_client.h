@@ -52,6 +52,9 @@ class DebuggerClient {
   void SendDisplayTree(DisplayObject& object);
   void NotifyClipRemoved(DisplayObject& object);
   void TrackMovie(Movie& movie);
+  void UntrackMovie(Movie& movie);
+  // Whether the movie may not start yet, because it waits for its symbols or for the debugger.
+  bool HoldsMovie(const Movie& movie) const;
   void ForgetMovie(Movie& movie);
   void ReportMovieIfListed(Movie& movie);
   void OnMovieLoaded(Movie& movie);

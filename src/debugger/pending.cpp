@@ -1,5 +1,6 @@
 // Operations that are declared and called, but not built yet.
 
+#include "player/movie/movie.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
 
@@ -37,5 +38,10 @@ void DebugWorker::Resume() {}
 void DebugWorker::Stop() {}
 int DebugWorker::WaitForReply(WorkerReply) { return {}; }
 void DebugWorker::PostReply(int, WorkerReply) {}
+void DebuggerClient::UntrackMovie(Movie&) {}
+bool DebuggerClient::HoldsMovie(const Movie&) const { return {}; }
+void Movie::ScanForSymbolsTags() {}
+void Movie::SetSymbolsId(std::span<const uint8_t>) {}
+void Movie::ClearDebugTables() {}
 
 }  // namespace lirra

@@ -10,6 +10,9 @@ struct PrintRequest;
 
 enum class CursorKind { Blank, Arrow, Hand, PanHand, IBeam };
 
+// What the page around a player lets its movies do with script URLs.
+enum class ScriptAccess { NotSet, Always, Never, SameDomain };
+
 // Asks whether a local movie may reach something outside its sandbox.
 struct SecurityQuestion {
   std::string moviePath;

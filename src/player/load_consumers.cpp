@@ -11,7 +11,7 @@ namespace lirra {
 Movie* Player::NewDetachedMovie() {
   Movie* movie = Movie::Create(*this);
   movie->SetPlayer();
-  movie->load.role = LoadRole::Data;
+  movie->load.role = LoadRole::PolicyFile;
   return movie;
 }
 

@@ -2,6 +2,7 @@
 
 #include "builtins/interval_manager.h"
 #include "builtins/local_connection.h"
+#include "builtins/product_download.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
 #include "foundation/numbers/fpu_control_guard.h"

@@ -29,6 +29,7 @@
 #include "player/frame/worker_questions.h"
 #include "player/host_types.h"
 #include "player/input/input_state.h"
+#include "player/loading/load_queue.h"
 #include "player/player_heap.h"
 #include "player/targets/clip_property.h"
 #include "player/targets/target_path.h"
@@ -38,6 +39,7 @@
 #include "script/interpreter/call_request.h"
 #include "script/interpreter/script_run_state.h"
 #include "script/lookup/member_lookup.h"
+#include "text/focus_text_state.h"
 
 namespace lirra {
 
@@ -60,6 +62,7 @@ class MicrophoneList;
 class Movie;
 class NetConnectionList;
 class PlatformSettings;
+class ProductDownload;
 class ScriptObject;
 class ScriptString;
 class SecurityContext;
@@ -75,6 +78,7 @@ struct CustomMenuItem;
 struct KeyEvent;
 struct Matrix;
 struct NativeCall;
+struct RequestOrigin;
 
 // Which method turns an object into a primitive. Left to the object it is valueOf, except for dates.
 enum class PrimitiveHint { ByObject, ValueOf, ToString };
@@ -124,6 +128,8 @@ class Player {
   virtual bool CanRender() { return true; }
   virtual bool RenderDone() { return true; }
   virtual bool SetCursorKind(CursorKind /*kind*/) { return false; }
+  // Stores where the pointer is as the last mouse point, before any mouse event has come.
+  virtual void UpdateCursorPoint() {}
   // A press was taken or let go: the host may capture or release the mouse.
   virtual void PanStarted() {}
   virtual void PanEnded() {}
@@ -532,6 +538,31 @@ class Player {
 
   // ---- Loading (player/loading) ------------------------------------------------------------------------
 
+  // A load ends in a consumer: for text, for debug symbols, and for a video file.
+  Movie* NewMovieForUrl(ScriptValue target);
+  Movie* NewMovieForLoad(ScriptValue target);
+  Movie* NewMovieForLoadTarget(ScriptValue target);
+  // False when the stream is to give up.
+  bool OpenStream(LoadStream& stream);
+  void StreamDataArrived(LoadStream& stream, std::span<const uint8_t> bytes);
+  void OnStreamComplete(LoadStream& stream);
+
+  // False when the request is dropped. The queue is worked off once a frame.
+  bool QueueLoadRequest(std::unique_ptr<LoadRequest> request);
+  void ProcessLoadQueue(bool abandon = false);
+  // Carries a request out at once, without judging its URL. Gives the stream, if one is still under way.
+  LoadStream* DispatchUrlRequest(LoadRequest& request, const RequestOrigin* origin, bool holdTarget = true);
+  // Replaces everything with the movie at a path or URL.
+  void OpenMovieUrl(std::string_view text, bool inSystemCodePage = false, const RequestOrigin* origin = nullptr);
+  // Whether the administrator's ban on reading local files covers the URL.
+  bool IsBlockedLocalUrl(std::string_view url);
+  // Whether the movie may open a URL that runs script in a browser.
+  bool CheckSandboxAccess(const SecurityContext* requester);
+  // Broadcasts on a global object of every script domain, such as "Mouse". True when a listener answers true.
+  bool SendSystemEvent(std::string_view objectName, std::string_view event, CallArguments arguments = {}, bool checkPanel = false);
+
+  LoadQueue loadQueue;
+  ScriptAccess scriptAccess = ScriptAccess::NotSet;
   std::optional<std::string> baseText;  // A base for relative URLs that the host has configured.
 
   // ---- Security (net/) ---------------------------------------------------------------------------------
@@ -573,15 +604,18 @@ class Player {
   // ---- Built-in classes (builtins/) --------------------------------------------------------------------
 
   std::unique_ptr<IntervalManager> intervals;
+  std::unique_ptr<ProductDownload> productDownload;
   std::unique_ptr<LocalConnection> localConnection;  // Made on first use, as is the next.
   std::unique_ptr<FileReferenceQueue> fileTransfers;
 
   // ---- Text (text/) ------------------------------------------------------------------------------------
 
+  FocusTextState focusText;
+
   // ---- Sound (sound/) ----------------------------------------------------------------------------------
 
   std::unique_ptr<MicrophoneList> microphones;
-  int soundBufferSeconds = 5;
+  std::atomic<int> soundBufferSeconds = 5;  // The mixer thread reads it.
 
   // ---- Connections, streams and devices (stream/, video/) ----------------------------------------------
 

@@ -3,6 +3,7 @@
 // Mixes the playing channels into the sound device.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace lirra {
 class Player;
 class SoundChannel;
 class Timeline;
+struct SoundInfo;
 
 class SoundMixer {
  public:
@@ -19,6 +21,9 @@ class SoundMixer {
   void DisconnectDevice();
   void PullOutput(std::span<int16_t> samples);
 
+  // False when the channel is refused. Content before version 8 may play fewer sounds at once.
+  bool AddChannel(std::shared_ptr<SoundChannel> channel, int version);
+  void StopSound(const SoundInfo& sound);
   void StopAll();
   void StopMovieSounds(Timeline& timeline);
   void ReleaseMovie(Timeline& timeline);

@@ -20,6 +20,8 @@ struct SoundEnvelope {
 };
 
 struct SoundStart {
+  static constexpr int kPositionsPerSecond = 44100;
+
   bool noMultiple = false;  // Do not start while the same sound plays.
   bool stop = false;        // Stop the sound instead of starting it.
   int32_t inPoint = 0;

@@ -1,5 +1,6 @@
 // Operations that are declared and called, but not built yet.
 
+#include "stream/media/net_stream.h"
 #include "foundation/values/script_value.h"
 #include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"
@@ -21,5 +22,9 @@ void NetConnectionList::OnRemoteCallComplete(ScriptValue) {}
 void NetConnectionList::OnRemoteCallFailed(ScriptValue, std::string_view, std::string_view) {}
 void NetConnectionList::PostRemoteCalls() {}
 void NetConnectionList::CloseAll() {}
+void NetConnectionList::OnRemoteCallData(ScriptValue, std::span<const uint8_t>) {}
+NetStream* NetStream::Of(ScriptObject*) { return {}; }
+void NetStream::OnProgressiveData(std::span<const uint8_t>, int64_t) {}
+void NetStream::OnProgressiveEnd(int64_t) {}
 
 }  // namespace lirra

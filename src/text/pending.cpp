@@ -1,5 +1,6 @@
 // Operations that are declared and called, but not built yet.
 
+#include "text/focus_text_state.h"
 #include "text/text_field.h"
 #include "text/text_render_settings.h"
 
@@ -14,5 +15,8 @@ bool TextField::UpdateScrollEvents() { return {}; }
 void TextField::PrepareAdvancedRun() {}
 void TextField::ReleaseDrawCaches() {}
 InlineImage* TextField::FindInlineImage(const DisplayObject&) { return {}; }
+void TextField::OnImageLoaded(InlineImage&, Point) {}
+void FocusTextState::Capture(Player&) {}
+void FocusTextState::Clear() {}
 
 }  // namespace lirra

@@ -1,6 +1,7 @@
 // The engine behind an editable text: its characters, formats, layout and selection.
 #pragma once
 
+#include "foundation/geometry/point.h"
 #include "foundation/gc/collected_object.h"
 #include "render/weak_display_object.h"
 
@@ -23,6 +24,7 @@ class TextField : public CollectedObject {
   void PrepareAdvancedRun();
   void ReleaseDrawCaches();
   InlineImage* FindInlineImage(const DisplayObject& child);
+  void OnImageLoaded(InlineImage& image, Point sizeInPixels);
 };
 
 }  // namespace lirra

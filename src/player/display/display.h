@@ -89,6 +89,7 @@ class Display : public Pooled {
   bool ReplaceByMovie(Timeline& target, Movie& movie);
   // Removes the parked clips; called after each outermost run of actions.
   void RunPendingUnloads();
+  bool HasPendingUnloads() const { return unloadsPending_; }
   // Moves a child to another depth, swapping it with the one that is there.
   void MoveChildDepth(DisplayObject& parent, int from, int to);
   // A backward seek sets the clip's children aside, replays its frames and then keeps the old children

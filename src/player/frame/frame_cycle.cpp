@@ -7,7 +7,7 @@
 #include "net/transfers/file_reference_queue.h"
 #include "platform/clock.h"
 #include "player/display/display.h"
-#include "player/loading/clip_load_request.h"
+#include "builtins/clip_load_request.h"
 #include "player/movie/movie.h"
 #include "player/movie/stream_sound_state.h"
 #include "player/player.h"

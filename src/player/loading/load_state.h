@@ -17,6 +17,7 @@ class ClipRef;
 class Inflater;
 class Movie;
 class Mp3StreamWrapper;
+class SecurityContext;
 
 // What the consumer was made for. Only a movie lives on after its load.
 enum class LoadRole : uint8_t {
@@ -39,12 +40,15 @@ struct LoadState {
   ~LoadState();
   // Forgets the data and its progress, but not what the consumer is for.
   void ClearData();
+  // Whether it is an image or a sound, which a wrapper movie stands for.
+  bool HoldsMedia() const { return contentKind >= ContentKind::Jpeg && contentKind <= ContentKind::Mp3Stream; }
 
   LoadRole role = LoadRole::Movie;
   LoadFlags flags;
   CountedValue target;         // A script object, a level number or a clip path; undefined for a movie.
   GcPtr<ClipRef> soundTarget;  // The Sound object of a sound load.
   SharedRef<Movie> symbolsFor;
+  SecurityContext* requester = nullptr;
   uint32_t streamSerial = 0;  // Of the LoadStream that feeds the movie.
   int64_t expectedTotal = 0;  // As announced by the peer, which is only a hint; -1 for unknown.
   int64_t bytesReceived = 0;
@@ -53,6 +57,7 @@ struct LoadState {
   bool completionPending = false;  // It has arrived meanwhile.
   bool failed = false;             // Bytes were lost or made no sense: the completion reports a failure.
   bool finished = false;           // The movie has completed with success.
+  bool delivered = false;  // A consumer that is no movie has handed its data over.
   bool loadEventFired = false;
   bool isBuiltIn = false;       // One of the player's own movies, which keeps the context it was given.
   bool attributesRead = false;  // The first tag has been seen and the sandbox chosen.

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
-#include <vector>
 
 #include "foundation/geometry/rect.h"
 #include "foundation/memory.h"
@@ -16,11 +16,11 @@
 #include "player/movie/movie_buffer.h"
 #include "player/movie/shared_ref.h"
 #include "player/movie/tag_code.h"
+#include "render/raster/bitmap_buffer.h"
 #include "sound/codecs/sound_info.h"
 
 namespace lirra {
 
-class BitmapBuffer;
 class BitmapFillRef;
 class CharacterRecord;
 class LabelIndex;
@@ -60,7 +60,7 @@ struct MorphCharacter {
 };
 
 struct BitmapCharacter {
-  std::shared_ptr<BitmapBuffer> pixels;  // Null until CharacterRecord::DecodeBitmap, and again when idle.
+  BitmapBuffer pixels;  // Empty until CharacterRecord::DecodeBitmap, and again when idle.
 };
 
 struct ButtonCharacter {
@@ -89,9 +89,12 @@ struct VideoCharacter {
   static constexpr uint16_t kNoFrame = 0xFFFF;
 
   // Empty for a frame that has not arrived.
-  BufferRef Frame(uint32_t number) const { return number < frames.size() ? frames[number] : BufferRef(); }
+  BufferRef Frame(uint16_t number) const {
+    const auto found = frames.find(number);
+    return found == frames.end() ? BufferRef() : found->second;
+  }
 
-  std::vector<BufferRef> frames;  // Grows towards the frame count as the frames are met.
+  std::unordered_map<uint16_t, BufferRef> frames;  // By frame number modulo the frame count.
   uint16_t frameCount = 0;
   uint16_t requestedFrame = kNoFrame;  // With kNoFrame the object's own frame number applies.
   uint8_t codec = 0;

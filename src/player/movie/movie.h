@@ -13,7 +13,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "foundation/geometry/point.h"
 #include "foundation/geometry/rect.h"
@@ -27,7 +26,6 @@ namespace lirra {
 
 class ClipLoadRequest;
 class JpegDecoder;
-class MovieDebugInfo;
 class MovieImports;
 enum class CharacterType : uint8_t;
 enum class TagCode : int16_t;
@@ -112,8 +110,8 @@ class Movie : public Timeline {
 
   // ---- Debugging (debugger/) ----
 
-  MovieDebugInfo& DebugInfo();
   void ScanForSymbolsTags();
+  void SetSymbolsId(std::span<const uint8_t> id);
   void ClearDebugTables();
 
   Url url;           // Where the bytes came from, after redirects.
@@ -154,7 +152,7 @@ class Movie : public Timeline {
   int32_t scanMark_ = 0;  // The first tag that has not been counted towards framesLoaded.
   CharacterDictionary dictionary_;
   std::unique_ptr<MovieImports> imports_;
-  std::shared_ptr<MovieDebugInfo> debugInfo_;
+  bool disposing_ = false;
 };
 
 }  // namespace lirra

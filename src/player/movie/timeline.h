@@ -31,6 +31,7 @@ class Movie;
 class NetStream;
 class Player;
 class ScriptObject;
+class SecurityContext;
 class StreamSoundPlayer;
 class StreamSoundState;
 class Timeline;
@@ -67,6 +68,10 @@ class Timeline : public CollectedObject {
   static Timeline* Create(Player& player);
   virtual void Dispose();
   bool IsDisposed() const { return disposed_; }
+  // Puts the timeline on the list that the frame cycle walks, and gives it its script object.
+  void AttachDisplay(Display& stage);
+  // That of its script object.
+  SecurityContext* Context() const;
   SharedRef<Timeline> Ref() { return SharedRef<Timeline>(SelfCell()); }
 
   // ---- Tags ----
@@ -85,7 +90,6 @@ class Timeline : public CollectedObject {
 
   // ---- Frames, counted from 0 ----
 
-  ParseStatus DispatchTag();
   ParseStatus ParseToFrame(int frame);
   ParseStatus SeekFrame(int frame, SeekMode mode);
   void AdvanceFrame(int step = 1);
@@ -98,6 +102,8 @@ class Timeline : public CollectedObject {
 
   // ---- Children and library ----
 
+  // Gives a level the display object that shows it.
+  bool PlaceLevelRoot();
   void RunConstructEvent();
   // Both are called on the parent's timeline.
   DisplayObject* DuplicateClip(Timeline& source, ScriptValue name, int depth, ScriptObject* initObject);
@@ -153,7 +159,6 @@ class Timeline : public CollectedObject {
   friend class Gc;
   friend class TagDispatcher;
 
-  bool PlaceLevelRoot();
   ParseStatus ReplayTo(int frame);
 
   BufferRef tags_;

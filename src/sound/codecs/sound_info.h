@@ -17,6 +17,8 @@ struct SoundFormat {
   }
 
   SoundCodec Codec() const { return static_cast<SoundCodec>(bits >> 4); }
+  // Shifted left by this, a count of samples is the same duration at 44.1 kHz.
+  int RateShift() const { return 3 - (bits >> 2 & 3); }
   bool IsSupported() const { return Codec() <= SoundCodec::Speech; }
   bool IsSpeech() const { return IsSupported() && Codec() >= SoundCodec::Speech16k; }
 };

@@ -19,6 +19,7 @@ class NetConnectionList {
   // True when a stream has a new picture.
   bool Service();
   // `batch` is the target of the load that carried the calls.
+  void OnRemoteCallData(ScriptValue batch, std::span<const uint8_t> bytes);
   void OnRemoteCallComplete(ScriptValue batch);
   void OnRemoteCallFailed(ScriptValue batch, std::string_view code, std::string_view description);
   void PostRemoteCalls();

@@ -1,0 +1,171 @@
+// The end of a load: what was loaded is delivered to whoever the consumer was made for.
+
+#include <utility>
+
+#include "builtins/product_download.h"
+#include "debugger/debugger_client.h"
+#include "foundation/text/c_str.h"
+#include "foundation/text/text_encoding.h"
+#include "net/policy/policy_manager.h"
+#include "net/security/security_scope.h"
+#include "net/url/url_scheme_list.h"
+#include "net/url_variables.h"
+#include "player/loading/inflater.h"
+#include "player/movie/movie.h"
+#include "player/player.h"
+#include "script/objects/clip_ref.h"
+#include "script/objects/script_object.h"
+#include "stream/media/net_stream.h"
+
+namespace lirra {
+namespace {
+
+constexpr uint8_t kEndTagBytes[] = {0, 0};
+
+std::string_view CollectedText(const Movie& consumer) {
+  return {reinterpret_cast<const char*>(consumer.load.collected.data()), consumer.load.collected.size()};
+}
+
+// In the encoding that content of the version keeps its text in.
+std::string DecodeLoadedText(const Movie& consumer, int version, bool isVariables) {
+  const std::string_view bytes = CollectedText(consumer);
+  const std::string_view text = CStr::UpToTerminator(bytes);
+  if (version < Text::kFirstUtf8Version) return std::string(text);
+  if (const TextEncoding marked = Text::DetectBom(bytes); marked != TextEncoding::SystemCodePage) {
+    return std::string(CStr::UpToTerminator(Text::ToUtf8ByEncoding(Text::SkipBom(bytes), marked)));
+  }
+  if (!consumer.player.UseCodepage()) return std::string(text);
+  // Escaped bytes are in the code page too, so they are unescaped before the conversion.
+  return Text::CodePageToUtf8(isVariables ? UrlVariables::DecodeText(text, {.version = version, .raw = true}) : text);
+}
+
+void CallLoadHandler(ScriptObject& object, std::string_view handler, ScriptValue argument) {
+  Player& player = object.GetPlayer();
+  if (player.shuttingDown) return;
+  const SecurityScope scope = SecurityScope::FromObject(player, &object);
+  player.InvokeHandler(object, handler, {argument});
+  player.RunActions();
+}
+
+void FinishMovie(Movie& movie, bool success) {
+  LoadState& load = movie.load;
+  if (success && movie.isLibrary) movie.ParseToFrame(movie.frameCount);
+  if (success && !movie.isLibrary) movie.clipActions.Dispatch(ClipEvent::Data, {.deferred = true});
+  load.streamStartTime = LoadState::kStreamComplete;
+  if (ScriptObject* sound = load.soundTarget ? load.soundTarget->Resolve() : nullptr) {
+    CallLoadHandler(*sound, "onLoad", ScriptValue::FromBool(success));
+  }
+  if (!success || movie.IsDisposed()) return;
+  if (!load.loadEventFired && !movie.flags.loadDispatched) movie.clipActions.Dispatch(ClipEvent::Load, {.deferred = true});
+  load.finished = true;
+  movie.player.debugger->OnMovieLoaded(movie);
+}
+
+void DeliverToDataObject(Movie& consumer, ScriptObject& object, bool success, int version) {
+  ScriptValue text;
+  if (success && !consumer.load.collected.empty()) {
+    const SecurityScope scope = SecurityScope::FromObject(consumer.player, &object);
+    text = ScriptValue::FromCString(consumer.player.gc, DecodeLoadedText(consumer, version, false), version);
+  }
+  CallLoadHandler(object, "onData", text);
+}
+
+// A level that does not exist is made, with an empty clip.
+Timeline* FindVariablesTarget(Player& player, ScriptValue target) {
+  std::optional<int> number;
+  if (target.IsString()) {
+    const std::string path = target.ToCString();
+    if (Timeline* clip = player.FindTarget(player.rootMovie, path)) return clip;
+    number = TargetPath::LevelNumber(path, player.scopeMovie->caseSensitive);
+  } else if (target.IsNumber()) {
+    number = target.ToInt32(player);
+  }
+  Movie* level = number && *number >= 0 ? player.GetOrCreateLevel(*number, true) : nullptr;
+  return level && (level->displayObject || level->PlaceLevelRoot()) ? level : nullptr;
+}
+
+void DeliverVariables(Movie& consumer, int version) {
+  Player& player = consumer.player;
+  Timeline* clip = FindVariablesTarget(player, consumer.load.target);
+  if (!clip) return;
+  ScriptObject& object = player.EnsureScriptObject(*clip);
+  if (!object.Domain()) object.SetDomain(consumer.load.requester ? consumer.load.requester : consumer.Context());
+  const SecurityScope scope = SecurityScope::FromObject(player, &object);
+  UrlVariables::Decode(object, DecodeLoadedText(consumer, version, true),
+                       {.version = version, .keepCodepage = version < Text::kFirstUtf8Version});
+  clip->clipActions.Dispatch(ClipEvent::Data, {.deferred = true});
+}
+
+// A policy file speaks for the host that it was asked from, so one that was redirected elsewhere is void.
+void DeliverPolicyFile(Movie& consumer, bool success) {
+  const std::string& requested = consumer.requestedUrl.text;
+  std::optional<std::string_view> text;
+  if (success && UrlSchemeList::SameHostForNetwork(consumer.url.text, requested, true)) {
+    text = CStr::UpToTerminator(CollectedText(consumer));
+  }
+  consumer.player.policies->OnPolicyFileLoaded(requested, text);
+}
+
+void DeliverDebugSymbols(Movie& consumer, bool success) {
+  Player& player = consumer.player;
+  Movie* movie = consumer.load.symbolsFor.Get();
+  if (!movie) return;
+  player.debugger->UntrackMovie(*movie);
+  if (success) player.debugger->LoadSymbols(consumer.load.collected.Span(), *movie);
+  if (!movie->IsFullyLoaded()) return;
+  // The movie has only been waiting for its symbols.
+  movie->OnDataProcessed();
+  player.StartPlayback();
+}
+
+void DeliverLoadedData(Movie& consumer, bool success, int version) {
+  Player& player = consumer.player;
+  ScriptObject* target = consumer.load.target->ObjectOrNull();
+  switch (consumer.load.role) {
+    case LoadRole::Data:
+      if (target) return DeliverToDataObject(consumer, *target, success, version);
+      if (success && !player.shuttingDown) DeliverVariables(consumer, version);
+      return;
+    case LoadRole::PolicyFile: return DeliverPolicyFile(consumer, success);
+    case LoadRole::DebugSymbols: return DeliverDebugSymbols(consumer, success);
+    case LoadRole::RawDownload:
+      if (!success && player.productDownload) player.productDownload->Fail();
+      return;
+    case LoadRole::VideoFile:
+      if (NetStream* stream = NetStream::Of(target)) stream->OnProgressiveEnd(consumer.load.expectedTotal);
+      return;
+    case LoadRole::Movie: return;
+  }
+}
+
+}  // namespace
+
+void Movie::FinishLoad(bool success, int versionInForce) {
+  if (IsDisposed() || load.delivered) return;
+  if (load.awaitingPolicy && success && !player.shuttingDown) {
+    load.completionPending = true;
+    return;
+  }
+  if (load.mp3Stream) ReceiveMovieData(kEndTagBytes);
+  load.inflater.reset();
+  const bool heldSound = load.contentKind == ContentKind::Mp3Event || load.contentKind == ContentKind::Mp3Stream;
+  success = success && !load.failed && (heldSound || !load.flags.IsSoundLoad());
+  if (load.role == LoadRole::Movie) return FinishMovie(*this, success);
+
+  load.delivered = true;
+  DeliverLoadedData(*this, success, versionInForce);
+  Dispose();
+}
+
+void Movie::BeginPolicyWait() {
+  load.awaitingPolicy = true;
+  load.completionPending = false;
+}
+
+void Movie::FinishAfterPolicy(bool allowed) {
+  if (load.finished) return;
+  load.awaitingPolicy = false;
+  if (!allowed || std::exchange(load.completionPending, false)) FinishLoad(allowed, player.CurrentContentVersion());
+}
+
+}  // namespace lirra
