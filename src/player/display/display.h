@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/gc/gc_root.h"
+#include "foundation/geometry/color.h"
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/rect.h"
 #include "foundation/memory.h"
@@ -137,7 +138,7 @@ class Display : public Pooled {
   bool editTextUsesDeviceFonts = false;
   std::optional<std::string> printTargetPath;
 
-  void SetBackground(uint32_t color, int priority);
+  void SetBackground(Rgba8 color, int priority);
   void ResetBackground();
   void SetSurfaceBitmap(DibBitmap* bitmap);
   void RefreshSurface();

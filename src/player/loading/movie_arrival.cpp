@@ -116,7 +116,8 @@ void Movie::ReceiveData(std::span<const uint8_t> bytes) {
     if (load.HoldsMedia()) EnterSandboxOfMedia(*this, Context() ? Context()->version : 0);
   }
   switch (load.contentKind) {
-    case ContentKind::Pending: return player.Warn(WarningLevel::Serious, Warning::UnknownDownloadType, url.TextWithoutUserInfo());
+    case ContentKind::Pending:
+      return player.Warn(WarningLevel::Serious, Warning::UnknownDownloadType, url.TextWithoutUserInfo());
     case ContentKind::MovieOrText: return PassOn(*this, std::exchange(load.staging, {}).Span());
     case ContentKind::Mp3Stream:
       WrapStreamingMp3(*this, std::exchange(load.staging, {}).Span());
@@ -138,7 +139,7 @@ void Movie::FinishByKind() {
     OnDataProcessed();
   } else if (load.role != LoadRole::RawDownload) {
     if (!staged.empty()) PassOn(*this, staged.Span());
-  } else if (ProductDownload* download = player.productDownload) {
+  } else if (ProductDownload* download = player.productDownload.get()) {
     download->bytesReceived = download->expectedTotal = static_cast<int64_t>(staged.size());
     download->data = std::move(staged);
   }
@@ -146,7 +147,8 @@ void Movie::FinishByKind() {
 
 void Movie::SetExpectedSize(int64_t size) {
   load.expectedTotal = size;
-  if (load.role == LoadRole::RawDownload && player.productDownload) player.productDownload->expectedTotal = size;
+  if (load.role == LoadRole::RawDownload && player.productDownload)
+    player.productDownload->expectedTotal = size;
 }
 
 void Movie::SetBytesTotal(int64_t size) {

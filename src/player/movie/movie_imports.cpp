@@ -140,12 +140,11 @@ void MovieImports::AddSource(Movie& source) {
 }
 
 void MovieImports::HoldBackActions(Timeline& timeline) {
-  Player& player = movie_.player;
-  ActionLists& lists = player.display->actions;
-  lists.normal.MoveTimelineBlocks(timeline, heldBack_.normal, player.actionNesting > 0);
-  lists.init.MoveTimelineBlocks(timeline, heldBack_.init, false);
-  lists.priority.MoveTimelineBlocks(timeline, heldBack_.priority, false);
-  lists.deferred.MoveTimelineBlocks(timeline, heldBack_.deferred, false);
+  ActionLists& lists = movie_.player.display->actions;
+  lists.normal.MoveTimelineBlocks(timeline, heldBack_.normal);
+  lists.init.MoveTimelineBlocks(timeline, heldBack_.init);
+  lists.priority.MoveTimelineBlocks(timeline, heldBack_.priority);
+  lists.deferred.MoveTimelineBlocks(timeline, heldBack_.deferred);
 }
 
 }  // namespace lirra

@@ -9,7 +9,7 @@ bool Player::EnsureBackBuffer(bool) { return {}; }
 void Player::RepaintRect(std::optional<Rect>) {}
 void Player::RepaintDirtyRects() {}
 void Player::InvalidateDirtyRects() {}
-void Display::SetBackground(uint32_t, int) {}
+void Display::SetBackground(Rgba8, int) {}
 void Display::ResetBackground() {}
 void Display::SetSurfaceBitmap(DibBitmap*) {}
 void Display::RefreshSurface() {}
