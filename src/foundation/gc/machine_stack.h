@@ -17,7 +17,7 @@ void WithMachineStack(Visit visit) {
 }
 
 // Stacks and roots hold padding, guard zones and other threads' variables, none of the sanitizers' concern.
-[[gnu::no_sanitize("address", "thread")]] inline uintptr_t PeekWord(const void* start, size_t index) {
+__attribute__((no_sanitize("address", "thread"))) inline uintptr_t PeekWord(const void* start, size_t index) {
   using AnyWord [[gnu::may_alias]] = uintptr_t;
   return static_cast<const AnyWord*>(start)[index];
 }

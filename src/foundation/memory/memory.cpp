@@ -1,37 +1,14 @@
 #include "foundation/memory.h"
 
-#include <array>
 #include <cstring>
-#include <utility>
 
 #include "foundation/memory/page_heap.h"
-#include "foundation/memory/size_class_pool.h"
-#include "foundation/memory/spin_lock.h"
+#include "foundation/memory/poison.h"
+#include "foundation/memory/shared_pools.h"
 #include "platform/platform_file.h"
 
 namespace lirra::Memory {
 namespace {
-
-using PoolSizes = SizeClasses<SizeClassPool::kPayload>;
-constexpr PoolSizes kPoolSizes;
-constexpr size_t kCacheLine = 64;
-
-// A pool's lock is taken before the page heap's.
-struct alignas(kCacheLine) LockedPool : SizeClassPool {
-  using SizeClassPool::SizeClassPool;
-  SpinLock lock;
-};
-
-// Ready before any constructor runs and never destroyed, so static objects may allocate and free.
-union SharedPools {
-  template <size_t... kIndexes>
-  constexpr explicit SharedPools(std::index_sequence<kIndexes...>)
-      : pools{LockedPool(kPoolSizes.CellSize(kIndexes))...} {}
-  ~SharedPools() {}
-
-  LockedPool pools[kPoolSizes.Count()];
-};
-constinit SharedPools shared{std::make_index_sequence<kPoolSizes.Count()>()};
 
 void* NewRun(size_t size, PageHeap::Request request) {
   if (size > PageHeap::kMaxBlocks * kBlockSize) return nullptr;
@@ -41,22 +18,18 @@ void* NewRun(size_t size, PageHeap::Request request) {
   return run;
 }
 
-inline void* Allocate(size_t size, Need need, bool zeroed) {
+[[gnu::always_inline]] inline void* Allocate(size_t size, Need need, bool zeroed) {
   if (TakeFault()) [[unlikely]] {
     if (need == Need::Optional) return nullptr;
     SetExhausted();
   }
   if (size > PoolSizes::kMaxSize) return NewRun(size, {.zeroed = zeroed, .need = need});
 
-  LockedPool& pool = shared.pools[kPoolSizes.IndexFor(size)];
-  char* cell;
-  {
-    SpinLock::Guard guard(pool.lock);
-    cell = static_cast<char*>(pool.Alloc(need));
-  }
+  const size_t sizeClass = kPoolSizes.IndexFor(size);
+  char* cell = static_cast<char*>(SharedPools::Take(sizeClass, need));
   if (!cell) return nullptr;
   if (zeroed) std::memset(cell, 0, size);
-  Poison(cell + size, pool.CellSize() - size);
+  Poison(cell + size, kPoolSizes.CellSize(sizeClass) - size);
   return cell;
 }
 
@@ -68,9 +41,7 @@ void* NewRecord(size_t size) { return Allocate(size, Need::Vital, false); }
 
 void Free(void* storage) {
   if (OffsetInBlock(storage) != 0) [[likely]] {
-    auto& pool = static_cast<LockedPool&>(SizeClassPool::Of(storage));
-    SpinLock::Guard guard(pool.lock);
-    pool.FreeCell(storage);
+    SharedPools::Give(storage);
   } else if (storage) {
     PageHeap::Global().Free(storage);
   }
@@ -86,21 +57,16 @@ void Shutdown(bool writeLeakFile) {
   PageHeap::Global().DecommitIdle();
 }
 
-size_t BytesInUse() {
-  size_t bytes = 0;
-  for (LockedPool& pool : shared.pools) {
-    SpinLock::Guard guard(pool.lock);
-    bytes += pool.BytesInUse();
-  }
-  return bytes;
-}
+size_t BytesInUse() { return SharedPools::BytesInUse(); }
 
 std::string LeakReport() {
   const size_t bytes = BytesInUse();
   return bytes == 0 ? "No leaks!\n" : "Leaked " + std::to_string(bytes) + " bytes\n";
 }
 
-void SetLimit(size_t bytes) { PageHeap::Global().SetLimit(bytes == 0 ? PageHeap::kMaxBlocks : bytes / kBlockSize); }
+void SetLimit(size_t bytes) {
+  PageHeap::Global().SetLimit(bytes == 0 ? PageHeap::kMaxBlocks : bytes / kBlockSize);
+}
 
 bool detail::CountDownToFault() {
   uint64_t left = faultCountdown.load(std::memory_order_relaxed);

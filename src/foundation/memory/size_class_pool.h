@@ -1,5 +1,5 @@
 // Equal cells carved out of single blocks of the page heap. A block opens with a header, so a cell's pool is
-// found from its address and no cell is ever block-aligned. A block goes back to the heap with its last cell.
+// found from its address and no cell is ever block-aligned. Empty blocks, but for one, go back to the heap.
 // There is no lock: a pool belongs to one thread, or its owner guards it.
 #pragma once
 
