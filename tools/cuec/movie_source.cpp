@@ -69,7 +69,7 @@ class MovieReader {
   bool ReadHeaderDirective(const Token& directive) {
     build::MovieHeader& header = movie_.header;
     if (directive.text == "version") {
-      if (hasCode_) throw CompileError(directive.where, "#version must come before all code");
+      if (hasCode_ && !forcedVersion_) throw CompileError(directive.where, "#version must come before all code");
       header.version = forcedVersion_.value_or(ReadInteger(kOldestVersion, kNewestVersion));
     } else if (directive.text == "stage") {
       header.width = ReadInteger();
