@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 namespace lirra {
-namespace {
 
 struct RampKey {
   // Slots past the count stay zero, so that whatever a caller left there does not matter.
@@ -30,8 +29,6 @@ struct RampKeyHash {
     return hash;
   }
 };
-
-}  // namespace
 
 struct GradientRampCache::Table {
   std::unordered_map<RampKey, std::weak_ptr<const GradientRamp>, RampKeyHash> ramps;
