@@ -29,7 +29,6 @@ Movie* Player::NewLevelMovie(int number) {
   movie->nextMovie = libraryChain;
   libraryChain = movie;
   movie->AttachDisplay(*display);
-  movie->SetPlayer();
   return movie;
 }
 

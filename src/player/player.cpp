@@ -49,7 +49,6 @@ Player::Player(PlatformSettings& platform) : heap_(*this, platform), settings(pl
   debugWorker = std::make_unique<DebugWorker>(*this);
 
   rootMovie->AttachDisplay(*display);
-  rootMovie->SetPlayer();
   rootMovie->scriptObject->Set("$version", kPlayerVersion);
 }
 

@@ -552,6 +552,8 @@ class Player {
   void ProcessLoadQueue(bool abandon = false);
   // Carries a request out at once, without judging its URL. Gives the stream, if one is still under way.
   LoadStream* DispatchUrlRequest(LoadRequest& request, const RequestOrigin* origin, bool holdTarget = true);
+  // Empties the player, and forgets that the last movie was aborted or had to quit.
+  void PrepareForRootMovie();
   // Replaces everything with the movie at a path or URL.
   void OpenMovieUrl(std::string_view text, bool inSystemCodePage = false, const RequestOrigin* origin = nullptr);
   // Whether the administrator's ban on reading local files covers the URL.

@@ -10,6 +10,7 @@
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "render/raster/bitmap_buffer.h"
+#include "render/render_nodes.h"
 #include "render/shapes/drawing_shape.h"
 #include "render/text_selection.h"
 #include "render/weak_display_object.h"

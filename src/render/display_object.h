@@ -29,6 +29,7 @@ class Timeline;
 enum class CharacterType : uint8_t;
 enum class ClipProperty : int;
 struct NativeCall;
+struct RenderNodes;
 
 // OutDown is pressed and dragged off.
 enum class ButtonState : uint8_t { None, Up, Over, Down, OutDown };
@@ -181,6 +182,8 @@ class DisplayObject : public CollectedObject {
   void SetScaleProperty(ClipProperty property, double value);
 
   // ---- Drawing -----------------------------------------------------------------------------------------
+
+  std::unique_ptr<RenderNodes> renderNodes;
 
   // The context that its own render objects are built for.
   RasterContext& TargetRasterContext() const;

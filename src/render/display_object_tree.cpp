@@ -5,6 +5,7 @@
 #include "player/movie/timeline.h"
 #include "player/player.h"
 #include "render/display_object.h"
+#include "render/render_nodes.h"
 #include "text/text_field.h"
 
 namespace lirra {
@@ -176,6 +177,7 @@ void DisplayObject::ReleaseMaskPartner() {
 }
 
 void DisplayObject::FreeRenderNodes() {
+  renderNodes.reset();
   if (editText_) editText_->ReleaseDrawCaches();
 }
 

@@ -81,8 +81,9 @@ bool HeadlessPlayer::Load(std::span<const uint8_t> bytes, std::string_view url) 
 
 void HeadlessPlayer::BeginLoad(std::string_view url, int64_t totalSize) {
   PrepareForMovie();
-  PrepareForRootMovie(url, false);
-  LoadRequest request(*this);
+  baseUrl.SetFromText(url);
+  PrepareForRootMovie();
+  LoadRequest request;
   auto* stream = new HostFedStream(*this);  // The task registry owns it.
   fedStream_ = stream->Id();
   stream->Setup(baseUrl, request, ScriptValue::FromSmallInt(0), std::nullopt, true);

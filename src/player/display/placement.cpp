@@ -4,7 +4,7 @@
 
 #include "bitmap/cached_surface.h"
 #include "debugger/debugger_client.h"
-#include "net/security/sandbox.h"
+#include "script/objects/sandbox.h"
 #include "player/display/rewind.h"
 #include "player/input/button.h"
 #include "player/movie/character_record.h"
@@ -160,7 +160,6 @@ void Display::Placement::SetUpLoadedClip() {
     movie->ShareDataOf(source);
   }
   movie->AttachDisplay(display_);
-  movie->SetPlayer();
   LinkTimeline(*movie);
   AttachClipActions(record_.character->IsMadeByPlayer());
   RunFirstFrame();
@@ -216,7 +215,7 @@ void Display::Placement::AttachClipActions(bool startsEmpty) {
 }
 
 void Display::Placement::HandOverInitObject() {
-  if (!record_.initObject || !Sandbox::CanAccessObject(player_, *record_.initObject, false)) return;
+  if (!record_.initObject || !Sandbox::CanAccessObject(player_, *record_.initObject)) return;
   object_->timeline->initObject = record_.initObject;
   // Later content gets the members just before its constructor runs.
   if (record_.character->ContentVersion() <= 6) player_.ApplyInitObject(*object_->timeline);

@@ -117,9 +117,9 @@ void FrameCycle::SendLoadInit(Timeline& timeline) {
   display_.loaders.Remove(timeline);
   movie->loadInitSent = true;
   const ClipLoadRequest& request = *movie->clipLoaderRequest;
-  ScriptObject* listener = request.Listener();
+  ScriptObject* listener = request.listener;
   if (!listener) return;
-  const Timeline* clip = player_.FindTarget(movie, request.targetPath);
+  const Timeline* clip = player_.FindTarget(movie, request.target);
   player_.BroadcastByName(*listener, "onLoadInit",
                           {ScriptValue::FromObject((clip ? clip : movie)->scriptObject)});
 }

@@ -101,6 +101,12 @@ bool Player::CheckSandboxAccess(const SecurityContext* requester) {
   return false;
 }
 
+void Player::PrepareForRootMovie() {
+  ResetAll();
+  ReopenScripts();
+  SetQuitPending(false);
+}
+
 void Player::OpenMovieUrl(std::string_view text, bool inSystemCodePage, const RequestOrigin* origin) {
   baseUrl.SetFromText(text);
   if (text.empty()) return;
@@ -108,8 +114,7 @@ void Player::OpenMovieUrl(std::string_view text, bool inSystemCodePage, const Re
   // A local path is bytes to the system, whatever the movie's encoding.
   const bool converts = baseUrl.kind != UrlKind::File;
   if (converts && inSystemCodePage == (version >= 6)) ConvertForVersion(baseUrl, version, false);
-  ResetAll();
-  ReopenScripts();
+  PrepareForRootMovie();
   LoadRequest request;
   OpenUrlStream(*this, Url(baseUrl), request, ScriptValue::FromSmallInt(0), origin, true);
   if (converts && (version >= 6) != (CurrentContentVersion() >= 6)) ConvertForVersion(baseUrl, CurrentContentVersion(), true);

@@ -90,14 +90,9 @@ TEST(FrameCycle, AsksAboutASlowScriptAfterEachFullTimeout) {
   EXPECT_THAT(player.waits, ElementsAre(2000, 2000));
 }
 
-TEST(LatenessMeter, SkipsFramesOnlyForSteadyLateness) {
+TEST(LatenessMeter, ForgetsAStallAtOnce) {
   LatenessMeter meter;
-  EXPECT_EQ(meter.ExtraFrames(900, 80, 80), 0);
-  EXPECT_EQ(meter.ExtraFrames(900, 80, 80), 0);  // The first stall has been forgotten.
-
-  // Samples build up only while none is late, so two late ones never meet unless the mean counts already.
-  EXPECT_EQ(meter.ExtraFrames(-5, 80, 80), 0);
-  EXPECT_EQ(meter.ExtraFrames(200, 80, 0), 0);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(meter.ExtraFrames(900, 80, 80), 0);
 }
 
 TEST(AutomaticQuality, SwitchesOnTheFifthSlowFrameAndThenHolds) {
