@@ -48,6 +48,7 @@ PlacementRecord RecordForLoadedClip(const DisplayObject& old, Movie& movie) {
   record.dynamic = old.flags.dynamic;
   record.scriptOwnsTransform = old.flags.scriptOwnsTransform;
   record.lockRoot = old.flags.lockRoot;
+  record.InheritClipActions(old.timeline->clipActions);
   return record;
 }
 
@@ -168,10 +169,7 @@ bool Display::ReplaceByMovie(Timeline& target, Movie& movie) {
   if (replacedBefore) old = parent.ChildAtDepth(target.depth);
   if (!old || !old->OwnTimeline()) return false;
 
-  ClipActions handlers(movie);
-  handlers.CopyFrom(old->timeline->clipActions);
-  PlacementRecord record = RecordForLoadedClip(*old, movie);
-  record.inheritedActions = &handlers;
+  const PlacementRecord record = RecordForLoadedClip(*old, movie);
   InlineImage* image = InlineImageAtDepth(parent, record.depth);
 
   const bool outerSetting = std::exchange(removeWithoutUnload_, removeWithoutUnload_ || replacedBefore);

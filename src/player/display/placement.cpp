@@ -4,13 +4,13 @@
 
 #include "bitmap/cached_surface.h"
 #include "debugger/debugger_client.h"
-#include "script/objects/sandbox.h"
 #include "player/display/rewind.h"
 #include "player/input/button.h"
 #include "player/movie/character_record.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "render/raster/bitmap_buffer.h"
+#include "script/objects/sandbox.h"
 #include "script/objects/script_object.h"
 #include "text/text_field.h"
 #include "video/video_decoder.h"
@@ -200,14 +200,9 @@ Movie* Display::Placement::FindHostingMovie() const {
 }
 
 void Display::Placement::AttachClipActions(bool startsEmpty) {
+  if (!record_.clipActions) return;
   Timeline& timeline = *object_->timeline;
-  if (record_.clipActions) {
-    timeline.clipActions.Init(record_.clipActions, record_.clipActionsVersion);
-  } else if (record_.inheritedActions && record_.inheritedActions->HasRecords()) {
-    timeline.clipActions.CopyFrom(*record_.inheritedActions);
-  } else {
-    return;
-  }
+  timeline.clipActions.Init(record_.clipActions, record_.clipActionsVersion, record_.clipActionsContext);
   timeline.clipActions.Dispatch(ClipEvent::Initialize);
   // From version 6 a clip that waits for content gets its load event when that has come.
   timeline.flags.loadDispatched = !startsEmpty || record_.character->ContentVersion() < 6;

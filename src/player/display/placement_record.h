@@ -8,6 +8,7 @@
 
 #include "foundation/geometry/matrix.h"
 #include "foundation/values/script_value.h"
+#include "player/actions/clip_actions.h"
 #include "player/movie/movie_buffer.h"
 #include "render/raster/blend_mode.h"
 #include "render/raster/color_transform.h"
@@ -15,9 +16,9 @@
 namespace lirra {
 
 class CharacterRecord;
-class ClipActions;
 class FilterList;
 class ScriptObject;
+class SecurityContext;
 
 // A move changes only what is present; a placement takes the defaults for what is not.
 struct PlacementRecord {
@@ -33,15 +34,22 @@ struct PlacementRecord {
   // The rest is for placements only.
   ScriptValue name;
   uint16_t clipDepth = 0;
-  BufferRef clipActions;  // From a place tag, read by the rules of clipActionsVersion.
+  BufferRef clipActions;
   int clipActionsVersion = 0;
-  const ClipActions* inheritedActions = nullptr;  // Those of the clip that is duplicated or replaced.
+  SecurityContext* clipActionsContext = nullptr;  // Null for the new clip's own.
   ScriptObject* initObject = nullptr;             // Its members are copied onto a new sprite.
   // For a loaded clip: the character's movie is to be the timeline or, with this, to lend its data to a copy.
   bool duplicate = false;
   bool dynamic = false;  // Placed by a script or by the player, not by a tag.
   bool scriptOwnsTransform = false;
   bool lockRoot = false;
+
+  // For a clip that duplicates or replaces another.
+  void InheritClipActions(const ClipActions& source) {
+    clipActions = source.Data();
+    clipActionsVersion = source.Version();
+    clipActionsContext = source.Context();
+  }
 };
 
 }  // namespace lirra

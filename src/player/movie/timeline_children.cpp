@@ -19,7 +19,7 @@ PlacementRecord PlacementLike(const DisplayObject& object, const ClipActions& ac
   record.depth = object.depth;
   record.matrix = object.matrix;
   record.colorTransform = object.Ext().colorTransform;
-  record.inheritedActions = &actions;
+  record.InheritClipActions(actions);
   return record;
 }
 
@@ -33,7 +33,8 @@ std::shared_ptr<CharacterRecord> StandInFor(const CharacterRecord& original, Mov
 
 }  // namespace
 
-DisplayObject* Timeline::DuplicateClip(Timeline& source, ScriptValue name, int newDepth, ScriptObject* initMembers) {
+DisplayObject* Timeline::DuplicateClip(Timeline& source, ScriptValue name, int newDepth,
+                                       ScriptObject* initMembers) {
   DisplayObject* original = source.displayObject;
   if (!displayObject || !original || !original->character) return nullptr;
   // The source may itself be at the new depth, and references to it then go on by its path.
@@ -42,7 +43,8 @@ DisplayObject* Timeline::DuplicateClip(Timeline& source, ScriptValue name, int n
   PlacementRecord record = PlacementLike(*original, source.clipActions);
   record.character = original->character;
   if (original->Is(CharacterType::LoadedClip)) {
-    record.character = StandInFor(*original->character, *source.movie, kLoadedClipId, CharacterType::LoadedClip);
+    record.character =
+        StandInFor(*original->character, *source.movie, kLoadedClipId, CharacterType::LoadedClip);
     record.duplicate = true;
   }
   record.depth = newDepth;
@@ -50,7 +52,6 @@ DisplayObject* Timeline::DuplicateClip(Timeline& source, ScriptValue name, int n
   record.clipDepth = original->Ext().clipDepth;
   record.dynamic = true;
   record.initObject = initMembers;
-
 
   DisplayObject& parent = *displayObject;
   player.display->RemoveAtDepth(parent, newDepth);
