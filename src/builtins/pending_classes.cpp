@@ -48,7 +48,6 @@ void NativeColorTransform(NativeCall&) {}
 void NativeTransform(NativeCall&) {}
 // ----
 // ----
-void NativeSecurity(NativeCall&) {}
 // ----
 void NativeIme(NativeCall&) {}
 // ----

@@ -22,6 +22,7 @@
 #include "foundation/values/atom_table.h"
 #include "foundation/values/script_stack.h"
 #include "foundation/values/script_value.h"
+#include "net/url/url.h"
 #include "player/actions/run_frame_stack.h"
 #include "player/atoms/fixed_names.h"
 #include "player/frame/frame_state.h"
@@ -43,6 +44,7 @@
 
 namespace lirra {
 
+class AtomMap;
 class CameraList;
 class DebugWorker;
 class DebuggerClient;
@@ -63,6 +65,7 @@ class Movie;
 class NetConnectionList;
 class PlatformSettings;
 class ProductDownload;
+class PolicyManager;
 class ScriptObject;
 class ScriptString;
 class SecurityContext;
@@ -70,7 +73,6 @@ class SecurityManager;
 class SettingsManager;
 class SharedObjectList;
 class Timeline;
-class Url;
 enum class DebugNotice;
 enum class MenuKind;
 struct ContextMenuTable;
@@ -570,6 +572,14 @@ class Player {
   // ---- Security (net/) ---------------------------------------------------------------------------------
 
   std::unique_ptr<SecurityManager> security;
+  std::unique_ptr<PolicyManager> policies;
+  Url baseUrl;  // Of the movie that was opened in level 0.
+
+  Url ResolveUrl(std::string_view text) const;
+  // Resolves only when the host has configured a base.
+  Url ResolveUrlIfBased(std::string_view text) const;
+  // Null while no context is current.
+  AtomMap* CurrentClassRegistry() const;
 
   // ---- Repaint (player/repaint) ------------------------------------------------------------------------
 

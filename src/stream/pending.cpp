@@ -26,5 +26,9 @@ void NetConnectionList::OnRemoteCallData(ScriptValue, std::span<const uint8_t>) 
 NetStream* NetStream::Of(ScriptObject*) { return {}; }
 void NetStream::OnProgressiveData(std::span<const uint8_t>, int64_t) {}
 void NetStream::OnProgressiveEnd(int64_t) {}
+bool SettingsManager::IsTrustedPath(std::string_view) { return false; }
+StandingAnswer SettingsManager::LegacyLocalAnswer() { return StandingAnswer::Ask; }
+void SettingsManager::RememberLocalSecurityPath(std::string_view) {}
+void NetConnectionList::ReportCallProhibited(ScriptObject&) {}
 
 }  // namespace lirra

@@ -68,11 +68,15 @@ class LoadStream : public IoTask, public Pooled {
  private:
   struct Target;
 
+  bool IsLive() const { return !IsDetached() && Owner(); }
+  void End(bool complete);
   Movie* MakeConsumer(Player& player);
   std::string TextToCheck(std::string_view text, const Movie& consumer) const;
   void CheckPolicy(Movie& consumer, std::string_view checked, std::string_view received);
   bool Refuse(std::string_view text, bool remoteReadsFile);
   void NotifyHttpStatus();
+  template <typename... Details>
+  static void NotifyLoader(ScriptObject& listener, std::string_view event, Timeline& clip, const Details&... details);
   void NotifyLoaderStart();
   void NotifyLoaderProgress();
   void NotifyLoaderComplete();
@@ -81,6 +85,7 @@ class LoadStream : public IoTask, public Pooled {
 
   std::unique_ptr<Target> target_;
   SharedRef<Movie> consumer_;
+  std::optional<int> libraryNumber_;
   bool consumerMade_ = false;
   bool ending_ = false;
   std::optional<RequestOrigin> origin_;

@@ -48,7 +48,8 @@ class SecurityContext : public Pooled {
 
  private:
   ExactSettings& ExactSettingsInForce();
-  bool SandboxAdmits(const SecurityContext& target, SandboxType from, SandboxType to) const;
+  bool CanCrossDomains(const SecurityContext& target, const SecurityDomain& from, const SecurityDomain& to) const;
+  bool RefuseAccess(const SecurityContext& target, bool tellUser) const;
 
   ExactSettings exactSettings_;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/gc/rooted.h"
 #include "foundation/memory.h"
 #include "net/security/sandbox_type.h"
 #include "net/url/url.h"
@@ -49,12 +50,10 @@ class SecurityDomain : public Pooled {
   std::vector<std::unique_ptr<PolicyCheckRequest>> legacyWaiting;
 
   // Null until the built-in classes have been installed.
-  ScriptObject* GlobalObject() const;
+  ScriptObject* GlobalObject() const { return globalObject_; }
   void SetGlobalObject(ScriptObject* object);
   AtomMap& ClassRegistry();
   void DropClassRegistry();
-  // Lets go of everything collected, before the collector ends.
-  void DropScriptState();
 
   bool Matches(std::string_view text, bool exact) const;
   // Whether this domain is let into `target` by one of the lists. A refusal is reported.
@@ -64,8 +63,8 @@ class SecurityDomain : public Pooled {
   void ReleaseLegacyWaiting(bool allowed);
 
  private:
-  struct ScriptState;
-  std::unique_ptr<ScriptState> script_;
+  RootedObject<> globalObject_;
+  RootedPtr<AtomMap> classRegistry_;
 };
 
 }  // namespace lirra

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/security/security_context.h"
+#include "player/settings/player_config.h"
 #include "player/warnings.h"
 
 namespace lirra {
@@ -56,7 +57,7 @@ class SecurityManager {
   void SaveLocalSecurityPath(std::string_view localPath);
 
   bool IsLocallyTrusted(std::string_view path) const;
-  LegacyDecision LegacyLocalAnswer() const;
+  StandingAnswer LegacyLocalAnswer() const;
 
  private:
   SecurityContext& CreateContext(const Url& url, int version, bool marked, ContextMode mode);

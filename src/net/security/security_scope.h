@@ -43,6 +43,7 @@ class NativeCallScope {
  private:
   Player& player_;
   SecurityScope scope_;
+  int frameDepth_;
 };
 
 class NoSecurityContextScope {

@@ -11,6 +11,7 @@ namespace lirra {
 
 class Player;
 class ScriptValue;
+class ScriptObject;
 
 class NetConnectionList {
  public:
@@ -24,6 +25,8 @@ class NetConnectionList {
   void OnRemoteCallFailed(ScriptValue batch, std::string_view code, std::string_view description);
   void PostRemoteCalls();
   void CloseAll();
+  // Tells the connection that owns the batch, if it is still open: "NetConnection.Call.Prohibited".
+  void ReportCallProhibited(ScriptObject& batch);
 };
 
 }  // namespace lirra

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/settings/player_config.h"
+
 namespace lirra {
 
 class Player;
@@ -19,6 +21,11 @@ class SettingsManager {
   void LayoutPanel();
   bool CanShowPanel() const;
   void ClearTrustedPaths();
+  bool IsTrustedPath(std::string_view path);
+  // The remembered answer about old local movies.
+  StandingAnswer LegacyLocalAnswer();
+  // Stores "localSecPath" and "localSecPathTime" for the settings page.
+  void RememberLocalSecurityPath(std::string_view path);
 };
 
 }  // namespace lirra
