@@ -534,6 +534,11 @@ class Player {
   Movie* NewLevelMovie(int number);
   // A movie that takes the place of the clip; null when the clip has left the stage.
   Movie* LoadIntoClip(Timeline* target);
+  Movie* NewMovieForUrl(ScriptValue target);
+  Movie* NewMovieForLoad(ScriptValue target);
+  Movie* NewMovieForLoadTarget(ScriptValue target);
+  bool OpenStream(LoadStream& stream);
+  void StreamDataArrived(LoadStream& stream, std::span<const uint8_t> bytes);
   void StreamSizeKnown(LoadStream& stream, int64_t size);
   void StreamClosed(LoadStream& stream);
   void ReportHttpStatus(LoadStream& stream);

@@ -2,6 +2,7 @@
 
 #include "builtins/clip_load_request.h"
 #include "foundation/gc/rooted.h"
+#include "foundation/tasks/io_task_registry.h"
 #include "foundation/text/c_str.h"
 #include "foundation/values/rooted_value.h"
 #include "net/policy/policy_manager.h"
@@ -16,7 +17,6 @@
 #include "script/objects/clip_ref.h"
 #include "script/objects/script_object.h"
 #include "stream/connection/net_connection_list.h"
-#include "foundation/tasks/io_task_registry.h"
 
 namespace lirra {
 namespace {
@@ -96,7 +96,8 @@ Movie* LoadStream::CreateConsumer() {
   movie->requestedUrl = url;
   movie->load.streamSerial = Id();
   // Until its own header has arrived, a movie belongs to the one that asked for it.
-  if (origin_ && !origin_->policyChecked && movie->scriptObject) movie->scriptObject->SetDomain(origin_->context);
+  if (origin_ && !origin_->policyChecked && movie->scriptObject)
+    movie->scriptObject->SetDomain(origin_->context);
   return movie;
 }
 
@@ -104,12 +105,12 @@ Movie* LoadStream::MakeConsumer(Player& player) {
   const ScriptValue target = TargetValue();
   if (flags.debugSymbols) return player.NewMovieForLoad(target);
   if (flags.videoFile) return player.NewMovieForLoadTarget(target);
-  if (flags.raw) return player.NewRawMovie(target);
+  if (flags.raw) return player.NewRawMovie();
   if (flags.data) return player.NewMovieForUrl(target);
   if (flags.policyFile) return player.NewDetachedMovie();
   if (flags.libraryMovie) {
     ScriptObject* sound = flags.sound ? target_->Object() : nullptr;
-    Movie* movie = player.NewLevelMovie(libraryNumber_.value_or(0));
+    Movie* movie = player.NewLevelMovie(libraryNumber_.value_or(target.IsInt() ? target.AsInt() : 0));
     if (sound) movie->load.soundTarget = sound->GetClipRef();
     return movie;
   }
@@ -169,8 +170,9 @@ void LoadStream::CheckPolicy(Movie& consumer, std::string_view checked, std::str
 
 bool LoadStream::Refuse(std::string_view text, bool remoteReadsFile) {
   const SecurityContext* requester = origin_ ? origin_->context : nullptr;
-  Security::ReportLocalFileAccess(*Owner(), text, requester ? requester->url.text : "",
-                                  remoteReadsFile ? std::optional(Warning::RemoteMayNotReadFiles) : std::nullopt);
+  Security::ReportLocalFileAccess(
+      *Owner(), text, requester ? requester->url.text : "",
+      remoteReadsFile ? std::optional(Warning::RemoteMayNotReadFiles) : std::nullopt);
   OnFail();
   return false;
 }
@@ -199,7 +201,7 @@ void LoadStream::End(bool complete) {
     Player& player = *Owner();
     if (!loader_) NotifyHttpStatus();
     complete ? player.StreamClosed(*this) : player.ReportHttpStatus(*this);
-    complete && httpStatus != kHttpNotFound ? NotifyLoaderComplete() : NotifyLoaderError();
+    complete&& httpStatus != kHttpNotFound ? NotifyLoaderComplete() : NotifyLoaderError();
   }
   Release();
 }
