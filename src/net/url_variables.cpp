@@ -70,7 +70,9 @@ void DecodeChar(std::string_view& text, std::string& out, const Options& options
   out += TakeFront(text, utf8 ? Utf8::SequenceLength(text[0]) : 1);
 }
 
-std::string DecodeText(std::string_view text, const Options& options) { return DecodeUntil(text, {}, options); }
+std::string DecodeText(std::string_view text, const Options& options) {
+  return DecodeUntil(text, {}, options);
+}
 
 void Decode(ScriptObject& object, std::string_view text, Options options) {
   text = CStr::UpToTerminator(text);

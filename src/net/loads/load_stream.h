@@ -76,7 +76,8 @@ class LoadStream : public IoTask, public Pooled {
   bool Refuse(std::string_view text, bool remoteReadsFile);
   void NotifyHttpStatus();
   template <typename... Details>
-  static void NotifyLoader(ScriptObject& listener, std::string_view event, Timeline& clip, const Details&... details);
+  static void NotifyLoader(ScriptObject& listener, std::string_view event, Timeline& clip,
+                           const Details&... details);
   void NotifyLoaderStart();
   void NotifyLoaderProgress();
   void NotifyLoaderComplete();

@@ -20,7 +20,9 @@ enum class SecurityMethod {
   SandboxType,
 };
 
-std::string WithScheme(const std::string& text) { return text.find(':') == text.npos ? "http://" + text : text; }
+std::string WithScheme(const std::string& text) {
+  return text.find(':') == text.npos ? "http://" + text : text;
+}
 
 // The movie on whose behalf the class is running.
 SecurityContext* CallingContext(const Player& player) {
@@ -64,7 +66,8 @@ void ChooseLocalPath(NativeCall& call) {
 }
 
 std::string EscapeDomain(std::string_view url) {
-  const size_t schemeLength = Url::IsSecure(url) || CStr::StartsWithNoCase(url, "http:") ? url.find(':') + 1 : 0;
+  const size_t schemeLength =
+      Url::IsSecure(url) || CStr::StartsWithNoCase(url, "http:") ? url.find(':') + 1 : 0;
   return std::string(url.substr(0, schemeLength)) + StrBuf::Escaped(url.substr(schemeLength), true);
 }
 

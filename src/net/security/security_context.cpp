@@ -39,7 +39,8 @@ bool SecurityContext::CanAccess(const SecurityContext* target, bool allowArrival
   const bool exact = UsesExactDomains() || target->UsesExactDomains();
   const SecurityDomain& from = *(exact ? exactDomain : legacyDomain);
   const SecurityDomain& to = *(exact ? target->exactDomain : target->legacyDomain);
-  if (&from == &to) return from.sandbox != SandboxType::LocalWithFile || !marked || RefuseAccess(*target, true);
+  if (&from == &to)
+    return from.sandbox != SandboxType::LocalWithFile || !marked || RefuseAccess(*target, true);
 
   // Content before version 6 knew no borders between movies.
   if ((version >= 1 && version <= 5 && target->version < 6) || IsPrivileged()) return true;

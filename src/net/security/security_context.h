@@ -48,7 +48,8 @@ class SecurityContext : public Pooled {
 
  private:
   ExactSettings& ExactSettingsInForce();
-  bool CanCrossDomains(const SecurityContext& target, const SecurityDomain& from, const SecurityDomain& to) const;
+  bool CanCrossDomains(const SecurityContext& target, const SecurityDomain& from,
+                       const SecurityDomain& to) const;
   bool RefuseAccess(const SecurityContext& target, bool tellUser) const;
 
   ExactSettings exactSettings_;

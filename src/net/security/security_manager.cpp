@@ -127,8 +127,9 @@ SecurityDomain& SecurityManager::FindOrCreateDomain(const Url& url, SandboxType 
 }
 
 bool SecurityManager::IsLocallyTrusted(std::string_view path) const {
-  return player.settings.IsTrustedPath(path) || (player.settings.config.allowUserLocalTrust &&
-                                                 !player.shuttingDown && player.settingsManager->IsTrustedPath(path));
+  return player.settings.IsTrustedPath(path) ||
+         (player.settings.config.allowUserLocalTrust && !player.shuttingDown &&
+          player.settingsManager->IsTrustedPath(path));
 }
 
 StandingAnswer SecurityManager::LegacyLocalAnswer() const {

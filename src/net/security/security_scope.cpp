@@ -37,13 +37,16 @@ void SecurityScope::Restore() {
 }
 
 NativeCallScope::NativeCallScope(Player& player)
-    : player_(player), scope_(player, &player.security->PlayerContext()), frameDepth_(player.runFrames.Depth()) {
+    : player_(player),
+      scope_(player, &player.security->PlayerContext()),
+      frameDepth_(player.runFrames.Depth()) {
   player.PushRunFrame();
 }
 
 NativeCallScope::~NativeCallScope() { player_.PopRunFrames(frameDepth_); }
 
-NoSecurityContextScope::NoSecurityContextScope(Player& player) : player_(player), saved_(player.currentContext) {
+NoSecurityContextScope::NoSecurityContextScope(Player& player)
+    : player_(player), saved_(player.currentContext) {
   player.SetCurrentDomain(nullptr);
 }
 
