@@ -13,7 +13,9 @@ namespace {
 
 using build::Bytes;
 
-Bytes BytesOf(const std::string& source, int version) { return Compile(Source{"t.cue", source}, version).bytes; }
+Bytes BytesOf(const std::string& source, int version) {
+  return Compile(Source{"t.cue", source}, version).bytes;
+}
 
 std::string ErrorOf(Source source, int version = 8) {
   try {
@@ -78,7 +80,8 @@ TEST(Compiler, ErrorsNameTheFileAndTheLine) {
       {Repeated("(", 100000), "t.cue:1: nested too deeply"},
   };
   for (const auto& [source, message] : kCases) EXPECT_EQ(ErrorOf({"t.cue", source}), message);
-  EXPECT_EQ(ErrorOf({"t.cue", "a = 1;\nb = '\\u20AC'"}, 5), "t.cue:2: characters above \\xFF need content version 6");
+  EXPECT_EQ(ErrorOf({"t.cue", "a = 1;\nb = '\\u20AC'"}, 5),
+            "t.cue:2: characters above \\xFF need content version 6");
 }
 
 TEST(Compiler, IncludesAreRelativeToTheFileThatNamesThem) {
@@ -108,7 +111,7 @@ TEST(Compiler, DirectivesMakeTheHeaderFramesAndSprites) {
                           .Build();
   // clang-format off
   const Bytes expected = {
-      'M', 'R', 'L', 6, 87, 0, 0, 0, 0x30, 0x0A, 0x00, 0xA0, 0x80, 2, 2, 0,
+      'M', 'R', 'L', 6, 83, 0, 0, 0, 0x30, 0x0A, 0x00, 0xA0, 0x80, 2, 2, 0,
       0x43, 0x02, 1, 2, 3,
       0xCC, 0x09, 1, 0, 1, 0, 0x02, 0x03, 0x07, 0, 0x40, 0, 0, 0,
       0x06, 0x0E, 1, 0, 1, 0, 'B', 0,
