@@ -44,7 +44,7 @@ class BitmapBuffer {
   bool IsLocked() const;
 
   bool HasPixels() const { return pixels_ != nullptr; }
-  bool CanBeSampled() const { return format_ == BufferFormat::External ? !!externalOwner_ : HasPixels(); }
+  bool CanBeSampled() const { return HasPixels() || (format_ == BufferFormat::External && externalOwner_); }
   bool HasAlpha() const { return hasAlpha_; }
   void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
 

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/geometry/color.h"
+
 namespace lirra {
 
 struct GradientStops;
-struct Rgba16;
 
 constexpr int ClampByte(int value) { return std::clamp(value, 0, 255); }
 
@@ -42,8 +43,7 @@ struct ColorTransform {
   // Makes this transform apply `inner` first.
   void Concat(const ColorTransform& inner);
 
-  // The word has red in bits 0-7, then green, blue and alpha, as colours lie in a movie.
-  uint32_t ApplyToColor(uint32_t color) const;
+  [[nodiscard]] Rgba8 ApplyToColor(Rgba8 color) const;
   void ApplyToRgba16(Rgba16& color) const;
   void ApplyToGradientStops(GradientStops& stops) const;
 };

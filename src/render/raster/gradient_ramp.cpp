@@ -27,9 +27,8 @@ double EncodeSrgb(double x) { return x <= 0.003130805 ? 12.92 * x : 1.055 * std:
 using StopColor = std::array<uint8_t, 4>;
 constexpr int kColorChannels = 3;
 
-StopColor UnpackStop(uint32_t word, bool linear) {
-  StopColor color;
-  for (int i = 0; i < 4; ++i) color[i] = static_cast<uint8_t>(word >> (8 * i));
+StopColor UnpackStop(Rgba8 stop, bool linear) {
+  StopColor color = {stop.red, stop.green, stop.blue, stop.alpha};
   if (linear) std::transform(color.begin(), color.begin() + kColorChannels, color.begin(), SrgbToLinear);
   return color;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/geometry/color.h"
 #include "render/raster/pixel.h"
 
 namespace lirra {
@@ -14,8 +15,7 @@ struct GradientStops {
 
   uint8_t count = 0;
   std::array<uint8_t, kMaxCount> ratios{};
-  // Straight colours with red in bits 0-7, then green, blue and alpha.
-  std::array<uint32_t, kMaxCount> colors{};
+  std::array<Rgba8, kMaxCount> colors{};
 
   bool operator==(const GradientStops&) const = default;
 };

@@ -24,7 +24,8 @@ struct RampKeyHash {
     constexpr uint64_t kMixer = 0x9E3779B97F4A7C15;
     uint64_t hash = key.linear;
     for (int i = 0; i < key.stops.count; ++i) {
-      hash = (hash ^ hash >> 29 ^ key.stops.colors[i] ^ uint64_t{key.stops.ratios[i]} << 32) * kMixer;
+      hash =
+          (hash ^ hash >> 29 ^ key.stops.colors[i].ToPixel() ^ uint64_t{key.stops.ratios[i]} << 32) * kMixer;
     }
     return hash;
   }

@@ -1,0 +1,48 @@
+// Paints stacks of fills on the target's current row. A stack lists the topmost fill first, and only its last
+// fill can be opaque. Fills in blend layers are composited group by group, from the bottom up.
+#pragma once
+
+#include <span>
+
+#include "render/raster/pixel.h"
+
+namespace lirra {
+
+class RasterFill;
+class RasterTarget;
+
+using FillStack = std::span<RasterFill* const>;
+
+class Compositor {
+ public:
+  Compositor(RasterTarget& target, bool alphaTarget) : target_(target), alphaTarget_(alphaTarget) {}
+
+  // Pixels `from` to `to` - 1 lie wholly inside every fill.
+  void PaintStack(FillStack fills, int from, int to);
+
+  // The colour of a stack at a pixel that an edge passes through. The first form serves where no fill is
+  // layered and leaves the target out; the second paints over a given backdrop.
+  WidePixel ColorAt(FillStack fills, int x);
+  Pixel ColorOver(FillStack fills, int x, Pixel backdrop);
+
+ private:
+  // Pixels of the current row that are being worked on.
+  struct Patch {
+    int x;
+    int count;
+    bool onEdge;  // One pixel, whose colours are cached for its other sub-scanlines.
+  };
+
+  void CompositeSpan(FillStack fills, const Patch& patch);
+  void CompositeAll(FillStack fills, const Patch& patch, Pixel* backdrop);
+  FillStack CompositeGroup(FillStack fills, const Patch& patch, Pixel* backdrop, int depth);
+  void BlendFill(RasterFill& fill, const Patch& patch, Pixel* backdrop, int entry);
+  void CompositeFill(RasterFill& fill, const Patch& patch, Pixel* backdrop);
+  void Generate(RasterFill& fill, const Patch& patch, Pixel* out);
+  Pixel FillColorAt(RasterFill& fill, int x);
+
+  RasterTarget& target_;
+  bool alphaTarget_;
+};
+
+}  // namespace lirra

@@ -1,0 +1,106 @@
+#include "render/raster/scan/active_edges.h"
+
+#include <algorithm>
+
+#include "render/raster/raster_fill.h"
+#include "render/raster/scan/edge_table.h"
+
+namespace lirra {
+namespace {
+
+constexpr int kRowInBandMask = ActiveEdge::kBandHeight - 1;
+
+constexpr auto kLiesLeftOf = [](ActiveEdges::Crossing a, ActiveEdges::Crossing b) { return a.x < b.x; };
+
+// Works out once what the sweep asks about a fill at every crossing.
+void ClassifyFill(RasterFill& fill) {
+  FillPassState& pass = fill.pass;
+  const bool isClip = fill.Kind() == FillKind::Clip;
+  pass.layered = pass.blendStack || fill.IsGlyphRun();
+  pass.opaque = !fill.translucent && !pass.layered && !isClip;
+  pass.covers = pass.opaque && !pass.clip;
+  pass.plain = !fill.Source() && !pass.layered && !pass.clip && !isClip &&
+               (fill.translucent || AlphaOf(fill.color) == 255);
+  pass.wideColor = Widen(fill.color);
+  pass.cachedPosition = FillPassState::kNoPosition;
+}
+
+}  // namespace
+
+void ActiveEdges::MoveTo(int y) {
+  if ((y & kRowInBandMask) == 0) {
+    for (const Crossing crossing : crossings_) StepThroughBand(crossing.edge, y);
+  }
+  Advance(y);
+  table_.ForEachStartingAt(y, [&](const RasterEdge& edge) { Activate(edge, y); });
+  if (!arrivals_.empty()) MergeArrivals();
+}
+
+void ActiveEdges::StepThroughBand(uint32_t index, int y) {
+  ActiveEdge& edge = edges_[index];
+  const int end = std::min<int>((y | kRowInBandMask) + 1, edge.bottom);
+  steppers_[index].Step(end - y, &edge.crossings[y & kRowInBandMask]);
+}
+
+// Drops the edges that have ended and sorts the rest by insertion. Should nearly all of them have changed
+// places, that is given up for a sort that is never quadratic.
+void ActiveEdges::Advance(int y) {
+  constexpr int64_t kMovesPerEdge = 16;
+  int64_t movesLeft = kMovesPerEdge * std::ssize(crossings_);
+  Crossing* const first = crossings_.data();
+  Crossing* end = first;
+  int32_t rightmost = INT32_MIN;
+  for (Crossing crossing : crossings_) {
+    const ActiveEdge& edge = edges_[crossing.edge];
+    if (y >= edge.bottom) [[unlikely]] {
+      freeSlots_.push_back(crossing.edge);
+      continue;
+    }
+    crossing.x = edge.crossings[y & kRowInBandMask];
+    Crossing* place = end++;
+    if (crossing.x < rightmost) [[unlikely]] {
+      for (; place != first && crossing.x < place[-1].x && --movesLeft > 0; --place) *place = place[-1];
+    }
+    rightmost = std::max(rightmost, crossing.x);
+    *place = crossing;
+  }
+  crossings_.resize(end - first);
+  if (movesLeft <= 0) std::stable_sort(crossings_.begin(), crossings_.end(), kLiesLeftOf);
+}
+
+void ActiveEdges::Activate(const RasterEdge& edge, int y) {
+  const bool twoSided = edge.rule == EdgeRule::TwoSided && edge.fill1;
+  ClassifyFill(*edge.fill0);
+  if (twoSided) ClassifyFill(*edge.fill1);
+  const ActiveEdge active = {edge.fill0, twoSided ? edge.fill1 : nullptr, edge.y1, edge.rule, edge.direction};
+  EdgeStepper stepper(edge, !antialiased_);
+  stepper.Skip(y - edge.y0);
+
+  auto index = static_cast<uint32_t>(edges_.size());
+  if (freeSlots_.empty()) {
+    edges_.push_back(active);
+    steppers_.push_back(stepper);
+  } else {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+    edges_[index] = active;
+    steppers_[index] = stepper;
+  }
+  StepThroughBand(index, y);
+  arrivals_.push_back({edges_[index].crossings[y & kRowInBandMask], index});
+}
+
+void ActiveEdges::MergeArrivals() {
+  std::sort(arrivals_.begin(), arrivals_.end(), kLiesLeftOf);
+  const size_t settled = crossings_.size();
+  crossings_.resize(settled + arrivals_.size());
+  auto unmoved = crossings_.begin() + settled;
+  auto free = crossings_.end();
+  for (auto arrival = arrivals_.rbegin(); arrival != arrivals_.rend(); ++arrival) {
+    while (unmoved != crossings_.begin() && unmoved[-1].x > arrival->x) *--free = *--unmoved;
+    *--free = *arrival;
+  }
+  arrivals_.clear();
+}
+
+}  // namespace lirra

@@ -1,0 +1,59 @@
+// The edges that cross the current sub-scanline, from left to right. Edges are stepped a band of
+// sub-scanlines at a time, so that going on to the next one is a table look-up and a sort of a list that is
+// nearly in order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "render/raster/raster_edge.h"
+#include "render/raster/scan/edge_stepper.h"
+
+namespace lirra {
+
+class EdgeTable;
+
+struct ActiveEdge {
+  static constexpr int kBandHeight = 16;
+
+  RasterFill* fill0;
+  RasterFill* fill1;
+  int16_t bottom;
+  EdgeRule rule;
+  int8_t direction;
+  std::array<int16_t, kBandHeight> crossings;  // Of the current band, by y modulo its height.
+};
+
+class ActiveEdges {
+ public:
+  struct Crossing {
+    int32_t x;
+    uint32_t edge;
+  };
+
+  ActiveEdges(const EdgeTable& table, bool antialiased) : table_(table), antialiased_(antialiased) {}
+
+  // To be called for each sub-scanline in turn.
+  void MoveTo(int y);
+
+  std::span<const Crossing> Crossings() const { return crossings_; }
+  const ActiveEdge& EdgeOf(Crossing crossing) const { return edges_[crossing.edge]; }
+
+ private:
+  void StepThroughBand(uint32_t edge, int y);
+  void Advance(int y);
+  void Activate(const RasterEdge& edge, int y);
+  void MergeArrivals();
+
+  const EdgeTable& table_;
+  bool antialiased_;
+  std::vector<ActiveEdge> edges_;
+  std::vector<EdgeStepper> steppers_;  // Parallel to edges_.
+  std::vector<uint32_t> freeSlots_;
+  std::vector<Crossing> crossings_;
+  std::vector<Crossing> arrivals_;
+};
+
+}  // namespace lirra

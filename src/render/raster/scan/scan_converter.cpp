@@ -1,0 +1,91 @@
+#include "render/raster/scan/scan_converter.h"
+
+#include <algorithm>
+
+#include "render/raster/scan/edge_table.h"
+#include "render/raster/target/raster_target.h"
+
+namespace lirra {
+namespace {
+
+// Content was made against these limits, and deeper stacks of translucent fills would change its look.
+int MaxFillsOnOneSpot(const ScanConverter::Settings& settings) {
+  if (settings.factorShift == 0) return ActiveFills::kMaxDepth;
+  return settings.version >= 8 ? 24 : 12;
+}
+
+}  // namespace
+
+ScanConverter::ScanConverter(const EdgeTable& table, RasterTarget& target, const Settings& settings)
+    : table_(table),
+      target_(target),
+      clip_(settings.clip),
+      factorShift_(settings.factorShift),
+      flattens_(target.Is32Bit()),
+      edges_(table, settings.factorShift > 0),
+      fills_(MaxFillsOnOneSpot(settings)),
+      flatResolver_(target, settings.clip, settings.factorShift),
+      runResolver_(target, settings.alphaTarget, settings.factorShift) {}
+
+void ScanConverter::Run() {
+  const std::span rows(rows_.data(), size_t{1} << factorShift_);
+  for (int pixelRow = table_.Top() >> factorShift_; pixelRow << factorShift_ < table_.Bottom(); ++pixelRow) {
+    int y = pixelRow << factorShift_;
+    for (CoverageRow& row : rows) {
+      edges_.MoveTo(y++);
+      Sweep(row);
+    }
+    target_.SetRow(pixelRow);
+    if (flattens_ &&
+        std::all_of(rows.begin(), rows.end(), [](const CoverageRow& row) { return row.IsFlat(); })) {
+      flatResolver_.Resolve(rows);
+    } else {
+      runResolver_.Resolve(rows);
+    }
+  }
+}
+
+void ScanConverter::Sweep(CoverageRow& row) {
+  row.segments.clear();
+  row.fills.clear();
+  const auto crossings = edges_.Crossings();
+  auto next = crossings.begin();
+  for (; next != crossings.end() && next->x <= clip_.xmin; ++next) fills_.Cross(edges_.EdgeOf(*next));
+  BeginSegment(row, clip_.xmin);
+  for (; next != crossings.end() && next->x < clip_.xmax; ++next) {
+    if (fills_.Cross(edges_.EdgeOf(*next))) BeginSegment(row, next->x);
+  }
+  // A fill that no edge closes is not painted past the last change.
+  if (next == crossings.end()) row.segments.back() = {.x = row.segments.back().x};
+  row.segments.push_back({.x = clip_.xmax});
+  fills_.Clear();
+}
+
+inline void ScanConverter::BeginSegment(CoverageRow& row, int x) {
+  CoverageSegment& segment = row.segments.emplace_back();
+  segment.x = x;
+  if (flattens_ && fills_.FoldPlainColors()) {
+    segment.color = fills_.FlatColor();
+  } else {
+    CollectFills(row, segment);
+  }
+}
+
+void ScanConverter::CollectFills(CoverageRow& row, CoverageSegment& segment) {
+  const size_t first = row.fills.size();
+  segment.truncated = !fills_.Collect(row.fills);
+  for (size_t i = row.fills.size(); i-- > first;) {
+    const RasterFill& fill = *row.fills[i];
+    segment.varies |= fill.Source() != nullptr;
+    segment.layered |= fill.pass.layered;
+    segment.color = WideOver(fill.pass.wideColor, segment.color);
+  }
+  const bool isOneColor = row.fills.size() > first && !segment.varies && !segment.layered;
+  if (flattens_ && isOneColor && row.fills.back()->pass.opaque && WideAlphaOf(segment.color) == 255) {
+    row.fills.resize(first);
+  }
+  segment.firstFill = static_cast<uint32_t>(first);
+  segment.fillCount = static_cast<uint8_t>(row.fills.size() - first);
+}
+
+}  // namespace lirra
