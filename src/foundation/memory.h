@@ -59,7 +59,6 @@ struct Pooled {
   static void* operator new(size_t, void* place) { return place; }
   static void operator delete(void* storage) { Memory::Free(storage); }
   static void operator delete(void*, void*) {}
-  friend constexpr bool operator==(const Pooled&, const Pooled&) = default;
 };
 
 }  // namespace lirra
