@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "cuec/movie_source.h"
 #include "platform/scratch_folder.h"
 
@@ -24,6 +26,10 @@ std::string ErrorOf(Source source, int version = 8) {
     return error.what();
   }
   return "no error";
+}
+
+size_t Find(const Bytes& bytes, std::span<const uint8_t> wanted) {
+  return std::search(bytes.begin(), bytes.end(), wanted.begin(), wanted.end()) - bytes.begin();
 }
 
 std::string Repeated(const std::string& text, int count) {
@@ -129,7 +135,7 @@ TEST(Compiler, SymbolsGiveOffsetsInTheMovieFile) {
   movie.header.hasSymbols = true;
   const Bytes file = movie.Build(), symbols = movie.BuildSymbols();
   const Bytes playThenEnd = {0x06, 0, 0x40, 0};
-  const size_t body = std::ranges::search(file, playThenEnd).begin() - file.begin();
+  const size_t body = Find(file, playThenEnd);
   const size_t definition = body - 15;
 
   const auto id = std::span(symbols).subspan(8, 16);
@@ -138,7 +144,7 @@ TEST(Compiler, SymbolsGiveOffsetsInTheMovieFile) {
   expected.U32(1).U32(1).U32(2).U32(definition).U32(1).U32(1).U32(3).U32(body);
   expected.U32(5).U32(body).U8(1).U8(1).Text("p").U32(5).U32(body + 1).U8(0);
   EXPECT_EQ(symbols, expected.Data());
-  EXPECT_FALSE(std::ranges::search(file, id).empty());
+  EXPECT_LT(Find(file, id), file.size());
 }
 
 }  // namespace
