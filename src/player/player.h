@@ -534,11 +534,6 @@ class Player {
   Movie* NewLevelMovie(int number);
   // A movie that takes the place of the clip; null when the clip has left the stage.
   Movie* LoadIntoClip(Timeline* target);
-  Movie* NewMovieForUrl(ScriptValue target);
-  Movie* NewMovieForLoad(ScriptValue target);
-  Movie* NewMovieForLoadTarget(ScriptValue target);
-  bool OpenStream(LoadStream& stream);
-  void StreamDataArrived(LoadStream& stream, std::span<const uint8_t> bytes);
   void StreamSizeKnown(LoadStream& stream, int64_t size);
   void StreamClosed(LoadStream& stream);
   void ReportHttpStatus(LoadStream& stream);
@@ -562,13 +557,15 @@ class Player {
   // Empties the player, and forgets that the last movie was aborted or had to quit.
   void PrepareForRootMovie();
   // Replaces everything with the movie at a path or URL.
-  void OpenMovieUrl(std::string_view text, bool inSystemCodePage = false, const RequestOrigin* origin = nullptr);
+  void OpenMovieUrl(std::string_view text, bool inSystemCodePage = false,
+                    const RequestOrigin* origin = nullptr);
   // Whether the administrator's ban on reading local files covers the URL.
   bool IsBlockedLocalUrl(std::string_view url);
   // Whether the movie may open a URL that runs script in a browser.
   bool CheckSandboxAccess(const SecurityContext* requester);
   // Broadcasts on a global object of every script domain, such as "Mouse". True when a listener answers true.
-  bool SendSystemEvent(std::string_view objectName, std::string_view event, CallArguments arguments = {}, bool checkPanel = false);
+  bool SendSystemEvent(std::string_view objectName, std::string_view event, CallArguments arguments = {},
+                       bool checkPanel = false);
 
   LoadQueue loadQueue;
   ScriptAccess scriptAccess = ScriptAccess::NotSet;
