@@ -599,9 +599,14 @@ class Player {
   // ---- Mouse, keys and context menu (player/input) -----------------------------------------------------
 
   MouseState mouse;
+  MenuLink menuLink;
 
   // The core of mouse handling: finds what lies under the point and runs the button transitions.
   void TrackPointer(Point point, bool buttonDown, bool repaint);
+  // Lets every text field of the subtree show the hover and active styles of the link at the point.
+  void UpdateLinkStyles(DisplayObject& subtree, Point point);
+  // Opens menuLink.
+  void QueueLinkRequest(bool newWindow);
 
   // ---- Focus (player/input) ----------------------------------------------------------------------------
 
@@ -614,6 +619,7 @@ class Player {
   DragState drag;
 
   void MoveDraggedClip(Point point);
+  void UpdateDropTarget();
 
   // ---- Built-in classes (builtins/) --------------------------------------------------------------------
 

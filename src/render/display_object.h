@@ -187,6 +187,8 @@ class DisplayObject : public CollectedObject {
 
   // The context that its own render objects are built for.
   RasterContext& TargetRasterContext() const;
+  // From window pixels to those of the cached surface that it draws into.
+  Point SubtractCacheOffsets(Point point) const;
   void FreeRenderNodes();
   void FreeRenderNodesTree();
 

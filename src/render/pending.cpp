@@ -11,6 +11,7 @@ void RenderSurface::InvalidateRect(const Rect&, bool) {}
 std::unique_ptr<DrawingShape> DrawingShape::Clone(DisplayObject&) const { return {}; }
 Rect DisplayObject::LocalBounds(bool) { return {}; }
 Rect DisplayObject::BoundsThroughParents(bool, bool) { return {}; }
+Point DisplayObject::SubtractCacheOffsets(Point point) const { return point; }
 Rect DisplayObject::StageBounds(bool) { return {}; }
 void DisplayObject::SetScaleProperty(ClipProperty, double) {}
 

@@ -14,6 +14,7 @@ void TextField::SyncVariable() {}
 bool TextField::UpdateScrollEvents() { return {}; }
 void TextField::PrepareAdvancedRun() {}
 void TextField::ReleaseDrawCaches() {}
+void TextField::ApplyLinkStyles(Point) {}
 InlineImage* TextField::FindInlineImage(const DisplayObject&) { return {}; }
 void TextField::OnImageLoaded(InlineImage&, Point) {}
 void FocusTextState::Capture(Player&) {}

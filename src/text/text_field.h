@@ -1,8 +1,8 @@
 // The engine behind an editable text: its characters, formats, layout and selection.
 #pragma once
 
-#include "foundation/geometry/point.h"
 #include "foundation/gc/collected_object.h"
+#include "foundation/geometry/point.h"
 #include "render/weak_display_object.h"
 
 namespace lirra {
@@ -23,6 +23,7 @@ class TextField : public CollectedObject {
   bool UpdateScrollEvents();
   void PrepareAdvancedRun();
   void ReleaseDrawCaches();
+  void ApplyLinkStyles(Point point);
   InlineImage* FindInlineImage(const DisplayObject& child);
   void OnImageLoaded(InlineImage& image, Point sizeInPixels);
 };

@@ -151,6 +151,9 @@ class Display : public Pooled {
   Rect focusBounds = Rect::Empty();  // Of the focus frame; empty while none shows.
   bool showFocusRect = true;         // For objects that have no setting of their own.
 
+  // In window pixels. Plain sprites are found only with `anySprite`.
+  DisplayObject* ObjectUnderPoint(Point point, bool anySprite);
+
  private:
   class Placement;
   class Rewind;

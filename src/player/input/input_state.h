@@ -1,10 +1,15 @@
 // What the player remembers of the mouse, the keyboard focus and a drag.
 #pragma once
 
+#include <string>
+
 #include "foundation/geometry/point.h"
+#include "player/movie/shared_ref.h"
 #include "render/weak_display_object.h"
 
 namespace lirra {
+
+class SecurityContext;
 
 enum class PointerState { Outside, Up, Down };
 
@@ -13,6 +18,14 @@ struct MouseState {
   PointerState state = PointerState::Outside;
   bool panning = false;
   bool cursorHidden = false;
+};
+
+// The text link over which the context menu was opened.
+struct MenuLink {
+  std::string url;
+  std::string target;
+  SharedRef<Timeline> clip;
+  SecurityContext* context = nullptr;
 };
 
 struct FocusState {

@@ -1,5 +1,6 @@
 // Operations that are declared and called, but not built yet.
 
+#include "player/display/display.h"
 #include "player/input/button.h"
 #include "player/player.h"
 
@@ -7,6 +8,7 @@ namespace lirra {
 
 void Button::SetState(DisplayObject&, ButtonState) {}
 void Player::TrackPointer(Point, bool, bool) {}
+DisplayObject* Display::ObjectUnderPoint(Point, bool) { return {}; }
 void Player::SetFocus(DisplayObject*) {}
 void Player::MoveDraggedClip(Point) {}
 
