@@ -11,7 +11,7 @@ namespace lirra {
 
 class Player;
 
-enum class WorkerReply { SlowScript = 1, SecurityDialog = 2, PrintDialog = 3 };
+enum class WorkerReply { Resume = 0, SlowScript = 1, SecurityDialog = 2, PrintDialog = 3 };
 
 class DebugWorker {
  public:
@@ -19,6 +19,8 @@ class DebugWorker {
 
   bool IsWorkerThread() const;
   bool IsBusy() const;
+  // Has the worker call Player::InterpretActions, and waits until that ends or stops in the debugger.
+  void Run(bool nested);
   void Resume();
   void Stop();
   int WaitForReply(WorkerReply code);

@@ -14,6 +14,7 @@ class Movie;
 class Player;
 class ScriptObject;
 class ScriptValue;
+struct PropertySlot;
 
 enum class DebugNotice {
   TargetNotFound = 0,
@@ -27,6 +28,8 @@ enum class DebugNotice {
 };
 enum class DebugTrace { Output = 1, UncaughtException = 3 };
 enum class SuspendReason { None, Breakpoint, Watch, Fault, Request, Step, BreakAction };
+
+enum class WatchAccess { Read = 1, Write = 2 };
 
 class DebuggerClient {
  public:
@@ -43,6 +46,8 @@ class DebuggerClient {
   void SendTrace(DebugTrace kind, std::string_view text);
   void SendTarget(ScriptObject* object);
   void SendGlobals();
+  void CheckWatch(ScriptValue value, ScriptObject& object, ScriptValue name, PropertySlot* slot,
+                  WatchAccess access);
   void RequestSuspend(SuspendReason reason);
   void SendNewObject(ScriptObject& object);
   void SendRemoveObject(ScriptObject& object);

@@ -1,8 +1,8 @@
 // Operations that are declared and called, but not built yet.
 
-#include "player/movie/movie.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
+#include "player/movie/movie.h"
 
 namespace lirra {
 
@@ -43,5 +43,8 @@ bool DebuggerClient::HoldsMovie(const Movie&) const { return {}; }
 void Movie::ScanForSymbolsTags() {}
 void Movie::SetSymbolsId(std::span<const uint8_t>) {}
 void Movie::ClearDebugTables() {}
+void DebugWorker::Run(bool) {}
+void DebuggerClient::CheckWatch(ScriptValue, ScriptObject&, ScriptValue, PropertySlot*, WatchAccess) {}
+bool Movie::DebugStopCheck(int32_t, int) { return false; }
 
 }  // namespace lirra

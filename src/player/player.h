@@ -441,6 +441,7 @@ class Player {
   // ---- Actions (player/actions, script/interpreter) ----------------------------------------------------
 
   RunFrameStack runFrames;
+  ScriptStack exceptionStack{gc};  // The values being thrown.
   ScriptRunState run;
 
   // Runs whatever is queued. While a script runs this does nothing, unless `nested` asks for the frame that
@@ -450,8 +451,9 @@ class Player {
   void InterpretActions(bool nested);
   // Pushes a frame that runs the blocks appended to its own list, and is never interrupted by other lists.
   RunFrame& PushRunFrame();
-  // Runs the frame that was just pushed; it is gone afterwards even when scripts may not run.
-  void RunPushedFrame();
+  // Runs the frame that was just pushed; it is gone afterwards even when scripts may not run. False when
+  // it has not ended, because the debugger has stopped it.
+  bool RunPushedFrame();
   // Pops frames down to a depth. Objects without references are released when no frame is left.
   void PopRunFrames(int depth);
   // Lets scripts run again after an abort, for a newly opened movie.
@@ -504,8 +506,13 @@ class Player {
   std::string GetTargetPath(Timeline* timeline, PathSyntax syntax, bool bypassCache = false);
   // The absolute form, "_level0/a/b:c", of a path that need not lead anywhere.
   std::string ResolveTarget(Timeline* clip, std::string_view path);
+  // Null for a level's root.
+  Timeline* ParentOf(const Timeline& clip) const;
+  // Whether the clip's root, with "_lockroot" heeded, or that root's parent is content of version 8 or later.
+  bool HasVersion8Root(const Timeline& clip) const;
 
   Movie* libraryChain = nullptr;  // Sound loads and import sources, newest first.
+  int nextLibraryNumber = 0;
 
   // ---- Clip properties (player/targets) ----------------------------------------------------------------
 
@@ -521,6 +528,8 @@ class Player {
   // The name may hold a path. Without a timeline the root movie's is meant.
   void SetVariable(Timeline* timeline, ScriptValue nameAtom, ScriptValue value);
   void SetVariableText(Timeline* timeline, std::string_view name, std::string_view text);
+  // Writing "scroll" on the box of a variable scrolls the field that shows it. False in any other case.
+  bool ScrollThroughVariable(const ScriptObject& box, ScriptValue nameAtom, ScriptValue line);
   // Bring the text fields of all changed variables, or of the one with this absolute path, up to date.
   void ReleaseNamedEntries();
   void RemoveNamedEntry(ScriptValue pathAtom);
@@ -613,11 +622,16 @@ class Player {
   FocusState focus;
 
   void SetFocus(DisplayObject* object);
+  // Follows a change of the object's geometry.
+  void RefreshFocusRect(DisplayObject& object);
 
   // ---- Drag (player/input) -----------------------------------------------------------------------------
 
   DragState drag;
 
+  // The limits are in pixels of the clip's parent.
+  void StartDrag(Timeline* clip, bool lockCenter, std::optional<Rect> limits);
+  void StopDrag();
   void MoveDraggedClip(Point point);
   void UpdateDropTarget();
 

@@ -1,9 +1,11 @@
 // Operations that are declared and called, but not built yet.
 
-#include "stream/media/net_stream.h"
 #include "foundation/values/script_value.h"
 #include "stream/connection/net_connection_list.h"
+#include "stream/media/net_stream.h"
 #include "stream/settings/settings_manager.h"
+#include "stream/shared_objects/container_links.h"
+#include "stream/shared_objects/shared_object.h"
 #include "stream/shared_objects/shared_object_list.h"
 
 namespace lirra {
@@ -30,5 +32,10 @@ bool SettingsManager::IsTrustedPath(std::string_view) { return false; }
 StandingAnswer SettingsManager::LegacyLocalAnswer() { return StandingAnswer::Ask; }
 void SettingsManager::RememberLocalSecurityPath(std::string_view) {}
 void NetConnectionList::ReportCallProhibited(ScriptObject&) {}
+bool SettingsManager::IsPanelShowing() const { return false; }
+void SettingsManager::Close() {}
+void NetConnectionList::CloseTunnels() {}
+void ContainerLinks::Remove(ScriptObject&, ScriptObject&) {}
+void SharedObject::OnDataMemberSet(ScriptObject&, ScriptValue) {}
 
 }  // namespace lirra

@@ -19,5 +19,9 @@ InlineImage* TextField::FindInlineImage(const DisplayObject&) { return {}; }
 void TextField::OnImageLoaded(InlineImage&, Point) {}
 void FocusTextState::Capture(Player&) {}
 void FocusTextState::Clear() {}
+DisplayObject* TextField::GetDisplayObject() const { return nullptr; }
+void TextField::SetText(std::string_view, bool) {}
+void TextField::SetScrollLine(int) {}
+void TextField::DragAutoScroll() {}
 
 }  // namespace lirra

@@ -1,6 +1,8 @@
 // The engine behind an editable text: its characters, formats, layout and selection.
 #pragma once
 
+#include <string_view>
+
 #include "foundation/gc/collected_object.h"
 #include "foundation/geometry/point.h"
 #include "render/weak_display_object.h"
@@ -18,6 +20,10 @@ class TextField : public CollectedObject {
   explicit TextField(DisplayObject& object);
 
   void Destroy();
+  DisplayObject* GetDisplayObject() const;
+  void SetText(std::string_view text, bool html);
+  void SetScrollLine(int line);
+  void DragAutoScroll();
   void BindVariable();
   void SyncVariable();
   bool UpdateScrollEvents();

@@ -12,6 +12,12 @@ class Random {
   constexpr Random() = default;
   constexpr explicit Random(uint32_t seed) : register_(seed) {}
 
+  // The one that all players of the process draw from.
+  static Random& Shared() {
+    static Random shared;
+    return shared;
+  }
+
   // 0 to 2^31 - 1.
   int32_t Next();
   // 0 to n - 1. For n <= 0 it is 0 and the generator does not step.

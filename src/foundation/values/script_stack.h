@@ -44,6 +44,18 @@ class ScriptStack {
   ScriptValue& Top(size_t depth = 0) { return *(top_ - 1 - depth); }
   std::span<ScriptValue> Values() { return {items_.data(), Size()}; }
 
+  // For the interpreter's inner loop, which keeps the top in a register and hands it back before any other
+  // operation. Reserve makes room for `count` more values.
+  ScriptValue* TopPointer() { return top_; }
+  ScriptValue* EndPointer() { return items_.end(); }
+  void SetTopPointer(ScriptValue* top) { top_ = top; }
+  [[nodiscard]] bool Reserve(size_t count) {
+    while (Capacity() - Size() < count) {
+      if (!Grow()) return false;
+    }
+    return true;
+  }
+
   size_t Size() const { return static_cast<size_t>(top_ - items_.data()); }
   bool IsEmpty() const { return top_ == items_.data(); }
   size_t Capacity() const { return items_.size(); }

@@ -132,6 +132,11 @@ class ScriptValue {
   // Modulo 2^32; NaN and the infinities give 0.
   int32_t ToInt32(Player& player) const { return IsInt() ? AsInt() : ConvertToInt32(player); }
 
+  // Integers and doubles are one type, as are strings and atoms.
+  static bool SameType(ScriptValue a, ScriptValue b) {
+    return a.Kind() == b.Kind() || (a.IsNumber() && b.IsNumber()) || (a.IsString() && b.IsString());
+  }
+
   // Whether two atoms name the same member.
   static bool NamesEqual(ScriptValue a, ScriptValue b, bool caseSensitive) {
     if (a.Direct() == b.Direct()) return true;

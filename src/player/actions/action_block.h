@@ -3,7 +3,6 @@
 // every timeline chains its queued blocks and cancels them when it goes away.
 #pragma once
 
-#include "foundation/gc/gc_root.h"
 #include "foundation/memory.h"
 #include "player/actions/clip_event.h"
 #include "player/movie/movie_buffer.h"
@@ -16,7 +15,7 @@ class Timeline;
 
 class ActionBlock : public Pooled {
  public:
-  ActionBlock(Gc& gc, Timeline* owner, SecurityContext& blockContext);
+  ActionBlock(Timeline* owner, SecurityContext& blockContext);
   ActionBlock(const ActionBlock&) = delete;
   ActionBlock& operator=(const ActionBlock&) = delete;
   ~ActionBlock();
@@ -42,7 +41,6 @@ class ActionBlock : public Pooled {
   ActionBlock* next_ = nullptr;
   ActionBlock* nextOfTimeline_ = nullptr;
   ActionBlock** timelineLink_ = nullptr;
-  GcRoot root_;
 };
 
 }  // namespace lirra

@@ -55,6 +55,9 @@ class ActionList : public Pooled {
   bool closed_ = false;
 };
 
+// The context that code will run in when it is queued with the given one, which may be null.
+SecurityContext* ContextForQueuedCode(const Player& player, const Timeline* timeline, SecurityContext* given);
+
 // The lists of the stage, in the order in which the interpreter prefers them.
 struct ActionLists {
   ActionList init;      // initialization actions and the initialize event

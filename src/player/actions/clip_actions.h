@@ -12,6 +12,7 @@ namespace lirra {
 
 class ActionBlock;
 class ActionList;
+class MovieStream;
 class SecurityContext;
 class Timeline;
 
@@ -31,6 +32,7 @@ class ClipActions {
   explicit ClipActions(Timeline& owner) : owner_(owner) {}
   ClipActions(const ClipActions&) = delete;
   ClipActions& operator=(const ClipActions&) = delete;
+  ~ClipActions() { CancelQueuedBlocks(); }
 
   // `data` runs from the place tag's clip-action bytes to the tag's end. Without a context the records run in
   // that of the timeline's script object.
@@ -51,6 +53,7 @@ class ClipActions {
   void ForgetFiredEvents() { fired_ = 0; }
 
   ActionBlock* FirstQueuedBlock() const { return queued_; }
+  void CancelQueuedBlocks();
 
   // The frame that a clip acting as a button shows for the event; empty for none.
   static std::string_view ButtonFrameLabel(ClipEvent event, bool dragOutShowsUp);
@@ -58,9 +61,10 @@ class ClipActions {
  private:
   friend class ActionBlock;
 
+  uint32_t ReadEventBits(MovieStream& stream) const;
   bool QueueRecords(ClipEvent event, const DispatchOptions& options);
   bool QueueHandlerCall(ClipEvent event, const DispatchOptions& options);
-  void SetContext(SecurityContext* context);
+  ActionList& ListFor(ClipEvent event, const DispatchOptions& options, bool mayDefer) const;
 
   Timeline& owner_;
   BufferRef data_;

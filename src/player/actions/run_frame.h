@@ -33,6 +33,8 @@ struct RunFrameState {
   const BufferRef* code = nullptr;
   int32_t position = 0;
   int32_t limit = 0;
+  // The height of the value stack when the code began.
+  uint32_t stackBase = 0;
   // The action in hand, kept up to date only for a debugger.
   int32_t debugOffset = 0;
   // The timeline that the code belongs to; null once that is gone.
@@ -79,6 +81,8 @@ class RunFrame : public RunFrameState, public Pooled {
   bool IsFunctionFrame() const { return kind != FrameKind::List; }
   // Before version 6 any nested frame has locals.
   bool InFunction() const { return version >= 6 ? function != nullptr : below_ != nullptr; }
+  // Whether "var" makes a local rather than a variable of the target.
+  bool HasLocals() const { return isCall && InFunction(); }
   // The timeline that actions work on.
   Timeline* Target() const { return targetIsSet ? setTarget : clip; }
   bool IsCancelled() const { return block ? block->IsCancelled() : bodyCancelled; }
@@ -97,6 +101,8 @@ class RunFrame : public RunFrameState, public Pooled {
 
  private:
   friend class RunFrameStack;
+
+  void Clear();
 
   RunFrame* below_ = nullptr;
   std::vector<ScriptValue> cells_;

@@ -125,6 +125,10 @@ class Display : public Pooled {
 
   ActionLists actions;
 
+  void QueueFrameActions(const BufferRef& code, Timeline& timeline);
+  // For a timeline that goes away: cancels its blocks and takes it off every frame and list.
+  void RemoveTimelineActions(Timeline& timeline);
+
   // ---- Repaint (player/repaint) ------------------------------------------------------------------------
 
   static constexpr uint32_t kNoBackground = 0xFFFFFFFF;

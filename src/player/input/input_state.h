@@ -29,6 +29,7 @@ struct MenuLink {
 };
 
 struct FocusState {
+  WeakDisplayObject textFocus;  // The text field that takes what is typed.
   WeakDisplayObject object;
 };
 

@@ -11,5 +11,8 @@ void Player::TrackPointer(Point, bool, bool) {}
 DisplayObject* Display::ObjectUnderPoint(Point, bool) { return {}; }
 void Player::SetFocus(DisplayObject*) {}
 void Player::MoveDraggedClip(Point) {}
+void Player::RefreshFocusRect(DisplayObject&) {}
+void Player::StartDrag(Timeline*, bool, std::optional<Rect>) {}
+void Player::StopDrag() {}
 
 }  // namespace lirra

@@ -75,11 +75,13 @@ void Movie::Unload() {
 void Movie::ClearDefinitions() {
   if (DisplayObject* object = displayObject) {
     displayObject = nullptr;
-    if (!object->IsRemoved() && object->Parent()) player.display->RemoveAtDepth(*object->Parent(), object->depth);
+    if (!object->IsRemoved() && object->Parent())
+      player.display->RemoveAtDepth(*object->Parent(), object->depth);
   }
   dictionary_.ForEach([this](CharacterRecord& record) { RetireCharacter(player, record); });
   dictionary_.Clear();
   names.Clear();
+  codeCache = {};
   if (imports_) imports_->Clear();
   jpegTables.reset();
 }
@@ -94,9 +96,13 @@ void Movie::ShareDataOf(const Movie& source) {
   StartTags(source.Tags());
 }
 
-int64_t Movie::BytesLoaded() const { return buffer_ && !load.HoldsMedia() ? buffer_->Size() : load.bytesReceived; }
+int64_t Movie::BytesLoaded() const {
+  return buffer_ && !load.HoldsMedia() ? buffer_->Size() : load.bytesReceived;
+}
 
-int64_t Movie::BytesTotal() const { return buffer_ && !load.HoldsMedia() ? buffer_->Capacity() : load.expectedTotal; }
+int64_t Movie::BytesTotal() const {
+  return buffer_ && !load.HoldsMedia() ? buffer_->Capacity() : load.expectedTotal;
+}
 
 void Movie::ParseHeader() {
   if (!buffer_ || (!HeaderParsed() && !ReadHeaderFields())) return;

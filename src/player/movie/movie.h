@@ -21,6 +21,7 @@
 #include "player/movie/character_dictionary.h"
 #include "player/movie/character_names.h"
 #include "player/movie/timeline.h"
+#include "script/interpreter/code_cache.h"
 
 namespace lirra {
 
@@ -113,6 +114,8 @@ class Movie : public Timeline {
   void ScanForSymbolsTags();
   void SetSymbolsId(std::span<const uint8_t> id);
   void ClearDebugTables();
+  // Whether to stop before the action at this file offset; the debugger has then been told.
+  bool DebugStopCheck(int32_t offset, int runDepth);
 
   Url url;           // Where the bytes came from, after redirects.
   Url textUrl;       // The same before redirects.
@@ -133,6 +136,7 @@ class Movie : public Timeline {
   bool loadInitSent = false;
 
   CharacterNames names;
+  CodeCache codeCache;
   std::unique_ptr<JpegDecoder> jpegTables;
   TextRendererChoice textRenderer;
 

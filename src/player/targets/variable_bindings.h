@@ -3,24 +3,22 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "foundation/values/script_value.h"
+#include "foundation/values/rooted_value.h"
 
 namespace lirra {
 
-class Gc;
 class TextField;
 
 class VariableBindings {
  public:
-  VariableBindings();
-  ~VariableBindings();
+  using Changes = std::map<std::string, RootedValue, std::less<>>;
 
   bool IsEmpty() const { return fields_.empty(); }
   // A field unbinds itself before it goes away.
@@ -31,10 +29,10 @@ class VariableBindings {
   TextField* FirstField(std::string_view path) const;
 
   // Does nothing unless a field is bound to the path.
-  void NoteChange(Gc& gc, std::string_view path, ScriptValue value);
+  void NoteChange(std::string_view path, ScriptValue value);
   // Forgets the variable's pending value and returns it.
   std::optional<ScriptValue> TakeChange(std::string_view path);
-  std::vector<std::string> ChangedPaths() const;
+  Changes TakeChanges() { return std::exchange(changes_, {}); }
 
   void Clear();
 
@@ -42,10 +40,8 @@ class VariableBindings {
   bool updating = false;
 
  private:
-  struct PendingValue;
-
   std::map<std::string, std::vector<TextField*>, std::less<>> fields_;
-  std::map<std::string, std::unique_ptr<PendingValue>, std::less<>> changes_;
+  Changes changes_;
 };
 
 }  // namespace lirra

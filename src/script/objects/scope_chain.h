@@ -23,6 +23,8 @@ class ScopeNode final : public CountedObject {
 
   // The scope of a with or catch block holds only between two offsets of the code, both included.
   bool HasRange() const { return start_ != 0; }
+  int32_t Start() const { return start_; }
+  int32_t End() const { return end_; }
   bool Covers(int32_t position) const { return !HasRange() || (position >= start_ && position <= end_); }
   // For the functions defined in the block, the scope holds for good.
   void ForgetRange() { start_ = 0; }

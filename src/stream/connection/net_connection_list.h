@@ -25,6 +25,7 @@ class NetConnectionList {
   void OnRemoteCallFailed(ScriptValue batch, std::string_view code, std::string_view description);
   void PostRemoteCalls();
   void CloseAll();
+  void CloseTunnels();
   // Tells the connection that owns the batch, if it is still open: "NetConnection.Call.Prohibited".
   void ReportCallProhibited(ScriptObject& batch);
 };

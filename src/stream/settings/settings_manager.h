@@ -20,6 +20,9 @@ class SettingsManager {
   void ServicePanel();
   void LayoutPanel();
   bool CanShowPanel() const;
+  bool IsPanelShowing() const;
+  // Unloads the panel and the store.
+  void Close();
   void ClearTrustedPaths();
   bool IsTrustedPath(std::string_view path);
   // The remembered answer about old local movies.

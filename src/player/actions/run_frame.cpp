@@ -1,0 +1,43 @@
+#include "player/actions/run_frame.h"
+
+#include <algorithm>
+
+#include "player/player.h"
+
+namespace lirra {
+
+RunFrame::RunFrame(Gc& gc) : cellsRoot_(gc, nullptr, 0) {
+  stateRoot_.InitSelf(gc, static_cast<RunFrameState&>(*this));
+}
+
+ScriptObject* RunFrame::EnsureActivation(Player& player) {
+  if (!activation && mayCreateActivation) activation = player.NewObject();
+  return activation;
+}
+
+void RunFrame::AllocateCells(size_t registerCount, size_t argumentCount) {
+  const size_t count = registerCount + argumentCount;
+  if (cells_.size() < count) cells_.resize(count);
+  std::fill_n(cells_.data(), count, ScriptValue());
+  cellsRoot_.SetRange(cells_.data(), count * sizeof(ScriptValue));
+  registers = {cells_.data(), registerCount};
+  arguments = {cells_.data() + registerCount, argumentCount};
+}
+
+void RunFrame::ForgetTimeline(const Timeline& timeline) {
+  if (setTarget == &timeline) setTarget = nullptr;
+  if (thisClip == &timeline) thisClip = nullptr;
+  if (clip != &timeline) return;
+  clip = nullptr;
+  bodyCancelled = true;
+}
+
+void RunFrame::Clear() {
+  static_cast<RunFrameState&>(*this) = {};
+  cellsRoot_.SetRange(nullptr, 0);
+  block.reset();
+  handlers.clear();
+  if (!ownList.IsEmpty()) ownList.Reset();
+}
+
+}  // namespace lirra

@@ -1,0 +1,96 @@
+// What the body of an action works with: the running frame, its operands and its payload. Any conversion may
+// run a script, so operands are popped and converted one at a time, and the target is asked for afterwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "foundation/bytes/byte_reader.h"
+#include "player/player.h"
+#include "script/action_code.h"
+#include "script/interpreter/action_table.h"
+
+namespace lirra {
+
+// How the interpreter goes on after an action.
+enum class Flow : uint8_t {
+  Continue,
+  Recheck,    // The same code goes on, but its handlers, scopes or skip count have changed.
+  Suspend,    // A frame was pushed; this one resumes when that has ended.
+  EndOfCode,  // The block or function body has nothing more to run.
+  Return,     // The same, with a value on the stack.
+  Stop,       // Scripts were aborted, or the debug worker is told to quit.
+};
+
+// The code byte and the 16-bit payload length.
+inline constexpr int kLongActionHeaderSize = 3;
+inline constexpr int kBranchActionSize = kLongActionHeaderSize + 2;
+
+class ActionContext {
+ public:
+  explicit ActionContext(Player& owner) : player(owner), stack(owner.valueStack) {}
+
+  int Version() const { return frame->version; }
+  Timeline* Target() const { return frame->Target(); }
+  // A payload that is too short reads on into the following actions, as far as the file goes.
+  ByteReader Payload() const { return ByteReader(bytes.subspan(payloadStart)); }
+  int32_t PayloadLength() const { return frame->position - payloadStart; }
+
+  ScriptValue Pop() { return stack.Pop(); }
+  double PopNumber() { return Pop().ToNumber(player); }
+  int32_t PopInt32() { return Pop().ToInt32(player); }
+  bool PopBool() { return player.ValueToBoolean(Pop()); }
+  ScriptValue PopName() { return player.AsNameAtom(Pop()); }
+  ScriptObject* PopObject() { return player.ValueToObject(Pop()); }
+  std::string PopText() { return ToText(Pop()); }
+  std::string ToText(ScriptValue value);
+  std::optional<FrameTarget> PopFrameTarget();
+  // The clip that a path leads to from the target; the empty path is the target itself.
+  Timeline* FindClip(std::string_view path);
+
+  void Push(ScriptValue value) { stack.Push(value); }
+  void PushBool(bool flag) { Push(ScriptValue::FromBool(flag)); }
+  void PushInt(int64_t n) { Push(ScriptValue::FromInt(player.gc, n)); }
+  void PushNumber(double x) { Push(ScriptValue::FromNumber(player.gc, x)); }
+  void PushObject(ScriptObject* object) { Push(ScriptValue::FromObject(object)); }
+  void PushText(std::string_view text);
+  // Pushes the result, or takes the branch that follows at once.
+  void FinishComparison(bool result);
+
+  // The frame's own registers, if it has any.
+  std::span<ScriptValue> Registers() { return frame->registers.empty() ? globalRegisters : frame->registers; }
+  void StoreRegister(size_t number, ScriptValue value) {
+    if (number < frame->registers.size()) {
+      frame->registers[number] = value;
+    } else if (number < globalRegisters.size()) {
+      globalRegisters[number] = value;
+    }
+  }
+
+  // An action that dealt with this many characters or members may have taken long: the time is checked next.
+  void NoteWork(size_t amount) {
+    constexpr size_t kMuchWork = 65536;
+    if (amount >= kMuchWork) CheckTimeNext();
+  }
+  void CheckTimeNext() { player.run.actionsUntilTimeCheck = 1; }
+
+  Player& player;
+  ScriptStack& stack;
+  const ActionTable& handlers = ActionTable::Instance();
+  // Its position is that of the next action.
+  RunFrame* frame = nullptr;
+  // All that has arrived of the file which holds the running code.
+  std::span<const uint8_t> bytes;
+  int32_t payloadStart = 0;
+  Flow flow = Flow::Continue;
+  // The number of actions to pass over.
+  int skipCount = 0;
+  // The variable or member that the expression in hand last read, for warnings.
+  ScriptValue lastName;
+  std::array<ScriptValue, kGlobalRegisterCount> globalRegisters;
+};
+
+}  // namespace lirra

@@ -1,0 +1,351 @@
+#include "script/interpreter/action_loop.h"
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "debugger/debugger_client.h"
+#include "script/interpreter/action_table.h"
+#include "script/interpreter/fused_branch.h"
+#include "script/objects/constant_table.h"
+
+namespace lirra {
+namespace {
+
+// A script that only pushes would otherwise fill the machine's memory well within its time limit.
+constexpr size_t kMaxValueStackSize = size_t{1} << 24;
+
+[[gnu::noinline]] bool ReserveOperands(Player& player, size_t count) {
+  if (player.valueStack.Size() <= kMaxValueStackSize && player.valueStack.Reserve(count)) return true;
+  player.ReportStackOverflow(DebugNotice::RecursionLimit);
+  return false;
+}
+
+[[gnu::noinline]] void CheckScriptLimits(Player& player) {
+  if (ReserveOperands(player, 0)) player.CheckScriptTime();
+}
+
+// The position, the stack top and the action count live in machine registers here. The actions that cannot
+// run a script are done in place: those that move values, and arithmetic on plain numbers. For any other the
+// state is written back and its handler is called.
+class ActionLoop {
+ public:
+  explicit ActionLoop(ActionContext& context)
+      : context_(context), bytes_(context.bytes), registers_(context.Registers()) {
+    Load();
+  }
+
+  Flow Run(CodeRange window) {
+    const auto width = static_cast<uint64_t>(window.end - window.start);
+    do {
+      const ActionCode code{bytes_[position_]};
+      if (code == ActionCode::Push) {
+        if (!PushValues()) return Leave(Flow::EndOfCode);
+      } else if (RunInPlace(code)) {
+        context_.lastName = {};
+      } else if (const Flow flow = RunHandler(code); flow != Flow::Continue) {
+        return flow;
+      }
+      if (--countdown_ == 0) [[unlikely]] {
+        Store();
+        CheckScriptLimits(context_.player);
+        return Flow::Continue;
+      }
+    } while (static_cast<uint64_t>(position_ - window.start) < width);
+    return Leave(Flow::Continue);
+  }
+
+  Flow Skip() {
+    const ActionCode code{bytes_[position_]};
+    if (code == ActionCode::End || !StepOver(code)) return Flow::EndOfCode;
+    return Leave(Flow::Continue);
+  }
+
+ private:
+  void Load() {
+    position_ = context_.frame->position;
+    top_ = context_.stack.TopPointer();
+    bottom_ = context_.stack.Values().data();
+    countdown_ = context_.player.run.actionsUntilTimeCheck;
+  }
+
+  void Store() {
+    context_.frame->position = static_cast<int32_t>(position_);
+    context_.stack.SetTopPointer(top_);
+    context_.player.run.actionsUntilTimeCheck = countdown_;
+  }
+
+  Flow Leave(Flow flow) {
+    Store();
+    return flow;
+  }
+
+  bool Holds(int64_t position, size_t count) const { return position + count <= bytes_.size(); }
+
+  template <class T>
+  T ReadAt(int64_t position) const {
+    T value;
+    std::memcpy(&value, bytes_.data() + position, sizeof value);
+    return value;
+  }
+
+  // False when the action does not lie wholly in the file.
+  bool StepOver(ActionCode code) {
+    if (!HasPayload(code)) return ++position_, true;
+    if (!Holds(position_, kLongActionHeaderSize)) return false;
+    position_ += kLongActionHeaderSize + ReadAt<uint16_t>(position_ + 1);
+    return Holds(position_, 0);
+  }
+
+  // Any result but Continue leaves the state written back.
+  Flow RunHandler(ActionCode code) {
+    context_.payloadStart = static_cast<int32_t>(position_ + kLongActionHeaderSize);
+    if (code == ActionCode::End || !StepOver(code)) return Leave(Flow::EndOfCode);
+    Store();
+    context_.handlers[code](context_);
+    if (code != ActionCode::GetMember && code != ActionCode::GetVariable) context_.lastName = {};
+
+    Player& player = context_.player;
+    const bool interrupted =
+        player.run.exception != ExceptionState::None || player.abortScripts.load(std::memory_order_relaxed);
+    if (context_.flow == Flow::Continue && !interrupted) [[likely]] {
+      Load();
+      return Flow::Continue;
+    }
+    if (--player.run.actionsUntilTimeCheck == 0) CheckScriptLimits(player);
+    const Flow flow = std::exchange(context_.flow, Flow::Continue);
+    return flow == Flow::Continue ? Flow::Recheck : flow;
+  }
+
+  // ---- Pushing ----
+
+  bool PushValues() {
+    int64_t entry = position_ + kLongActionHeaderSize;
+    if (!StepOver(ActionCode::Push)) return false;
+    // No entry is shorter than a byte.
+    const auto mostValues = static_cast<size_t>(position_ - entry);
+    if (top_ + mostValues > context_.stack.EndPointer()) [[unlikely]] {
+      Store();
+      const bool reserved = ReserveOperands(context_.player, mostValues);
+      Load();
+      if (!reserved) return false;
+    }
+    while (entry < position_) entry = PushEntry(PushType{bytes_[entry]}, entry + 1);
+    return true;
+  }
+
+  // Returns where the next entry starts. The last one may reach beyond the payload, but not beyond the file.
+  int64_t PushEntry(PushType type, int64_t data) {
+    if (type == PushType::Register) {
+      return PushData<uint8_t>(
+          data, [&](size_t n) { return n < registers_.size() ? registers_[n] : ScriptValue(); });
+    }
+    if (type == PushType::Constant8) return PushConstant<uint8_t>(data);
+    Gc& gc = context_.player.gc;
+    if (type == PushType::Integer)
+      return PushData<int32_t>(data, [&](int32_t n) { return ScriptValue::FromInt(gc, n); });
+
+    switch (type) {
+      case PushType::Text: return PushText(data);
+      case PushType::Float:
+        return PushData<float>(data, [&](float x) { return ScriptValue::FromNumber(gc, x); });
+      case PushType::Null: *top_++ = ScriptValue::Null(); return data;
+      case PushType::Undefined: *top_++ = ScriptValue::Undefined(); return data;
+      case PushType::Boolean: return PushData<uint8_t>(data, ScriptValue::FromBool);
+      case PushType::Double:
+        return PushData<uint64_t>(data, [&](uint64_t words) {
+          return ScriptValue::FromNumber(gc, std::bit_cast<double>(std::rotl(words, 32)));
+        });
+      case PushType::Constant16: return PushConstant<uint16_t>(data);
+      default: return data;
+    }
+  }
+
+  template <class Data, class ToValue>
+  int64_t PushData(int64_t data, ToValue toValue) {
+    if (Holds(data, sizeof(Data))) [[likely]]
+      *top_++ = toValue(ReadAt<Data>(data));
+    return data + sizeof(Data);
+  }
+
+  // Without a table the index is not consumed, and is read as the next entry.
+  template <class Index>
+  int64_t PushConstant(int64_t data) {
+    const ConstantTable* constants = context_.frame->constants;
+    if (!constants) return data;
+    return PushData<Index>(data, [&](size_t index) { return constants->At(index); });
+  }
+
+  int64_t PushText(int64_t data) {
+    const std::string_view text = ByteReader(bytes_.subspan(data)).ReadCString();
+    *top_++ = ScriptValue::FromCString(context_.player.gc, text, context_.Version());
+    return data + text.size() + 1;
+  }
+
+  // ---- Shortcuts; each is false when it leaves the action to its handler ----
+
+  bool RunInPlace(ActionCode code) {
+    switch (code) {
+      case ActionCode::Pop: return Discard();
+      case ActionCode::DuplicateTop: return DuplicateTop();
+      case ActionCode::CopyToRegister: return CopyToRegister();
+      case ActionCode::Jump: return Branch(true);
+      case ActionCode::BranchIfTrue: return BranchOnBoolean();
+      case ActionCode::Not: return NegateBoolean();
+      case ActionCode::Increment: return StepInteger(1);
+      case ActionCode::Decrement: return StepInteger(-1);
+      case ActionCode::AddNumbers:
+      case ActionCode::AddValues: return Calculate(std::plus());
+      case ActionCode::Subtract: return Calculate(std::minus());
+      case ActionCode::Multiply: return Calculate(std::multiplies());
+      case ActionCode::Divide: return Divide();
+      case ActionCode::Modulo: return Modulo();
+      case ActionCode::BitAnd: return CalculateIntegers(std::bit_and());
+      case ActionCode::BitOr: return CalculateIntegers(std::bit_or());
+      case ActionCode::BitXor: return CalculateIntegers(std::bit_xor());
+      case ActionCode::ShiftLeft:
+        return CalculateIntegers([](int32_t a, int32_t b) { return a << (b & 31); });
+      case ActionCode::ShiftRight:
+        return CalculateIntegers([](int32_t a, int32_t b) { return a >> (b & 31); });
+      case ActionCode::NumericLess:
+      case ActionCode::LessValues: return CompareIntegers(std::less());
+      case ActionCode::GreaterValues: return CompareIntegers(std::greater());
+      case ActionCode::NumericEquals:
+      case ActionCode::EqualValues:
+      case ActionCode::SameTypeEquals: return CompareIntegers(std::equal_to());
+      default: return false;
+    }
+  }
+
+  bool HasOperands(ptrdiff_t count) const { return top_ - bottom_ >= count; }
+  bool HasTwo(ValueTag highest) const {
+    return HasOperands(2) && ValueTag(uint8_t(top_[-1].Tag()) | uint8_t(top_[-2].Tag())) <= highest;
+  }
+  bool HasTwoIntegers() const { return HasTwo(ValueTag::Int); }
+  bool HasTwoNumbers() const { return HasTwo(ValueTag::Double); }
+  bool HasBoolean() const {
+    return HasOperands(1) &&
+           (top_[-1] == ScriptValue::FromBool(true) || top_[-1] == ScriptValue::FromBool(false));
+  }
+  static int32_t IntegerOf(ScriptValue value) {
+    return static_cast<int32_t>(static_cast<intptr_t>(value.Word()) >> ScriptValue::kTagBits);
+  }
+
+  ScriptValue Pop() { return std::exchange(*--top_, {}); }
+
+  bool ReplaceTwo(ScriptValue result) {
+    Pop();
+    top_[-1] = result;
+    ++position_;
+    return true;
+  }
+
+  bool Discard() {
+    if (HasOperands(1)) Pop();
+    ++position_;
+    return true;
+  }
+
+  bool DuplicateTop() {
+    if (!HasOperands(1) || top_ == context_.stack.EndPointer()) return false;
+    *top_ = top_[-1];
+    ++top_;
+    ++position_;
+    return true;
+  }
+
+  // Whether the action has the payload length that compilers give it, and is followed by at least a byte.
+  bool HasUsualLength(uint16_t length) const {
+    return Holds(position_, kLongActionHeaderSize + length + 1) && ReadAt<uint16_t>(position_ + 1) == length;
+  }
+
+  bool CopyToRegister() {
+    if (!HasUsualLength(1) || !HasOperands(1)) return false;
+    const size_t number = bytes_[position_ + kLongActionHeaderSize];
+    if (number >= registers_.size()) return false;
+    registers_[number] = top_[-1];
+    position_ += kLongActionHeaderSize + 1;
+    if (ActionCode{bytes_[position_]} == ActionCode::Pop) Discard();
+    return true;
+  }
+
+  bool Branch(bool taken) {
+    if (!HasUsualLength(2)) return false;
+    if (taken) position_ += BranchDistance(bytes_, position_);
+    position_ += kBranchActionSize;
+    return true;
+  }
+
+  bool BranchOnBoolean() {
+    if (!HasBoolean() || !Branch(top_[-1] == ScriptValue::FromBool(true))) return false;
+    Pop();
+    return true;
+  }
+
+  bool NegateBoolean() {
+    if (!HasBoolean()) return false;
+    top_[-1] = ScriptValue::FromBool(top_[-1] == ScriptValue::FromBool(false));
+    ++position_;
+    return true;
+  }
+
+  bool StepInteger(int step) {
+    if (!HasOperands(1) || top_[-1].Tag() != ValueTag::Int) return false;
+    top_[-1] = ScriptValue::FromInt(context_.player.gc, int64_t{IntegerOf(top_[-1])} + step);
+    ++position_;
+    return true;
+  }
+
+  template <class Operation>
+  bool CalculateIntegers(Operation operation) {
+    if (!HasTwoIntegers()) return false;
+    return ReplaceTwo(
+        ScriptValue::FromInt(context_.player.gc, operation(IntegerOf(top_[-2]), IntegerOf(top_[-1]))));
+  }
+
+  template <class Operation>
+  bool CalculateDoubles(Operation operation) {
+    if (!HasTwoNumbers()) return false;
+    return ReplaceTwo(
+        ScriptValue::FromNumber(context_.player.gc, operation(top_[-2].AsNumber(), top_[-1].AsNumber())));
+  }
+
+  template <class Operation>
+  bool Calculate(Operation operation) {
+    return CalculateIntegers([&](int64_t a, int64_t b) { return operation(a, b); }) ||
+           CalculateDoubles(operation);
+  }
+
+  bool HasZeroOnTop() const { return HasOperands(1) && top_[-1] == ScriptValue::FromSmallInt(0); }
+  bool Divide() { return !HasZeroOnTop() && CalculateDoubles(std::divides()); }
+  bool Modulo() { return !HasZeroOnTop() && CalculateIntegers(std::modulus()); }
+
+  template <class Relation>
+  bool CompareIntegers(Relation relation) {
+    if (!HasTwoIntegers()) return false;
+    const int32_t b = IntegerOf(Pop());
+    const FusedBranch fused = FuseBranch(bytes_, position_ + 1, relation(IntegerOf(Pop()), b));
+    position_ = fused.next;
+    if (!fused.branched) *top_++ = ScriptValue::FromBool(fused.result);
+    return true;
+  }
+
+  ActionContext& context_;
+  const std::span<const uint8_t> bytes_;
+  const std::span<ScriptValue> registers_;
+  int64_t position_;
+  ScriptValue* top_;
+  ScriptValue* bottom_;
+  uint16_t countdown_;
+};
+
+}  // namespace
+
+[[gnu::flatten]] Flow RunActionsInWindow(ActionContext& context, CodeRange window) {
+  return ActionLoop(context).Run(window);
+}
+
+Flow SkipAction(ActionContext& context) { return ActionLoop(context).Skip(); }
+
+}  // namespace lirra

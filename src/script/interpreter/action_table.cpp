@@ -1,0 +1,23 @@
+#include "script/interpreter/action_table.h"
+
+namespace lirra {
+
+const ActionTable& ActionTable::Instance() {
+  static const ActionTable table;
+  return table;
+}
+
+ActionTable::ActionTable() {
+  handlers_.fill([](ActionContext&) {});
+  AddArithmeticActions(*this);
+  AddCallActions(*this);
+  AddFlowActions(*this);
+  AddMemberActions(*this);
+  AddObjectActions(*this);
+  AddTextActions(*this);
+  AddTimelineActions(*this);
+  AddUrlActions(*this);
+  AddVariableActions(*this);
+}
+
+}  // namespace lirra

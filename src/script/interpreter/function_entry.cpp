@@ -1,0 +1,146 @@
+#include "script/interpreter/function_entry.h"
+
+#include <algorithm>
+
+#include "player/movie/movie.h"
+#include "player/player.h"
+#include "render/display_object.h"
+#include "script/objects/function_code.h"
+#include "script/objects/function_object.h"
+#include "script/objects/scope_chain.h"
+
+namespace lirra {
+namespace {
+
+int VersionOfFunction(const Player& player, const FunctionObject& function) {
+  const Timeline* clip = function.definingClip;
+  return clip && !clip->IsDisposed() && clip->movie ? clip->movie->ContentVersion()
+                                                    : player.CurrentContentVersion();
+}
+
+// Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
+Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Invocation& call, int version) {
+  Timeline* caller = call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
+  if (version < 6) {
+    if (Timeline* thisClip = call.thisObject ? call.thisObject->GetTimeline() : nullptr) return thisClip;
+    if (caller) return caller;
+  }
+  Timeline* definer = ScopeChain::FirstClip(player, function.scope);
+  return definer ? definer : caller;
+}
+
+// Only from version 6 is a function a closure.
+ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
+  ScopeNode* scope = frame.function->scope;
+  if (frame.version < 6) {
+    scope = ScopeChain::Push(player.gc, player.GetGlobalObject(), nullptr);
+    scope =
+        ScopeChain::Push(player.gc, frame.clip ? &player.EnsureScriptObject(*frame.clip) : nullptr, scope);
+  }
+  return frame.activation ? ScopeChain::Push(player.gc, frame.activation, scope) : scope;
+}
+
+void DefineLocal(RunFrame& frame, ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None) {
+  if (frame.activation) frame.activation->SetMember(name, value, flags);
+}
+
+void BindArguments(Player& player, RunFrame& frame, const FunctionCode& code, size_t argumentCount) {
+  const std::span<const FunctionParameter> parameters = code.Parameters();
+  for (size_t i = 0; i < std::max(argumentCount, parameters.size()); ++i) {
+    const ScriptValue value = i < argumentCount ? player.valueStack.Pop() : ScriptValue::Undefined();
+    if (i < frame.arguments.size()) frame.arguments[i] = value;
+    if (i >= parameters.size()) continue;
+    const size_t number = parameters[i].registerNumber;
+    if (number == 0) {
+      DefineLocal(frame, parameters[i].name, value);
+    } else if (number < frame.registers.size() && i < argumentCount) {
+      frame.registers[number] = value;
+    }
+  }
+}
+
+// A lookup through n wrappers starts at the prototype n + 1 links above "this", so one is added for each link
+// between "this" and the object that holds the running method.
+ScriptObject* MakeSuperObject(Player& player, const Invocation& call) {
+  ScriptObject* super = call.thisObject;
+  int wrappers = 1;
+  if (call.heir) {
+    const ScriptObject* object = &super->Innermost();
+    for (; object && object != call.heir && wrappers < kPrototypeWalkLimit; ++wrappers) {
+      object = object->CachedPrototype();
+    }
+    for (object = super->WrappedObject(); object; object = object->WrappedObject()) --wrappers;
+  }
+  do {
+    ScriptObject* wrapper = player.NewObject();
+    wrapper->SetWrappedObject(*super);
+    super = wrapper;
+  } while (--wrappers > 0);
+  return super;
+}
+
+ScriptValue ValueOfClip(Player& player, Timeline* clip) {
+  return ScriptValue::FromObject(clip ? &player.EnsureScriptObject(*clip) : nullptr);
+}
+
+void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, ScriptValue super) {
+  size_t next = 1;
+  const auto preload = [&](ScriptValue value) {
+    if (next < frame.registers.size()) frame.registers[next++] = value;
+  };
+  if (flags.preloadThis) preload(frame.thisValue);
+  if (flags.preloadArguments) preload(player.MakeArgumentsObject(frame));
+  if (flags.preloadSuper) preload(super);
+  if (flags.preloadRoot)
+    preload(ValueOfClip(player, player.RootOf(frame.clip ? *frame.clip : *player.rootMovie)));
+  // Without a parent no register is used, and content expects "_global" in the one that it would have taken.
+  if (Timeline* parent = flags.preloadParent && frame.clip ? player.ParentOf(*frame.clip) : nullptr) {
+    preload(ValueOfClip(player, parent));
+  }
+  if (flags.preloadGlobal) preload(ScriptValue::FromObject(player.GetGlobalObject()));
+}
+
+}  // namespace
+
+void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
+                         size_t argumentCount) {
+  const FunctionCode& code = *function.code;
+  const FunctionFlags flags = code.flags;
+  const int version = VersionOfFunction(player, function);
+  Timeline* clip = TargetOfBody(player, function, call, version);
+
+  RunFrame& frame = player.PushRunFrame();
+  frame.kind = call.construct ? FrameKind::Construct : FrameKind::Call;
+  frame.version = static_cast<uint8_t>(version);
+  frame.function = &function;
+  frame.constants = function.constants;
+  frame.clip = clip;
+  frame.context = ContextForQueuedCode(player, clip, function.Domain());
+  frame.code = &code.body;
+  frame.position = code.body.offset;
+  frame.limit = code.body.end;
+  frame.stackBase = static_cast<uint32_t>(player.valueStack.Size() - argumentCount + call.construct);
+  frame.mayCreateActivation = code.needsActivation;
+  if (code.needsActivation) frame.EnsureActivation(player);
+  frame.scope = ScopeOfBody(player, frame);
+  const bool keepsArguments = !flags.suppressArguments || flags.preloadArguments;
+  frame.AllocateCells(code.registerCount, keepsArguments ? argumentCount : 0);
+
+  if (call.thisObject) frame.thisValue = ScriptValue::FromObject(&call.thisObject->Innermost());
+  if (!flags.suppressThis && !flags.preloadThis) {
+    DefineLocal(frame, player.names.thisName, frame.thisValue, SlotFlags::Internal);
+  }
+  if (!flags.suppressArguments && !flags.preloadArguments && frame.activation) {
+    frame.activation->DefineArgumentsAccessor();
+  }
+  BindArguments(player, frame, code, argumentCount);
+
+  ScriptValue super;
+  if (version >= 6 && !flags.suppressSuper && call.thisObject) {
+    super = ScriptValue::FromObjectUnchecked(MakeSuperObject(player, call));
+    if (!flags.preloadSuper) DefineLocal(frame, player.names.super, super, SlotFlags::Internal);
+  }
+  if (!frame.registers.empty()) PreloadRegisters(player, frame, flags, super);
+}
+
+}  // namespace lirra

@@ -1,0 +1,237 @@
+#include "script/interpreter/interpreter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "debugger/debug_worker.h"
+#include "debugger/debugger_client.h"
+#include "player/display/display.h"
+#include "player/movie/movie.h"
+#include "script/interpreter/action_loop.h"
+#include "script/interpreter/exceptions.h"
+#include "script/objects/function_object.h"
+#include "script/objects/scope_chain.h"
+
+namespace lirra {
+namespace {
+
+// The part of the code in which no try block and no scope ends.
+CodeRange QuietWindow(const RunFrame& frame, int32_t codeEnd) {
+  CodeRange window{0, codeEnd};
+  const auto narrowTo = [&window](CodeRange range) {
+    window = {std::max(window.start, range.start), std::min(window.end, range.end)};
+  };
+  if (!frame.handlers.empty()) narrowTo(frame.handlers.back().Watched());
+  if (frame.scope && frame.scope->HasRange()) narrowTo({frame.scope->Start(), frame.scope->End() + 1});
+  return window;
+}
+
+}  // namespace
+
+Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
+  const auto holdsCode = [&frame](const Movie* movie) {
+    return movie && movie->Buffer() == frame.code->buffer;
+  };
+  if (player.quiet) return nullptr;
+  if (frame.function) return holdsCode(frame.function->movie) ? frame.function->movie.Get() : nullptr;
+  if (holdsCode(player.scopeMovie)) return player.scopeMovie;
+  for (Movie* chain : {player.rootMovie, player.libraryChain}) {
+    for (Movie* movie = chain; movie; movie = movie->nextMovie) {
+      if (holdsCode(movie)) return movie;
+    }
+  }
+  return nullptr;
+}
+
+Interpreter::Interpreter(Player& player)
+    : player_(player),
+      action_(player),
+      movieGuard_(player),
+      security_(player),
+      outerRegisters_(player.run.globalRegisters) {
+  if (!player.debugger->InMembersDump()) player.run.globalRegisters = action_.globalRegisters;
+}
+
+Interpreter::~Interpreter() { player_.run.globalRegisters = outerRegisters_; }
+
+bool Interpreter::RunFramesAbove(int depth) {
+  while (player_.runFrames.Depth() > depth && !player_.abortScripts) {
+    if (!player_.runFrames.Top()->isCall) ScheduleActionLists();
+    RunFrame& frame = *player_.runFrames.Top();
+    frame.claimed = true;
+    if (!frame.code) {
+      frame.list->IsEmpty() ? EndFrame(frame, false) : StartBlock(frame);
+      if (player_.runFrames.Top() != &frame || !frame.code) continue;
+    }
+
+    const Flow flow = RunCode(frame);
+    if (flow == Flow::Stop) return player_.abortScripts;
+    if (flow != Flow::Suspend) EndCode(frame, flow == Flow::Return);
+  }
+  return true;
+}
+
+// Frames form a stack, so the list that is pushed last drains first.
+void Interpreter::ScheduleActionLists() {
+  // An exception on its way to a handler must not be taken for another block's.
+  if (player_.run.exception != ExceptionState::None) return;
+  ActionLists& lists = player_.display->actions;
+  const auto preferList = [this](ActionList& list) {
+    if (list.IsEmpty()) return;
+    RunFrame& frame = player_.PushRunFrame();
+    frame.list = &list;
+    frame.isCall = false;
+  };
+  if (player_.runFrames.Top()->list == &lists.normal) preferList(lists.priority);
+  if (player_.runFrames.Top()->list != &lists.init) preferList(lists.init);
+}
+
+// A block without code is done with here; for any other the frame is made ready to run it.
+void Interpreter::StartBlock(RunFrame& frame) {
+  frame.block = frame.list->TakeFront();
+  const ActionBlock& block = *frame.block;
+  frame.clip = block.timeline;
+  frame.context = block.context;
+  frame.targetIsSet = false;
+  if (block.code && !block.IsCancelled()) {
+    frame.code = &block.code;
+    frame.position = block.code.offset;
+    frame.limit = INT32_MAX;
+    frame.stackBase = static_cast<uint32_t>(action_.stack.Size());
+    return;
+  }
+
+  if (Timeline* clip = block.timeline) {
+    AdoptMovieRules(frame);
+    EnterContext(nullptr);
+    if (block.event != ClipEvent::None) {
+      CallEventHandler(*clip, block.event);
+    } else if (frame.list == &player_.display->actions.priority) {
+      player_.InitClipClasses(*clip);
+    }
+  }
+  EndCode(frame, false);
+}
+
+void Interpreter::CallEventHandler(Timeline& clip, ClipEvent event) {
+  ScriptObject& object = player_.EnsureScriptObject(clip);
+  const ScriptValue name = player_.ClipEventName(event);
+  if (IsBroadcastEvent(event)) {
+    player_.Broadcast(object, name, {ScriptValue::FromObject(&object)});
+  } else {
+    player_.Invoke(CallRequest{.thisObject = &object, .name = name, .clip = &clip, .silent = true});
+  }
+}
+
+void Interpreter::AdoptMovieRules(RunFrame& frame) {
+  if (Movie* movie = frame.clip ? frame.clip->movie.Get() : nullptr) {
+    player_.scopeMovie = movie;
+    frame.version = static_cast<uint8_t>(movie->ContentVersion());
+  } else {
+    frame.version = static_cast<uint8_t>(player_.CurrentContentVersion());
+  }
+  frame.legacy = frame.version < 5 && !frame.IsFunctionFrame();
+}
+
+// The context stays entered from one frame to the next as long as both have the same.
+void Interpreter::EnterContext(SecurityContext* context) {
+  if (context == enteredContext_) return;
+  enteredContext_ = context;
+  security_.Release();
+  security_.Enter(context);
+}
+
+void Interpreter::BuildTimelineScope(RunFrame& frame) {
+  ScriptObject* clipObject = frame.clip ? &player_.EnsureScriptObject(*frame.clip) : nullptr;
+  ScriptObject* locals = frame.EnsureActivation(player_);
+  if (frame.thisClip != frame.clip) {
+    frame.thisClip = frame.clip;
+    locals->SetMember(player_.names.thisName, ScriptValue::FromObject(clipObject), SlotFlags::DontEnum);
+  }
+  if (frame.scope) return;
+  for (ScriptObject* object : {player_.GetGlobalObject(), clipObject, locals}) {
+    frame.scope = ScopeChain::Push(player_.gc, object, frame.scope);
+  }
+}
+
+Flow Interpreter::RunCode(RunFrame& frame) {
+  if (frame.IsCancelled()) return Flow::EndOfCode;
+  action_.frame = &frame;
+  action_.skipCount = 0;
+  AdoptMovieRules(frame);
+  EnterContext(frame.context);
+  if (!frame.IsFunctionFrame()) BuildTimelineScope(frame);
+  if (player_.debugger->IsActive()) [[unlikely]] {
+    player_.run.codeMovie = FindMovieForCode(player_, frame);
+    if (frame.activation) player_.debugger->SendTarget(frame.activation);
+  }
+
+  Flow flow;
+  do {
+    flow = RunNextActions(frame);
+  } while (flow == Flow::Continue || flow == Flow::Recheck);
+  return flow;
+}
+
+// Does what has to be done between two actions, then runs as many as need none of it.
+Flow Interpreter::RunNextActions(RunFrame& frame) {
+  if (player_.abortScripts) return Flow::Stop;
+  if (!frame.handlers.empty() || player_.run.exception != ExceptionState::None) {
+    if (const Flow flow = FollowTryHandlers(action_); flow != Flow::Continue) return flow;
+  }
+  frame.scope = ScopeChain::DropExpired(frame.scope, frame.position);
+
+  action_.bytes = frame.code->buffer->Bytes();
+  const int32_t codeEnd = std::min(frame.limit, static_cast<int32_t>(action_.bytes.size()));
+  if (frame.position < 0 || frame.position >= codeEnd) return Flow::EndOfCode;
+
+  const bool stepping = player_.debugger->IsActive();
+  if (stepping && !StopForDebugger(frame)) return Flow::Stop;
+  if (action_.skipCount > 0) {
+    --action_.skipCount;
+    return SkipAction(action_);
+  }
+  return RunActionsInWindow(action_, stepping ? CodeRange{} : QuietWindow(frame, codeEnd));
+}
+
+// False when the action is not to run.
+bool Interpreter::StopForDebugger(RunFrame& frame) {
+  ScriptRunState& run = player_.run;
+  run.actionOffset = frame.debugOffset = frame.position;
+  const bool mayStop = run.codeMovie && player_.debugWorker->IsWorkerThread() &&
+                       !player_.debugger->InMembersDump() &&
+                       ActionCode{action_.bytes[frame.position]} != ActionCode::End;
+  if (!mayStop || !run.codeMovie->DebugStopCheck(frame.position, run.depth)) return true;
+  return player_.WaitDebugWorker() && !player_.abortScripts;
+}
+
+void Interpreter::EndCode(RunFrame& frame, bool returned) {
+  if (!frame.handlers.empty()) AbandonTryHandlers(player_, frame);
+  // Code that was cut off in the middle of an expression must not leave its operands to its caller.
+  if (frame.code && frame.IsCancelled() && !returned) action_.stack.Truncate(frame.stackBase);
+  frame.code = nullptr;
+  if (frame.IsFunctionFrame()) {
+    if (returned || frame.list->IsEmpty()) EndFrame(frame, returned);
+    return;
+  }
+
+  if (returned) action_.Pop();
+  frame.scope = nullptr;
+  frame.block.reset();
+  if (player_.run.exception == ExceptionState::Throwing) ReportUncaughtException(player_);
+  frame.activation = nullptr;
+  frame.thisClip = frame.clip = nullptr;
+}
+
+void Interpreter::EndFrame(RunFrame& frame, bool returned) {
+  // The value of a construction is the new object, which was pushed before the frame began.
+  if (frame.kind == FrameKind::Construct && returned) action_.Pop();
+  if (frame.kind == FrameKind::Call && !returned && player_.run.exception == ExceptionState::None) {
+    action_.Push(ScriptValue::Undefined());
+  }
+  if (player_.debugger->IsActive()) [[unlikely]]
+    player_.debugger->SendTarget(nullptr);
+  player_.PopRunFrames(player_.runFrames.Depth() - 1);
+}
+
+}  // namespace lirra

@@ -1,0 +1,44 @@
+// One run of scripts: it works off the frames that lie above a given depth. A call from script to script only
+// pushes a frame, which the same loop takes up; the machine stack grows only when native code calls back, for
+// that starts a nested run with an interpreter of its own.
+#pragma once
+
+#include "net/security/security_scope.h"
+#include "script/interpreter/action_context.h"
+#include "script/interpreter/movie_context_guard.h"
+
+namespace lirra {
+
+class Interpreter {
+ public:
+  explicit Interpreter(Player& player);
+  ~Interpreter();
+
+  // False when the debug worker was told to quit. After an abort, frames are left on the stack.
+  bool RunFramesAbove(int depth);
+
+ private:
+  void ScheduleActionLists();
+  void StartBlock(RunFrame& frame);
+  void CallEventHandler(Timeline& clip, ClipEvent event);
+  void AdoptMovieRules(RunFrame& frame);
+  void EnterContext(SecurityContext* context);
+  void BuildTimelineScope(RunFrame& frame);
+  Flow RunCode(RunFrame& frame);
+  Flow RunNextActions(RunFrame& frame);
+  bool StopForDebugger(RunFrame& frame);
+  void EndCode(RunFrame& frame, bool returned);
+  void EndFrame(RunFrame& frame, bool returned);
+
+  Player& player_;
+  ActionContext action_;
+  MovieContextGuard movieGuard_;
+  SecurityScope security_;
+  SecurityContext* enteredContext_ = nullptr;
+  const std::span<ScriptValue> outerRegisters_;
+};
+
+// The movie whose file holds the frame's code; null for the player's own scripts and when it is gone.
+Movie* FindMovieForCode(const Player& player, const RunFrame& frame);
+
+}  // namespace lirra

@@ -1,0 +1,98 @@
+// The actions that make objects and arrays, and those that declare and test classes.
+#include <algorithm>
+
+#include "foundation/numbers/int_conversion.h"
+#include "foundation/values/rooted_value.h"
+#include "player/movie/movie.h"
+#include "script/interpreter/action_context.h"
+#include "script/interpreter/action_table.h"
+#include "script/objects/script_object.h"
+
+namespace lirra {
+namespace {
+
+// The number of items that follow on the stack, at most as many as it has values; nothing when negative.
+std::optional<uint32_t> PopItemCount(ActionContext& action) {
+  const int32_t count = TruncateToInt32(action.PopNumber());
+  if (count < 0) return std::nullopt;
+  return static_cast<uint32_t>(std::min<size_t>(count, action.stack.Size()));
+}
+
+void OpMakeArray(ActionContext& action) {
+  const std::optional<uint32_t> count = PopItemCount(action);
+  if (!count) return action.Push(ScriptValue::Undefined());
+  ScriptObject* array = action.player.NewArrayObject(*count);
+  for (uint32_t i = 0; i < *count; ++i) array->SetIndexed(static_cast<int32_t>(i), action.Pop());
+  action.Push(ScriptValue::FromObjectUnchecked(array));
+}
+
+void OpMakeObject(ActionContext& action) {
+  // "__proto__" and "constructor".
+  constexpr uint32_t kClassMembers = 2;
+  const std::optional<uint32_t> count = PopItemCount(action);
+  if (!count) return action.Push(ScriptValue::Undefined());
+  ScriptObject* object = action.player.NewObject(*count + kClassMembers);
+  action.player.AttachClassPrototype(*object, action.player.names.objectClass);
+  for (uint32_t i = 0; i < *count; ++i) {
+    const ScriptValue value = action.Pop();
+    object->SetMember(action.PopName(), value);
+  }
+  action.Push(ScriptValue::FromObjectUnchecked(object));
+}
+
+MemberLookup PrototypeMemberOf(Player& player, ScriptObject* classObject) {
+  if (!classObject) return {};
+  return player.GetMemberForRules(*classObject, player.names.prototype, player.scopeMovie->caseSensitive);
+}
+
+void OpInstanceOf(ActionContext& action) {
+  const ScriptValue classValue = action.Pop();
+  action.FinishComparison(action.player.InstanceOf(action.Pop(), classValue));
+}
+
+void OpCastToClass(ActionContext& action) {
+  const ScriptValue value = action.Pop();
+  action.Push(action.player.InstanceOf(value, action.Pop()) ? value : ScriptValue::Null());
+}
+
+void OpDeclareInterfaces(ActionContext& action) {
+  Player& player = action.player;
+  ScriptObject* classObject = action.Pop().ObjectOrNull();
+  const uint32_t count = PopItemCount(action).value_or(0);
+  ScriptObject* prototype = count > 0 ? PrototypeMemberOf(player, classObject).value.ObjectOrNull() : nullptr;
+  RootedValueVector interfaces;
+  if (!prototype || !interfaces.Resize(count)) return;
+  for (uint32_t i = 0; i < count; ++i)
+    interfaces.Set(i, PrototypeMemberOf(player, action.Pop().ObjectOrNull()).value);
+  prototype->SetInterfaces(interfaces.Span());
+}
+
+void OpSetSuperclass(ActionContext& action) {
+  Player& player = action.player;
+  ScriptObject* superclass = action.PopObject();
+  ScriptObject* subclass = action.PopObject();
+  if (!superclass || !subclass) return;
+  ScriptObject* prototype = player.NewObject();
+  if (const MemberLookup inherited = PrototypeMemberOf(player, superclass))
+    prototype->SetPrototype(inherited.value);
+  prototype->SetMember(player.names.hiddenConstructor, ScriptValue::FromObject(superclass),
+                       SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
+  subclass->SetMember(player.names.prototype, ScriptValue::FromObjectUnchecked(prototype),
+                      SlotFlags::Internal);
+}
+
+void OpTypeName(ActionContext& action) { action.Push(action.player.TypeOfAtom(action.Pop())); }
+
+}  // namespace
+
+void AddObjectActions(ActionTable& table) {
+  table.Set(ActionCode::MakeArray, OpMakeArray);
+  table.Set(ActionCode::MakeObject, OpMakeObject);
+  table.Set(ActionCode::InstanceOf, OpInstanceOf);
+  table.Set(ActionCode::CastToClass, OpCastToClass);
+  table.Set(ActionCode::DeclareInterfaces, OpDeclareInterfaces);
+  table.Set(ActionCode::SetSuperclass, OpSetSuperclass);
+  table.Set(ActionCode::TypeName, OpTypeName);
+}
+
+}  // namespace lirra

@@ -1,0 +1,123 @@
+// The entries through which scripts run, on the window thread or on the debug worker.
+#include <utility>
+
+#include "debugger/debug_worker.h"
+#include "debugger/debugger_client.h"
+#include "foundation/numbers/fpu_control_guard.h"
+#include "platform/machine_stack.h"
+#include "player/display/display.h"
+#include "player/player.h"
+#include "script/interpreter/exceptions.h"
+#include "script/interpreter/interpreter.h"
+#include "script/interpreter/nesting_scope.h"
+#include "stream/settings/settings_manager.h"
+
+namespace lirra {
+namespace {
+
+constexpr int kMaxNestedRuns = 255;
+
+bool BelongsOnDebugWorker(const Player& player) {
+  if (!player.debugger->IsActive() && !player.run.debugRunPending) return false;
+  return !player.quiet && !player.debugWorker->IsWorkerThread() &&
+         !player.settingsManager->IsPanelShowing() && !player.debugger->InMembersDump();
+}
+
+// A debugger that has just connected gets to set its breakpoints first. False when the worker is to quit.
+bool AwaitDebugger(Player& player) {
+  if (!player.run.debugRunPending || !player.debugWorker->IsWorkerThread() ||
+      player.debugger->InMembersDump()) {
+    return true;
+  }
+  player.run.debugRunPending = false;
+  const bool proceed = !player.debugger->HasPassword() || player.WaitDebugWorker();
+  player.run.debugRunPending = false;
+  return proceed;
+}
+
+void DiscardAbortedScripts(Player& player) {
+  player.display->actions.Close();
+  player.valueStack.Clear();
+  ClearExceptions(player);
+}
+
+void FinishOutermostRun(Player& player, bool nested) {
+  if (player.abortScripts) DiscardAbortedScripts(player);
+  if (player.run.exception == ExceptionState::Throwing) ReportUncaughtException(player);
+  if (!nested) {
+    player.valueStack.Clear();
+    ClearExceptions(player);
+  }
+  player.ReleaseNamedEntries();
+  player.FinishPrintJob();
+  player.display->RunPendingUnloads();
+}
+
+}  // namespace
+
+void Player::RunActions(bool nested) {
+  if (!BelongsOnDebugWorker(*this)) return InterpretActions(nested);
+  // A worker that is stopped in the middle of a run will come to whatever has been queued since.
+  if (!waitingForScriptThread.exchange(true)) debugWorker->Run(nested);
+}
+
+void Player::InterpretActions(bool nested) {
+  if (!AwaitDebugger(*this)) return;
+  if (abortScripts && actionNesting == 0) return DiscardAbortedScripts(*this);
+  const bool hasWork = runFrames.IsEmpty() ? display->actions.HasRunnableBlocks() : !runFrames.Top()->claimed;
+  if (!hasWork || !frame.rootMovieStarted || abortScripts || (actionNesting > 0 && !nested)) return;
+
+  const FpuControlGuard fpu;
+  if (actionNesting >= kMaxNestedRuns || IsMachineStackLow())
+    ReportStackOverflow(DebugNotice::RecursionLimit);
+  const NestingScope nesting(*this);
+  if (runFrames.IsEmpty()) {
+    RunFrame& base = PushRunFrame();
+    base.list = &display->actions.normal;
+    base.isCall = false;
+  }
+  const int depthBelow = runFrames.Depth() - 1;
+  ++run.depth;
+  const bool finished = Interpreter(*this).RunFramesAbove(depthBelow);
+  --run.depth;
+  PopRunFrames(depthBelow);
+  if (finished && nesting.IsOutermost()) FinishOutermostRun(*this, nested);
+}
+
+bool Player::RunPushedFrame() {
+  const int depthBelow = runFrames.Depth() - 1;
+  const bool wasWaiting = waitingForScriptThread;
+  RunActions(true);
+  if (waitingForScriptThread && !wasWaiting) return false;
+  PopRunFrames(depthBelow);
+  return true;
+}
+
+void Player::ReportStackOverflow(DebugNotice limit) {
+  if (abortScripts) return;
+  debugger->SendNotice(limit, nullptr, {});
+  Warn(WarningLevel::Serious, Warning::StackOverflow);
+  abortScripts = true;
+}
+
+void Player::Trace(std::string_view text) {
+  WriteTrace(text);
+  if (debugger->IsConnected()) debugger->SendTrace(DebugTrace::Output, text);
+}
+
+bool Player::WaitDebugWorker() {
+  InvalidateDirtyRects();
+  return debugWorker->WaitForReply(WorkerReply::Resume) != 0;
+}
+
+void Player::ReleaseDebugWait(bool quit) {
+  run.debugRunPending = false;
+  if (waitingForScriptThread) debugWorker->PostReply(!quit, WorkerReply::Resume);
+}
+
+void Player::ServiceDeferredCalls() {
+  if (!debugger->IsActive()) return;
+  for (const std::unique_ptr<DeferredCall>& call : std::exchange(run.deferredCalls, {})) call->Perform(*this);
+}
+
+}  // namespace lirra

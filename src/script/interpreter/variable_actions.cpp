@@ -1,0 +1,113 @@
+// The actions that name a variable, which is looked for along the scope chain of the current target.
+#include "debugger/debugger_client.h"
+#include "net/security/security_scope.h"
+#include "player/movie/movie.h"
+#include "script/interpreter/action_context.h"
+#include "script/interpreter/action_table.h"
+#include "script/interpreter/case_warnings.h"
+#include "script/objects/sandbox.h"
+#include "script/objects/script_object.h"
+
+namespace lirra {
+namespace {
+
+// Timeline code can be pointed at a clip of another domain with the set-target actions.
+bool TargetIsClosed(const ActionContext& action) {
+  const Timeline* target = action.Target();
+  const ScriptObject* object = target ? target->scriptObject.Get() : nullptr;
+  if (!object || Sandbox::IsInCurrentDomain(action.player, *object) || action.frame->HasLocals())
+    return false;
+  const SecurityWarningScope silence(action.player, false);
+  return !Sandbox::CanAccessMovie(action.player, target);
+}
+
+// The way back out of a closed clip stays open.
+VariableLookup GetVariableOfClosedTarget(Player& player, Timeline& target, ScriptValue name) {
+  if (!ScriptValue::NamesEqual(name, player.names.parent, false)) {
+    const SecurityWarningScope silence(player, false);
+    return player.GetVariable(&target, name, Resolve::Yes);
+  }
+  Timeline* parent = player.ParentOf(target);
+  return {{.value = ScriptValue::FromObject(parent ? &player.EnsureScriptObject(*parent) : nullptr),
+           .found = true}};
+}
+
+void WarnOfMissingVariable(Player& player, Timeline* target, ScriptValue name) {
+  player.Warn(WarningLevel::Minor, Warning::UndeclaredVariable, name.ToCString());
+  if (player.scopeMovie->caseSensitive && HasVariableInOtherCase(player, target, name)) {
+    player.Warn(WarningLevel::Minor, Warning::NameDiffersInCase);
+  }
+}
+
+void OpGetVariable(ActionContext& action) {
+  Player& player = action.player;
+  const ScriptValue name = action.PopName();
+  const VariableLookup variable = TargetIsClosed(action)
+                                      ? GetVariableOfClosedTarget(player, *action.Target(), name)
+                                      : player.GetVariable(action.Target(), name, Resolve::Yes);
+  if (!variable && !player.quiet) WarnOfMissingVariable(player, action.Target(), name);
+  action.lastName = name;
+  if (variable.owner && player.debugger->IsActive()) [[unlikely]] {
+    player.debugger->CheckWatch(variable.value, *variable.owner, name, variable.owner->FindSlot(name),
+                                WatchAccess::Read);
+  }
+  action.Push(variable.value);
+}
+
+void SetVariableOfClosedTarget(Player& player, Timeline* target, ScriptValue name, ScriptValue value) {
+  const SecurityWarningScope report(player, true);
+  if (const std::optional<ClipProperty> property = player.ClipPropertyIndex(name)) {
+    player.SetClipPropertyValue(target, *property, value);
+  } else if (player.SplitVariablePath(name) != std::string_view::npos) {
+    player.SetVariable(target, name, value);
+  } else {
+    Sandbox::CanAccessMovie(player, target);
+  }
+}
+
+void OpSetVariable(ActionContext& action) {
+  const ScriptValue value = action.Pop();
+  const ScriptValue name = action.PopName();
+  if (TargetIsClosed(action)) return SetVariableOfClosedTarget(action.player, action.Target(), name, value);
+  action.player.SetVariable(action.Target(), name, value);
+}
+
+void OpDefineLocalValue(ActionContext& action) {
+  const ScriptValue value = action.Pop();
+  const ScriptValue name = action.PopName();
+  if (action.frame->HasLocals()) {
+    if (ScriptObject* locals = action.frame->activation)
+      locals->SetMember(name, value, SlotFlags::DontDelete);
+  } else if (Sandbox::CanAccessMovie(action.player, action.Target())) {
+    action.player.SetVariable(action.Target(), name, value);
+  }
+}
+
+void OpDeclareLocal(ActionContext& action) {
+  Player& player = action.player;
+  const ScriptValue name = action.PopName();
+  if (action.frame->HasLocals()) {
+    ScriptObject* locals = action.frame->activation;
+    if (locals && !locals->FindSlot(name))
+      locals->SetMember(name, ScriptValue::Undefined(), SlotFlags::DontDelete);
+  } else if (Sandbox::CanAccessMovie(player, action.Target()) && !player.GetVariable(action.Target(), name)) {
+    player.SetVariable(action.Target(), name, ScriptValue::Undefined());
+  }
+}
+
+void OpDeleteVariable(ActionContext& action) {
+  const ScriptValue name = action.PopName();
+  action.PushBool(action.player.DeleteVariable(action.Target(), name));
+}
+
+}  // namespace
+
+void AddVariableActions(ActionTable& table) {
+  table.Set(ActionCode::GetVariable, OpGetVariable);
+  table.Set(ActionCode::SetVariable, OpSetVariable);
+  table.Set(ActionCode::DefineLocalValue, OpDefineLocalValue);
+  table.Set(ActionCode::DeclareLocal, OpDeclareLocal);
+  table.Set(ActionCode::DeleteVariable, OpDeleteVariable);
+}
+
+}  // namespace lirra
