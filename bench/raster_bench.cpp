@@ -1,0 +1,76 @@
+// Whole frames of 1280 x 720 at high quality, from outlines to pixels, beside Cairo's image backend; and the
+// span routines in their portable and SSE2 forms.
+#include <benchmark/benchmark.h>
+
+#include "render/raster/paint/span_routines.h"
+#include "render/raster/scene.h"
+
+namespace lirra::test {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+using MakeScene = Scene (SceneMaker::*)(int);
+
+void Ours(benchmark::State& state, MakeScene make, int count) {
+  const Scene scene = (SceneMaker(kWidth, kHeight).*make)(count);
+  const auto target = DibBitmap::CreateForDisplay(kWidth, kHeight);
+  RasterContext context;
+  for (auto _ : state) DrawScene(scene, context, *target);
+}
+
+void Cairo(benchmark::State& state, MakeScene make, int count) {
+  const Scene scene = (SceneMaker(kWidth, kHeight).*make)(count);
+  const auto target = DibBitmap::CreateForDisplay(kWidth, kHeight);
+  for (auto _ : state) DrawSceneWithCairo(scene, *target);
+}
+
+#define BENCHMARK_SCENE(scene, count)                                                       \
+  BENCHMARK_CAPTURE(Ours, scene, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(Cairo, scene, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond)
+
+BENCHMARK_SCENE(TranslucentBlobs, 1000);
+BENCHMARK_SCENE(BlobsOnGradient, 1000);
+BENCHMARK_SCENE(Strokes, 1000);
+BENCHMARK_SCENE(Gradients, 100);
+BENCHMARK_SCENE(Bitmaps, 50);
+
+// The argument chooses the portable (0) or the best (1) routines.
+template <typename Run>
+void Span(benchmark::State& state, Run run) {
+  const SpanRoutines& routines = state.range(0) ? SpanRoutines::Best() : SpanRoutines::Portable();
+  const BitmapBuffer picture = SceneMaker(kWidth, kHeight).Bitmaps(2).shapes[1].bitmap->source;
+  Pixel pixels[kMaxSpan] = {};
+  for (auto _ : state) {
+    run(routines, picture, pixels);
+    benchmark::DoNotOptimize(pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * kMaxSpan);
+}
+
+void Fill(const SpanRoutines& routines, const BitmapBuffer&, Pixel* out) {
+  routines.fill(kOpaqueAlpha, out, kMaxSpan);
+}
+
+void OverSolid(const SpanRoutines& routines, const BitmapBuffer&, Pixel* out) {
+  routines.alphaOverSolid(Premultiply(200, 100, 50, 128), out, kMaxSpan);
+}
+
+void OverSpan(const SpanRoutines& routines, const BitmapBuffer& picture, Pixel* out) {
+  routines.alphaOverSpan(reinterpret_cast<const Pixel*>(picture.Row(0)), out, kMaxSpan);
+}
+
+template <Smoothing kSmoothing>
+void Smooth(const SpanRoutines& routines, const BitmapBuffer& picture, Pixel* out) {
+  routines.sampleSmoothArgb32[static_cast<int>(kSmoothing)](picture, {0, 0, 0xD000, 0x7000}, kMaxSpan, out);
+}
+
+BENCHMARK_CAPTURE(Span, Fill, Fill)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Span, OverSolid, OverSolid)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Span, OverSpan, OverSpan)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Span, SmoothFine, Smooth<Smoothing::Fine>)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(Span, SmoothCoarse, Smooth<Smoothing::Coarse>)->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace lirra::test
