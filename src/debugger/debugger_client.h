@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/objects/property_slot.h"
+
 namespace lirra {
 
 class DisplayObject;
@@ -52,6 +54,11 @@ class DebuggerClient {
   void SendNewObject(ScriptObject& object);
   void SendRemoveObject(ScriptObject& object);
   void SendObjectMembers(ScriptObject& object);
+  void SendPropertyValue(ScriptObject& object, ScriptValue name, ScriptValue value, SlotFlags flags);
+  void SendDeleteMember(ScriptObject& object, ScriptValue name);
+  // What a member that is just being made is watched for.
+  WatchWords LookupMemberFlags(ScriptObject& object, ScriptValue name);
+  void EnableConsoleErrors();
   void ReportWatchedProperties(ScriptObject& object);
   void SendPlacedObject(DisplayObject& object);
   void SendDisplayTree(DisplayObject& object);
@@ -67,12 +74,15 @@ class DebuggerClient {
 
   bool IsActive() const { return active_; }
   bool IsConnected() const { return connected_; }
+  // While CheckWatch looks at a member, no getter runs.
+  bool InWatchCheck() const { return inWatchCheck_; }
   bool InMembersDump() const { return inMembersDump_; }
 
  private:
   bool active_ = false;
   bool connected_ = false;
   bool inMembersDump_ = false;
+  bool inWatchCheck_ = false;
 };
 
 }  // namespace lirra

@@ -46,5 +46,9 @@ void Movie::ClearDebugTables() {}
 void DebugWorker::Run(bool) {}
 void DebuggerClient::CheckWatch(ScriptValue, ScriptObject&, ScriptValue, PropertySlot*, WatchAccess) {}
 bool Movie::DebugStopCheck(int32_t, int) { return false; }
+void DebuggerClient::SendPropertyValue(ScriptObject&, ScriptValue, ScriptValue, SlotFlags) {}
+void DebuggerClient::SendDeleteMember(ScriptObject&, ScriptValue) {}
+WatchWords DebuggerClient::LookupMemberFlags(ScriptObject&, ScriptValue) { return {}; }
+void DebuggerClient::EnableConsoleErrors() {}
 
 }  // namespace lirra

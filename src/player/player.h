@@ -6,6 +6,7 @@
 // a collected pointer may be kept in any member held by value; what lies behind a pointer needs its own root.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/gc/rooted.h"
 #include "foundation/geometry/point.h"
 #include "foundation/geometry/rect.h"
 #include "foundation/text/str_buf.h"
@@ -80,6 +82,7 @@ struct CustomMenuItem;
 struct KeyEvent;
 struct Matrix;
 struct NativeCall;
+struct PrintOptions;
 struct RequestOrigin;
 
 // Which method turns an object into a primitive. Left to the object it is valueOf, except for dates.
@@ -293,6 +296,8 @@ class Player {
   SecurityContext* callerContext = nullptr;
   bool quiet = false;       // While the globals are installed: no notices, and no warnings about names.
   int libraryRunDepth = 0;  // Above 0 while the script of the built-in classes runs.
+  // The getter and the setter behind every function's "arguments".
+  std::array<RootedObject<>, 2> argumentsAccessors;
 
   void SetCurrentDomain(SecurityContext* context) { currentContext = context; }
   void SetCurrentDomainRecord(SecurityContext* context) { callerContext = context; }
@@ -305,6 +310,7 @@ class Player {
   ScriptObject* NewObjectOfClass(std::string_view className);
   // With its "prototype" object, and both with the prototypes of their classes.
   FunctionObject* NewFunctionObject(const FunctionCode& code);
+  // A bare one, without the prototype of Function.
   ScriptObject* NewNativeFunction(void (*dispatcher)(NativeCall&), int methodIndex);
   // The script object of a timeline, made on first use.
   ScriptObject& EnsureScriptObject(Timeline& timeline);
@@ -406,8 +412,10 @@ class Player {
   Timeline* FindTarget(Timeline* clip, std::string_view path);
   // Null too for a clip that the running code may not touch; see Sandbox::CanAccessObject.
   Timeline* FindTargetChecked(Timeline* clip, std::string_view path, bool allowArrival = false);
-  // What "_root" is to a clip.
-  Timeline* RootOf(Timeline& clip) const;
+  // What "_root" is to a clip; null for one that is not on the stage.
+  Timeline* RootOf(const Timeline& clip) const;
+  // Null too for the player's own levels, unless its own code is running.
+  Timeline* FindLevelChecked(int number) const;
   TargetVariable SplitTargetVariable(std::string_view text, Timeline* clip);
   // As in "_level0/a/b:x"; the second gives an atom.
   std::string AbsoluteVariablePath(Timeline* clip, std::string_view text);
@@ -670,6 +678,8 @@ class Player {
 
   bool printing = false;  // While a print job draws, no frame runs.
 
+  // Prints the frames of a clip; of the root movie without one.
+  virtual void Print(Timeline* clip, const PrintOptions& options);
   void FinishPrintJob(bool quiet = false);
 
  private:

@@ -39,11 +39,6 @@ DisplayObject::~DisplayObject() {
 
 Player& DisplayObject::GetPlayer() const { return display_.player; }
 
-void DisplayObject::SetName(ScriptValue name) {
-  Gc::WriteBarrier(&name_, name.Word());
-  name_ = name;
-}
-
 bool DisplayObject::Is(CharacterType type) const { return character && character->type == type; }
 
 bool DisplayObject::IsSprite() const { return character && character->IsSpriteType(); }

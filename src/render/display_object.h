@@ -20,6 +20,7 @@
 namespace lirra {
 
 class CharacterRecord;
+class ChildNameIndex;
 class Display;
 class Player;
 class RasterContext;
@@ -102,6 +103,8 @@ class DisplayObject : public CollectedObject {
   DisplayObject* PreviousSibling() const { return previousSibling_; }
   // The first child at exactly this depth.
   DisplayObject* ChildAtDepth(int childDepth);
+  // The first child with this name, which is an atom.
+  DisplayObject* FindChild(ScriptValue name, bool caseSensitive);
   // Links the child at its depth, in front of any that has the same; `before` picks one of those.
   void InsertChild(DisplayObject& child, DisplayObject* before = nullptr);
   // Takes the object out of its list. It still names its parent.
@@ -211,6 +214,8 @@ class DisplayObject : public CollectedObject {
   void ReleaseMaskPartner();
   // The last child below the depth, if any.
   DisplayObject* ChildBelow(int childDepth);
+  void AddChildName(DisplayObject& child);
+  void DropChildName(const DisplayObject& child);
 
   Display& display_;
   const DisplayObjectExt* ext_ = &DisplayObjectExt::kDefault;
@@ -222,6 +227,7 @@ class DisplayObject : public CollectedObject {
   // Where the last depth search ended. Tags and scripts mostly work through the depths in order, so
   // searching on from here takes constant time.
   GcPtr<DisplayObject> searchStart_;
+  GcPtr<ChildNameIndex> childNames_;  // Only once a search by name has met many children.
   GcPtr<TextField> editText_;
   ScriptValue name_;
   std::shared_ptr<DisplayObject*> weakCell_;

@@ -34,6 +34,7 @@ void DisplayObject::InsertChild(DisplayObject& child, DisplayObject* before) {
   child.nextSibling_ = link;
   if (link) link->previousSibling_ = &child;
   link = &child;
+  AddChildName(child);
 }
 
 void DisplayObject::Unlink() {
@@ -41,6 +42,7 @@ void DisplayObject::Unlink() {
   (previousSibling_ ? previousSibling_->nextSibling_ : listOwner_->firstChild_) = nextSibling_;
   if (nextSibling_) nextSibling_->previousSibling_ = previousSibling_;
   if (listOwner_->searchStart_ == this) listOwner_->searchStart_ = previousSibling_;
+  listOwner_->DropChildName(*this);
   listOwner_ = nullptr;
   previousSibling_ = nullptr;
   nextSibling_ = nullptr;
@@ -49,6 +51,7 @@ void DisplayObject::Unlink() {
 void DisplayObject::LendChildrenTo(DisplayObject& holder) {
   for (DisplayObject* child = firstChild_; child; child = child->nextSibling_) child->listOwner_ = &holder;
   holder.firstChild_ = firstChild_;
+  childNames_ = holder.childNames_ = nullptr;
   firstChild_ = nullptr;
   searchStart_ = nullptr;
 }

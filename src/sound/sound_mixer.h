@@ -7,9 +7,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "foundation/gc/rooted.h"
 
 namespace lirra {
 
+class ClipRef;
 class Player;
 class SoundChannel;
 class Timeline;
@@ -24,6 +28,8 @@ class SoundMixer {
   // False when the channel is refused. Content before version 8 may play fewer sounds at once.
   bool AddChannel(std::shared_ptr<SoundChannel> channel, int version);
   void StopSound(const SoundInfo& sound);
+  // Reaps the finished channels, and hands over those of the player's Sound objects that are to hear of it.
+  std::vector<RootedPtr<ClipRef>> TakeFinishedSounds(Player& player);
   void StopAll();
   void StopMovieSounds(Timeline& timeline);
   void ReleaseMovie(Timeline& timeline);

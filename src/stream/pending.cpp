@@ -37,5 +37,7 @@ void SettingsManager::Close() {}
 void NetConnectionList::CloseTunnels() {}
 void ContainerLinks::Remove(ScriptObject&, ScriptObject&) {}
 void SharedObject::OnDataMemberSet(ScriptObject&, ScriptValue) {}
+bool SharedObject::OnDataMemberDelete(ScriptObject&, ScriptValue) { return {}; }
+void SharedObject::MarkContainersDirty(ScriptObject&) {}
 
 }  // namespace lirra

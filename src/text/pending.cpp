@@ -23,5 +23,7 @@ DisplayObject* TextField::GetDisplayObject() const { return nullptr; }
 void TextField::SetText(std::string_view, bool) {}
 void TextField::SetScrollLine(int) {}
 void TextField::DragAutoScroll() {}
+int TextField::ScrollLine() const { return {}; }
+int TextField::MaxScrollLine() { return {}; }
 
 }  // namespace lirra

@@ -23,6 +23,9 @@ class TextField : public CollectedObject {
   DisplayObject* GetDisplayObject() const;
   void SetText(std::string_view text, bool html);
   void SetScrollLine(int line);
+  // Both count from 0.
+  int ScrollLine() const;
+  int MaxScrollLine();
   void DragAutoScroll();
   void BindVariable();
   void SyncVariable();

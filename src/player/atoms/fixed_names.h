@@ -37,6 +37,11 @@ class FixedNames {
 
   const ScriptValue objectClass = Intern("Object");
   const ScriptValue functionClass = Intern("Function");
+  const ScriptValue arrayClass = Intern("Array");
+  const ScriptValue booleanClass = Intern("Boolean");
+  const ScriptValue numberClass = Intern("Number");
+  const ScriptValue stringClass = Intern("String");
+  const ScriptValue movieClipClass = Intern("MovieClip");
 
   const ScriptValue thisName = Intern("this");
   const ScriptValue super = Intern("super");
@@ -50,6 +55,8 @@ class FixedNames {
   const ScriptValue constructor = Intern("constructor");
   const ScriptValue hiddenConstructor = Intern("__constructor__");
   const ScriptValue resolve = Intern("__resolve");
+  const ScriptValue toString = Intern("toString");
+  const ScriptValue valueOf = Intern("valueOf");
   const ScriptValue callee = Intern("callee");
   const ScriptValue caller = Intern("caller");
   const ScriptValue length = Intern("length");

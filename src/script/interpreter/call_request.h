@@ -15,7 +15,7 @@ struct CallRequest {
   // Where `name` is looked up; without an object the name is a variable of `clip`.
   ScriptObject* thisObject = nullptr;
   // An atom. Without a name and a function, `thisObject` itself is called.
-  ScriptValue name;
+  ScriptValue name{};
   // Takes the place of the lookup. A constructor given here works on `thisObject` instead of a new object.
   ScriptObject* function = nullptr;
   // The clip that the call is made from.

@@ -23,6 +23,7 @@ ScriptValue MakeValue(Player& player, std::string_view text);
 ScriptValue MakeValue(Player& player, std::u16string_view text);
 // Undefined if the running code may not touch the object.
 ScriptValue MakeValue(Player& player, ScriptObject* object);
+// Any clip may be referred to; what is done with the reference is checked.
 ScriptValue MakeValue(Player& player, Timeline* clip);
 
 template <std::integral Integer>

@@ -131,8 +131,12 @@ class ScriptObject : public CountedObject {
   PropertySlot* SetMember(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None);
   PropertySlot* SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags = SlotFlags::None);
   bool DeleteMember(ScriptValue name);
+  // Marks a clip's variable with its path, by which text fields are bound to it. Null if it is missing.
+  PropertySlot* AttachVariablePath(ScriptValue name);
   // Empties the object of a movie that is being unloaded.
   void ClearMembers();
+  // Whether it has as many members as any object can.
+  bool IsFull() const { return Slots().size() > SlotTable::kMaxCapacity / 2 && slots_.IsFull(); }
   void ReserveMembers(uint32_t count) { slots_.Reserve(Gc::Of(this), count); }
 
   // ---- Prototypes --------------------------------------------------------------------------------------
@@ -169,7 +173,7 @@ class ScriptObject : public CountedObject {
   // ---- Elements, of arrays and of any object with a "length" -------------------------------------------
 
   int32_t GetLength() const;
-  void SetArrayLength(int32_t length, bool create = true);
+  void SetArrayLength(int64_t length, bool create = true);
   // Undefined for a missing element; the first also for one outside the length.
   ScriptValue ArrayGetAt(int32_t index) const;
   ScriptValue GetIndexed(int32_t index) const;
@@ -198,7 +202,7 @@ class ScriptObject : public CountedObject {
   AccessorEntry* EnsureAccessorEntry(ScriptValue name);
   void RemoveAccessor(ScriptValue name);
   ScriptValue CallWatcher(AccessorEntry& entry, ScriptValue name, ScriptValue oldValue, ScriptValue newValue);
-  void DeleteElements(int32_t first, int32_t end);
+  void DeleteElements(int64_t first, int64_t end);
   bool MoveElement(int32_t from, int32_t to);
 
   const Variety variety_;

@@ -10,9 +10,8 @@
 namespace lirra {
 
 ScriptValue ScriptValue::FromObject(ScriptObject* object) {
-  if (!object || !Sandbox::CanAccessObject(object->GetPlayer(), *object)) return Undefined();
-  const bool isClip = object->GetTimeline() && object->GetDisplayObject();
-  return isClip ? FromClipRef(object->GetClipRef()) : FromObjectUnchecked(object);
+  if (!object || !Sandbox::CanAccessObjectQuietly(object->GetPlayer(), *object)) return Undefined();
+  return object->GetTimeline() ? FromClipRef(object->GetClipRef()) : FromObjectUnchecked(object);
 }
 
 ScriptValue ScriptValue::FromDisplayObject(DisplayObject* clip) {

@@ -9,6 +9,9 @@ class SharedObject {
  public:
   // A script has changed a member of a shared object's data, or of an object held in it.
   static void OnDataMemberSet(ScriptObject& object, ScriptValue name);
+  // Called before such a member is deleted. True when it has to stay, until the server has been told.
+  static bool OnDataMemberDelete(ScriptObject& object, ScriptValue name);
+  static void MarkContainersDirty(ScriptObject& object);
 };
 
 }  // namespace lirra

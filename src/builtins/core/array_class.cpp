@@ -1,0 +1,171 @@
+// The methods of Array. They work on any object that has a "length", which a script may have set to anything:
+// each loop over it gives up, with an undefined result, when the script runs out of time or memory.
+#include <algorithm>
+#include <string>
+
+#include "builtins/core/array_sort.h"
+#include "builtins/core/slice_range.h"
+#include "builtins/native_dispatch.h"
+#include "foundation/numbers/int_conversion.h"
+#include "player/player.h"
+#include "script/objects/native_call.h"
+#include "stream/shared_objects/shared_object.h"
+
+namespace lirra {
+namespace {
+
+enum class ArrayMethod {
+  Construct,
+  Push,
+  Pop,
+  Concat,
+  Shift,
+  Unshift,
+  Slice,
+  Join,
+  Splice,
+  ToString,
+  Sort,
+  Reverse,
+  SortOn
+};
+
+bool ChangesArray(ArrayMethod method) {
+  return method != ArrayMethod::Concat && method != ArrayMethod::Slice && method != ArrayMethod::Join &&
+         method != ArrayMethod::ToString;
+}
+
+void NoteElementSet(ScriptObject& array, int32_t index) {
+  if (array.IsPersistent()) SharedObject::OnDataMemberSet(array, array.GetPlayer().IntToAtom(index));
+}
+
+// Missing elements arrive as undefined. False when the loop was given up.
+bool AppendElements(ScriptObject& target, const ScriptObject& source, int32_t start, int32_t end) {
+  for (int32_t i = start; i < end; ++i) {
+    const bool pushed = target.ArrayPush(source.GetIndexed(i));
+    if ((!pushed && target.IsFull()) || !target.GetPlayer().ContinueNativeLoop()) return false;
+  }
+  return true;
+}
+
+void ArrayConstruct(NativeCall& call) {
+  ScriptObject* array = call.constructing ? call.This() : call.player.NewArrayObject();
+  if (!array) return;
+  array->SetKind(NativeKind::Array);
+  if (call.Count() == 1 && call.Arg(0).IsNumber()) {
+    array->SetArrayLength(WrapToInt32(call.Number(0)));
+  } else {
+    if (call.Count() == 0) array->SetArrayLength(0);
+    for (const ScriptValue element : call.args) array->ArrayPush(element);
+  }
+  call.ReportConstructed(*array);
+  call.Return(array);
+}
+
+void ArrayPushArguments(NativeCall& call, ScriptObject& array) {
+  for (const ScriptValue element : call.args) {
+    array.ArrayPush(element);
+    if (array.IsPersistent()) NoteElementSet(array, array.GetLength() - 1);
+  }
+  call.Return(array.GetLength());
+}
+
+void ArrayConcat(NativeCall& call, const ScriptObject& array) {
+  ScriptObject* result = call.player.NewArrayObject();
+  if (!AppendElements(*result, array, 0, array.GetLength())) return;
+  for (const ScriptValue argument : call.args) {
+    const ScriptObject* part = argument.ObjectOrNull();
+    if (!part || !part->Is(NativeKind::Array)) {
+      result->ArrayPush(argument);
+    } else if (!AppendElements(*result, *part, 0, part->GetLength())) {
+      return;
+    }
+  }
+  call.Return(result);
+}
+
+void ArrayShift(NativeCall& call, ScriptObject& array) {
+  call.Return(array.GetIndexed(0));
+  array.ArrayShiftElements(-1);
+}
+
+void ArrayUnshift(NativeCall& call, ScriptObject& array) {
+  array.ArrayShiftElements(call.Count());
+  for (int i = 0; i < call.Count(); ++i) {
+    array.ReplaceIndexed(i, call.Arg(i));
+    NoteElementSet(array, i);
+  }
+  call.Return(array.GetLength());
+}
+
+void ArraySlice(NativeCall& call, const ScriptObject& array) {
+  const int32_t length = array.GetLength();
+  const int32_t start = call.Given(0) ? call.Int(0) : 0;
+  const SliceRange range(start, call.Given(1) ? call.Int(1) : length, length);
+  ScriptObject* result = call.player.NewArrayObject();
+  if (AppendElements(*result, array, range.start, range.end)) call.Return(result);
+}
+
+void ArrayJoin(NativeCall& call, const ScriptObject& array, std::string_view separator) {
+  std::string text;
+  for (int32_t i = 0, length = array.GetLength(); i < length; ++i) {
+    if (i > 0) text += separator;
+    text += call.player.ValueToText(array.GetIndexed(i));
+    if (text.size() > ScriptString::kMaxLength || !call.player.ContinueNativeLoop()) return;
+  }
+  call.Return(text);
+}
+
+void ArraySplice(NativeCall& call, ScriptObject& array) {
+  if (!call.Given(0) || (call.Has(1) && !call.Given(1))) return;
+  const int32_t length = array.GetLength();
+  const int32_t start = SliceRange(call.Int(0), length, length).start;
+  const int32_t count = call.IntOr(1, INT32_MAX);
+  if (count < 0) return;
+  const SliceRange cut(start, int64_t{start} + count, length);
+
+  ScriptObject* removed = call.player.NewArrayObject();
+  ScriptObject* kept = call.player.NewArrayObject();
+  if (!AppendElements(*removed, array, cut.start, cut.end) || !AppendElements(*kept, array, 0, cut.start))
+    return;
+  for (const ScriptValue item : call.ArgsFrom(2)) kept->ArrayPush(item);
+  if (!AppendElements(*kept, array, cut.end, length)) return;
+  array.SetArrayLength(0);
+  if (AppendElements(array, *kept, 0, kept->GetLength())) call.Return(removed);
+}
+
+void ArrayReverse(NativeCall& call, ScriptObject& array) {
+  for (int32_t low = 0, high = std::max(array.GetLength(), 0) - 1; low < high; ++low, --high) {
+    const ScriptValue lowValue = array.GetIndexed(low);
+    array.ReplaceIndexed(low, array.GetIndexed(high));
+    const bool written = array.ReplaceIndexed(high, lowValue);
+    if ((!written && array.IsFull()) || !call.player.ContinueNativeLoop()) return;
+  }
+  call.Return(&array);
+}
+
+}  // namespace
+
+void NativeArray(NativeCall& call) {
+  const auto method = call.Method<ArrayMethod>();
+  ScriptObject* array = call.This();
+  if (array && array->IsPersistent() && ChangesArray(method)) SharedObject::MarkContainersDirty(*array);
+  if (!array && method != ArrayMethod::Construct) return;
+  switch (method) {
+    case ArrayMethod::Construct: return ArrayConstruct(call);
+    case ArrayMethod::Push: return ArrayPushArguments(call, *array);
+    case ArrayMethod::Pop: return call.Return(array->ArrayPop());
+    case ArrayMethod::Concat: return ArrayConcat(call, *array);
+    case ArrayMethod::Shift: return ArrayShift(call, *array);
+    case ArrayMethod::Unshift: return ArrayUnshift(call, *array);
+    case ArrayMethod::Slice: return ArraySlice(call, *array);
+    case ArrayMethod::Join: return ArrayJoin(call, *array, call.Has(0) ? call.Text(0) : ",");
+    case ArrayMethod::Splice: return ArraySplice(call, *array);
+    case ArrayMethod::ToString: return ArrayJoin(call, *array, ",");
+    case ArrayMethod::Sort: return ArraySort(call, *array);
+    case ArrayMethod::Reverse: return ArrayReverse(call, *array);
+    case ArrayMethod::SortOn: return ArraySortOn(call, *array);
+  }
+}
+
+}  // namespace lirra

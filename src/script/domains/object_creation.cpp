@@ -1,0 +1,96 @@
+// Making objects, and tying them to the classes of their domain.
+#include "debugger/debugger_client.h"
+#include "net/security/security_scope.h"
+#include "script/objects/atom_map.h"
+#include "script/objects/clip_object.h"
+#include "script/objects/function_object.h"
+#include "script/objects/running_rules.h"
+
+namespace lirra {
+
+ScriptObject* Player::NewObject(uint32_t capacity) {
+  auto* object = gc.New<ScriptObject>(*this);
+  if (capacity > SlotTable::kInlineCapacity) object->ReserveMembers(capacity);
+  if (debugger->IsConnected()) debugger->SendNewObject(*object);
+  return object;
+}
+
+ScriptObject* Player::NewArrayObject(uint32_t capacity) {
+  // Besides its elements it has a length, a constructor and a prototype.
+  ScriptObject* array = NewObject(capacity + 3);
+  array->SetKind(NativeKind::Array);
+  array->SetArrayLength(0);
+  AttachClassPrototype(*array, names.arrayClass);
+  return array;
+}
+
+ScriptObject* Player::NewArrayOf(CallArguments elements) {
+  ScriptObject* array = NewArrayObject(static_cast<uint32_t>(elements.size()));
+  for (const ScriptValue element : elements) array->ArrayPush(element);
+  return array;
+}
+
+ScriptObject* Player::NewObjectOfClass(std::string_view className) {
+  ScriptObject* object = NewObject();
+  AttachClassByName(*object, className);
+  return object;
+}
+
+FunctionObject* Player::NewFunctionObject(const FunctionCode& code) {
+  auto* function = gc.New<FunctionObject>(*this, code);
+  AttachClassPrototype(*function, names.functionClass, true);
+  AddPrototypeObject(*function);
+  return function;
+}
+
+ScriptObject* Player::NewNativeFunction(NativeDispatcher dispatcher, int methodIndex) {
+  ScriptObject* function = NewObject();
+  function->SetNativeDispatcher(dispatcher, methodIndex);
+  return function;
+}
+
+ScriptObject& Player::EnsureScriptObject(Timeline& timeline) {
+  if (!timeline.scriptObject) timeline.scriptObject = gc.New<ClipObject>(*this, timeline);
+  return *timeline.scriptObject;
+}
+
+void Player::AddPrototypeObject(ScriptObject& function) {
+  ScriptObject* prototype = NewObject();
+  AttachClassPrototype(*prototype, names.objectClass);
+  prototype->SetMember(names.constructor, ScriptValue::FromObjectUnchecked(&function), SlotFlags::Internal);
+  function.SetMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
+}
+
+void Player::AttachClassPrototype(ScriptObject& object, ScriptValue classAtom, bool needsVersion6) {
+  const SecurityScope scope(*this, object.Domain());
+  const ScriptObject* global = GetGlobalObject();
+  const PropertySlot* classSlot = global ? global->FindSlot(classAtom) : nullptr;
+  const ScriptValue constructor = classSlot ? classSlot->Value() : ScriptValue::Undefined();
+  const PropertySlot* prototypeSlot =
+      constructor.IsObject() ? constructor.AsObject()->FindSlot(names.prototype) : nullptr;
+  if (!prototypeSlot) return;
+  const ScriptValue prototype = prototypeSlot->Value();
+  object.SetMember(names.constructor, constructor, SlotFlags::Internal);
+  object.SetPrototype(prototype, needsVersion6 ? SlotFlags::NeedsVersion6 : SlotFlags::None);
+}
+
+void Player::AttachClassByName(ScriptObject& object, std::string_view className, bool needsVersion6) {
+  AttachClassPrototype(object, InternInScope(className), needsVersion6);
+}
+
+bool Player::RegisterClass(std::string_view symbolName, ScriptObject* constructor) {
+  if (!currentContext) return false;
+  AtomMap& registry = currentContext->ClassRegistry();
+  const ScriptValue name = InternInScope(symbolName);
+  const bool caseSensitive = Running::IsCaseSensitive(*this);
+  if (const CountedValue* previous = registry.Find(name, caseSensitive)) {
+    previous->Get().AsObject()->OwnExt().registeredName.Clear();
+    registry.Remove(name, caseSensitive);
+  }
+  if (!constructor) return true;
+  if (!registry.Insert(name, ScriptValue::FromObjectUnchecked(constructor), caseSensitive)) return false;
+  constructor->OwnExt().registeredName = name;
+  return true;
+}
+
+}  // namespace lirra

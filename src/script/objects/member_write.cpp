@@ -1,0 +1,266 @@
+// The one path by which members are written and deleted, and all that has to follow a write: an array's
+// length, the cached prototype, the event mask, bound text fields and the debugger's view.
+#include "debugger/debugger_client.h"
+#include "foundation/values/number_text.h"
+#include "script/objects/accessor_entry.h"
+#include "script/objects/running_rules.h"
+#include "script/objects/script_object.h"
+#include "stream/shared_objects/shared_object.h"
+
+namespace lirra {
+namespace {
+
+// As an event bit; 0 unless the name is that of a handler method.
+uint32_t HandlerEventBit(const Player& player, ScriptValue name) {
+  if (!name.AsString()->LowerTwin()->Units().starts_with(u"on")) return 0;
+  const ClipEvent event = player.FindClipEvent(name, Running::IsCaseSensitive(player));
+  return IsHandlerEvent(event) ? EventBits(event) : 0;
+}
+
+}  // namespace
+
+// One assignment. No slot is kept across anything that may run a script.
+class MemberWrite {
+ public:
+  MemberWrite(ScriptObject& object, ScriptValue name, SlotFlags request)
+      : object_(object),
+        player_(object.player_),
+        name_(name),
+        request_(request),
+        caseSensitive_(Running::IsCaseSensitive(player_)) {}
+
+  PropertySlot* Perform(ScriptValue value) {
+    if (object_.Is(NativeKind::Array)) KeepLength(value);
+    PropertySlot* slot = FindIn(object_);
+    const bool isNew = !slot;
+    if (isNew) {
+      if (ScriptObject* holder = FindInheritedAccessor()) return WriteAccessor(*holder, value, false);
+      slot = AddSlot();
+      if (!slot) return nullptr;
+    } else if (slot->Has(SlotFlags::ReadOnly) && !HasAny(request_, SlotFlags::Force)) {
+      return nullptr;
+    }
+    if (slot->Has(SlotFlags::Accessor)) [[unlikely]]
+      return WriteAccessor(object_, value, isNew);
+    return Store(*slot, value);
+  }
+
+ private:
+  bool NameIs(ScriptValue atom) const {
+    return NameMatches(atom.AsString(), name_.AsString(), caseSensitive_);
+  }
+  PropertySlot* FindIn(const ScriptObject& object) const {
+    return object.FindSlotUnchecked(name_, caseSensitive_);
+  }
+
+  void KeepLength(ScriptValue value) {
+    std::optional<int32_t> index = name_.AsString()->CachedInt();
+    if (!index) {
+      if (NameIs(player_.names.length)) return object_.SetArrayLength(value.ToInt32(player_), false);
+      // Old content takes any name that begins with a number for an index.
+      if (player_.CurrentContentVersion() < 7) index = Number::ParseIntWide(name_.Chars(), 10, false);
+    }
+    if (index && *index >= object_.GetLength()) object_.SetArrayLength(int64_t{*index} + 1);
+  }
+
+  // Whether an object that passes the test may be among the prototypes. The cached links are quick to follow,
+  // and lead through all that the running code can see.
+  template <typename Test>
+  bool AnyCachedPrototype(Test test) const {
+    int links = 0;
+    for (const ScriptObject* prototype = object_.prototype_; prototype; prototype = prototype->prototype_) {
+      if (test(*prototype) || ++links > kPrototypeWalkLimit) return true;
+    }
+    return false;
+  }
+
+  ScriptObject* FindInheritedAccessor() const {
+    if (HasAny(request_, SlotFlags::NoSetterLookup)) return nullptr;
+    if (!AnyCachedPrototype([](const ScriptObject& prototype) { return prototype.hasAccessors_; }))
+      return nullptr;
+    int links = 0;
+    for (ScriptObject* prototype = object_.GetPrototype(); prototype && Running::CountLink(player_, links);
+         prototype = prototype->GetPrototype()) {
+      const AccessorEntry* entry = prototype->FindAccessor(name_, caseSensitive_);
+      const PropertySlot* slot = entry && entry->HasAccessor() ? prototype->FindSlot(name_) : nullptr;
+      if (slot && (!slot->Has(SlotFlags::NeedsVersion8) || player_.CurrentContentVersion() >= 8))
+        return prototype;
+    }
+    return nullptr;
+  }
+
+  PropertySlot* AddSlot() {
+    PropertySlot* slot = object_.slots_.Append(name_.AsString());
+    if (!slot) return nullptr;
+    slot->flags = Without(request_, SlotFlags::Force);
+    if (player_.debugger->IsConnected()) slot->watch = player_.debugger->LookupMemberFlags(object_, name_);
+    // A watch may be older than its member.
+    if (object_.FindAccessor(name_, caseSensitive_)) slot->AddFlags(SlotFlags::Accessor);
+    return slot;
+  }
+
+  // `holder` has the member: it is the object itself, or the prototype whose setter takes the write.
+  [[gnu::noinline]] PropertySlot* WriteAccessor(ScriptObject& holder, ScriptValue value, bool isNew) {
+    PropertySlot* slot = FindIn(holder);
+    AccessorEntry* entry = holder.FindAccessor(name_, caseSensitive_);
+    const bool inherited = &holder != &object_;
+    if (!inherited && slot->Has(SlotFlags::NeedsVersion8) && Running::FrameVersion(player_) < 8) {
+      // Older content may use the names of newer properties for members of its own.
+      if (entry) entry->DropAccessor();
+      slot->ClearFlags(SlotFlags::Accessor);
+    } else if (slot->Has(SlotFlags::Accessor)) {
+      if (!RunCallbacks(entry, isNew ? InheritedValue() : slot->Value(), value)) return nullptr;
+      slot = FindIn(holder);
+      if (!slot) return nullptr;
+    }
+    if (!inherited) return Store(*slot, value);
+    LiftGates(*slot);
+    return Announce(*slot, value, holder);
+  }
+
+  // The watcher may replace the value. False when a callback has removed the clip that is being written.
+  bool RunCallbacks(AccessorEntry* entry, ScriptValue oldValue, ScriptValue& value) {
+    const bool isClip = object_.GetTimeline();
+    if (AccessorEntry* watch = object_.FindAccessor(name_, caseSensitive_)) {
+      value = object_.CallWatcher(*watch, name_, oldValue, value);
+      if (isClip && !object_.GetTimeline()) return false;
+    }
+    if (ScriptObject* setter = entry && !entry->IsBusy() ? entry->setter->ObjectOrNull() : nullptr) {
+      const AccessorEntry::CallGuard guard(*entry, player_.CurrentContentVersion());
+      player_.InvokeFunction(*setter, &object_, {value});
+    }
+    return !isClip || object_.GetTimeline();
+  }
+
+  ScriptValue InheritedValue() const {
+    int links = 0;
+    for (const ScriptObject* prototype = object_.GetPrototype();
+         prototype && Running::CountLink(player_, links); prototype = prototype->GetPrototype()) {
+      if (const std::optional<ScriptValue> value = prototype->GetOwn(name_)) return *value;
+    }
+    return {};
+  }
+
+  // A member that old content writes becomes visible to it.
+  void LiftGates(PropertySlot& slot) const {
+    const int version = player_.CurrentContentVersion();
+    const SlotFlags gates = version < 6   ? SlotFlags::VersionGates
+                            : version < 8 ? SlotFlags::NeedsVersion8
+                                          : SlotFlags::None;
+    slot.ClearFlags(Without(gates, request_));
+  }
+
+  PropertySlot* Store(PropertySlot& slot, ScriptValue value) {
+    if (slot.Has(SlotFlags::VersionGates)) LiftGates(slot);
+    value = Running::Checked(player_, value);
+    // A clip's variable goes by its own path, never by that of the variable it was copied from.
+    if (slot.value->IsIndirect() || (value.IsIndirect() && object_.GetTimeline())) [[unlikely]] {
+      value = value.WithAttachedAtom(player_.gc, slot.value->AttachedAtom());
+    }
+    slot.value = value;
+    slot.ClearFlags(Without(SlotFlags::LegacyOnly, request_));
+    return Announce(slot, value, object_);
+  }
+
+  PropertySlot* Announce(PropertySlot& slot, ScriptValue value, const ScriptObject& holder) {
+    const char16_t initial = name_.Chars().front();
+    if (initial == '_') {
+      NoteEngineName(value);
+    } else if (initial == 'o' || initial == 'O') {
+      NoteHandler();
+    }
+    if (object_.IsPersistent() && !player_.quiet) slot.AddFlags(SlotFlags::Changed);
+    const bool showsInFields = !player_.bindings.IsEmpty() && &holder == &object_ && object_.GetTimeline();
+    if (!showsInFields && !player_.debugger->IsConnected()) [[likely]]
+      return &slot;
+    if (player_.debugger->IsConnected() && !player_.quiet) TellDebugger(slot, value);
+    if (showsInFields) TellTextFields();
+    return FindIn(holder);
+  }
+
+  void NoteEngineName(ScriptValue value) {
+    if (NameIs(player_.names.proto)) {
+      object_.prototype_ = value.ObjectOrNull();
+      bool& stale = player_.frame.eventMasksDirty;
+      stale = stale ||
+              AnyCachedPrototype([](const ScriptObject& prototype) { return prototype.eventMask_ != 0; });
+    } else if (value.IsObject() && NameIs(player_.names.resolve)) {
+      object_.hasResolveHandler_ = true;
+    }
+  }
+
+  void NoteHandler() {
+    if (const uint32_t bit = HandlerEventBit(player_, name_)) {
+      object_.eventMask_ |= bit;
+      player_.frame.eventMasksDirty = true;
+    }
+  }
+
+  [[gnu::noinline]] void TellDebugger(PropertySlot& slot, ScriptValue value) {
+    const SlotFlags flags = slot.flags;
+    player_.debugger->CheckWatch(value, object_, name_, &slot, WatchAccess::Write);
+    player_.debugger->SendPropertyValue(object_, name_, value, flags);
+  }
+
+  [[gnu::noinline]] void TellTextFields() {
+    if (const PropertySlot* slot = object_.AttachVariablePath(name_)) {
+      player_.bindings.NoteChange(slot->value->AttachedAtom().ToCString(), slot->value);
+    }
+  }
+
+  ScriptObject& object_;
+  Player& player_;
+  const ScriptValue name_;
+  const SlotFlags request_;
+  const bool caseSensitive_;
+};
+
+PropertySlot* ScriptObject::SetMember(ScriptValue name, ScriptValue value, SlotFlags flags) {
+  if (!name.IsNonEmptyAtom() || !Sandbox::CanAccessObject(player_, *this)) return nullptr;
+  return MemberWrite(*this, name.Direct(), flags).Perform(value);
+}
+
+PropertySlot* ScriptObject::SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags) {
+  return SetMember(player_.InternInScope(name), value, flags);
+}
+
+PropertySlot* ScriptObject::AttachVariablePath(ScriptValue name) {
+  const bool caseSensitive = Running::IsCaseSensitive(player_);
+  PropertySlot* slot = FindSlotUnchecked(name, caseSensitive);
+  if (!slot || slot->value->IsIndirect()) return slot;
+  // A name that is itself a path is resolved, and that may run getters.
+  const ScriptValue path = player_.VariablePath(GetTimeline(), name);
+  slot = FindSlotUnchecked(name, caseSensitive);
+  if (slot) slot->value.SetAttachedAtom(player_.gc, path);
+  return slot;
+}
+
+bool ScriptObject::DeleteMember(ScriptValue name) {
+  PropertySlot* slot = FindSlot(name);
+  if (!slot || slot->Has(SlotFlags::DontDelete)) return false;
+  if (IsPersistent()) {
+    if (SharedObject::OnDataMemberDelete(*this, name)) return true;
+    slot = FindSlot(name);
+  }
+  if (slot) slots_.Remove(*slot);
+  RemoveAccessor(name);
+
+  const bool caseSensitive = Running::IsCaseSensitive(player_);
+  if (const uint32_t bit = HandlerEventBit(player_, name)) {
+    eventMask_ &= ~bit;
+    player_.frame.eventMasksDirty = true;  // A prototype may have the handler too.
+  } else if (ScriptValue::NamesEqual(name, player_.names.resolve, caseSensitive)) {
+    hasResolveHandler_ = false;
+  } else if (ScriptValue::NamesEqual(name, player_.names.proto, caseSensitive)) {
+    prototype_ = nullptr;
+  }
+  if (player_.debugger->IsConnected()) player_.debugger->SendDeleteMember(*this, name);
+  if (!player_.bindings.IsEmpty() && GetTimeline()) {
+    const ScriptValue path = player_.VariablePath(GetTimeline(), name);
+    player_.bindings.NoteChange(path.ToCString(), player_.names.empty);
+    player_.RemoveNamedEntry(path);
+  }
+  return true;
+}
+
+}  // namespace lirra

@@ -1,0 +1,24 @@
+#include "script/objects/sandbox.h"
+
+#include "net/security/security_scope.h"
+#include "script/objects/running_rules.h"
+
+namespace lirra::Sandbox {
+
+bool CanAccessObjectQuietly(Player& player, const ScriptObject& object) {
+  if (IsInCurrentDomain(player, object)) return true;
+  const SecurityWarningScope noWarnings(player, false);
+  const SecurityPromptScope noPrompt(player, false);
+  return CanAccessObject(player, object, true);
+}
+
+bool IsOpenToOldContent(const Player& player, const ScriptObject& object) {
+  const Timeline* clip = object.GetTimeline();
+  return Running::FrameVersion(player) < 6 && clip && clip->movie && clip->movie->ContentVersion() < 6;
+}
+
+bool CanAccessMovie(const Player& player, const Timeline* timeline, bool allowArrival) {
+  return timeline && timeline->scriptObject && CanAccessObject(player, *timeline->scriptObject, allowArrival);
+}
+
+}  // namespace lirra::Sandbox

@@ -1,0 +1,27 @@
+#include "script/objects/scope_chain.h"
+
+#include "script/objects/running_rules.h"
+#include "script/objects/script_object.h"
+
+namespace lirra {
+
+ScopeNode::ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int32_t end)
+    : length_(outer ? outer->length_ + 1 : 1), outer_(outer), start_(start), end_(end) {
+  if (object && object->GetTimeline()) {
+    clipRef_ = object->GetClipRef();
+  } else {
+    object_ = object;
+  }
+}
+
+Timeline* ScopeChain::FirstClip(Player& player, const ScopeNode* chain) {
+  for (; chain; chain = chain->Outer()) {
+    const ScriptObject* object = chain->Object();
+    Timeline* clip = object ? object->GetTimeline() : nullptr;
+    if (clip && !Running::IsLibraryMovie(*clip) && Sandbox::CanAccessObjectQuietly(player, *object))
+      return clip;
+  }
+  return nullptr;
+}
+
+}  // namespace lirra

@@ -1,0 +1,96 @@
+#include "script/objects/slot_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+namespace lirra {
+
+SlotTable::~SlotTable() {
+  if (slots_ != inline_.data()) std::destroy_n(slots_.Get(), count_);
+}
+
+PropertySlot* SlotTable::FindIndexed(const ScriptString* name, bool caseSensitive) const {
+  const std::optional<int32_t> element = name->CachedInt();
+  if (element) {
+    const uint32_t guess = elementBase_ + *element;
+    if (guess < count_ && slots_[guess].name == name) return &slots_[guess];
+  }
+  for (NameProbe probe(*name, cellCount_);; probe.Next()) {
+    const uint32_t cell = index_[probe.Cell()];
+    if (cell == kEmptyCell) return nullptr;
+    if (cell == kDeletedCell || !NameMatches(slots_[cell - 1].name, name, caseSensitive)) continue;
+    if (element) elementBase_ = cell - 1 - *element;
+    return &slots_[cell - 1];
+  }
+}
+
+PropertySlot* SlotTable::FindCaseBlind(const ScriptString* name) const {
+  if (index_) return FindIndexed(name, false);
+  for (PropertySlot& slot : Slots()) {
+    if (NameMatches(slot.name, name, false)) return &slot;
+  }
+  return nullptr;
+}
+
+void SlotTable::Reserve(Gc& gc, uint32_t capacity) {
+  if (capacity > capacity_) Rebuild(gc, capacity);
+}
+
+void SlotTable::Remove(PropertySlot& slot) {
+  if (index_) {
+    const auto cell = static_cast<uint32_t>(&slot - slots_ + 1);
+    NameProbe probe(*slot.name, cellCount_);
+    while (index_[probe.Cell()] != cell) probe.Next();
+    index_[probe.Cell()] = kDeletedCell;
+  }
+  slot = PropertySlot();
+}
+
+void SlotTable::Clear() {
+  std::fill_n(slots_.Get(), count_, PropertySlot());
+  std::fill_n(index_.Get(), cellCount_, kEmptyCell);
+  count_ = 0;
+}
+
+// Closing the holes is enough while it frees a quarter of the table.
+bool SlotTable::MakeRoom() {
+  const auto live = std::count_if(Slots().begin(), Slots().end(), [](auto& slot) { return !slot.IsEmpty(); });
+  return Rebuild(Gc::Of(slots_), live * 4 < int64_t{capacity_} * 3 ? capacity_ : capacity_ * 2);
+}
+
+bool SlotTable::Rebuild(Gc& gc, uint32_t capacity) {
+  if (capacity > kMaxCapacity) return false;
+  const bool grows = capacity != capacity_;
+  const uint32_t cellCount = capacity > kMaxScannedCapacity ? std::bit_ceil(capacity * 2) : 0;
+  PropertySlot* slots = grows ? gc.NewArray<PropertySlot>(capacity) : slots_.Get();
+  uint32_t* index = grows && cellCount ? gc.NewDataArray<uint32_t>(cellCount) : index_.Get();
+  if (!slots || (cellCount && !index)) return false;
+
+  uint32_t live = 0;
+  for (PropertySlot& slot : Slots()) {
+    if (slot.IsEmpty()) continue;
+    PropertySlot& target = slots[live++];
+    if (&target == &slot) continue;
+    target = slot;
+    slot = PropertySlot();
+  }
+  slots_ = slots;
+  index_ = index;
+  count_ = live;
+  capacity_ = capacity;
+  cellCount_ = cellCount;
+  if (index) {
+    std::fill_n(index, cellCount, kEmptyCell);
+    for (uint32_t number = 0; number < live; ++number) Index(number);
+  }
+  return true;
+}
+
+void SlotTable::Index(uint32_t number) {
+  NameProbe probe(*slots_[number].name, cellCount_);
+  while (index_[probe.Cell()] != kEmptyCell && index_[probe.Cell()] != kDeletedCell) probe.Next();
+  index_[probe.Cell()] = number + 1;
+}
+
+}  // namespace lirra
