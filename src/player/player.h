@@ -585,6 +585,7 @@ class Player {
                        bool checkPanel = false);
 
   LoadQueue loadQueue;
+  int importNesting = 0;  // The libraries that are being read for one another at this moment.
   ScriptAccess scriptAccess = ScriptAccess::NotSet;
   std::optional<std::string> baseText;  // A base for relative URLs that the host has configured.
 

@@ -95,6 +95,8 @@ Movie* LoadStream::CreateConsumer() {
   movie->url = movie->textUrl = reportedUrl_ ? player.ResolveUrl(*reportedUrl_) : url;
   movie->requestedUrl = url;
   movie->load.streamSerial = Id();
+  movie->load.flags = flags;
+  movie->load.requester = origin_ ? origin_->context : nullptr;
   // Until its own header has arrived, a movie belongs to the one that asked for it.
   if (origin_ && !origin_->policyChecked && movie->scriptObject)
     movie->scriptObject->SetDomain(origin_->context);

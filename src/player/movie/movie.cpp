@@ -75,8 +75,7 @@ void Movie::Unload() {
 void Movie::ClearDefinitions() {
   if (DisplayObject* object = displayObject) {
     displayObject = nullptr;
-    if (!object->IsRemoved() && object->Parent())
-      player.display->RemoveAtDepth(*object->Parent(), object->depth);
+    if (!object->IsRemoved()) player.display->RemoveObject(*object);
   }
   dictionary_.ForEach([this](CharacterRecord& record) { RetireCharacter(player, record); });
   dictionary_.Clear();

@@ -16,8 +16,9 @@
 namespace lirra {
 namespace {
 
-// A longer chain of sources that wait for one another is never linked.
-constexpr int kMaxImportNesting = 256;
+// A library is read to its end while its importer waits on the stack, so a longer chain of them is not
+// followed.
+constexpr int kMaxImportNesting = 64;
 
 }  // namespace
 
@@ -37,24 +38,23 @@ void MovieImports::Begin(Timeline& timeline, TagCode code, const BufferRef& body
   if (Movie* known = player.FindLibraryMovieByUrl(*url)) {
     awaited.library = known->depth;
     awaited_ = std::move(awaited);
-    if (HasArrived(*known, 0)) Link(*known);
-  } else if (mayLoad) {
+    Ready();
+  } else if (mayLoad && player.importNesting < kMaxImportNesting) {
     // A library loaded by the newer tag takes on the URL, and so the sandbox, of the movie that imports it.
     const std::string reportedUrl = code == TagCode::ImportNames71 ? movie_.url.text : std::string();
+    ++player.importNesting;
     awaited.library = player.LoadIntoNewLevel(*url, context, reportedUrl);
+    --player.importNesting;
     if (movie_.Buffer() == body.buffer) awaited_ = std::move(awaited);
   }
   if (awaited_) HoldBackActions(timeline);
 }
 
-bool MovieImports::Ready(int nesting) {
-  if (!awaited_) return true;
-  if (awaited_->checkPending || nesting > kMaxImportNesting) return false;
-  Movie* source = movie_.player.FindLibraryMovie(awaited_->library);
-  if (!source || !HasArrived(*source, nesting) || !awaited_) return false;
-  Link(*source);
-  // No frame cycle drives a library, so it goes on to the rest of its definitions here.
-  if (movie_.isLibrary && !awaited_) movie_.ParseToFrame(movie_.frameCount);
+bool MovieImports::Ready() {
+  if (awaited_ && !awaited_->checkPending) {
+    Movie* source = movie_.player.FindLibraryMovie(awaited_->library);
+    if (source && HasArrived(*source)) Link(*source);
+  }
   return !awaited_;
 }
 
@@ -64,13 +64,20 @@ void MovieImports::Clear() {
   heldBack_.Reset();
 }
 
-bool MovieImports::HasArrived(Movie& source, int nesting) {
+bool MovieImports::HasArrived(Movie& source) {
   if (!source.load.finished) return false;
   // Where imports run in a circle, the link that closes it takes what has been exported so far.
-  const bool outer = std::exchange(examiningSource_, true);
-  const bool arrived = source.Imports().examiningSource_ || source.Imports().Ready(nesting + 1);
-  examiningSource_ = outer;
-  return arrived;
+  if (&source == &movie_ || source.Imports().examiningSource_) return true;
+  int& nesting = movie_.player.importNesting;
+  if (nesting >= kMaxImportNesting) return false;
+
+  // No frame cycle drives a library, so one that has waited for imports of its own goes on from here.
+  ++nesting;
+  examiningSource_ = true;
+  source.ParseToFrame(source.frameCount);
+  examiningSource_ = false;
+  --nesting;
+  return !source.Imports().awaited_;
 }
 
 void MovieImports::Link(Movie& source) {
@@ -86,7 +93,6 @@ void MovieImports::Link(Movie& source) {
     MovieImports& imports = movie->Imports();
     if (!imports.awaited_ || imports.awaited_->list != list) return;
     imports.Resolve(allowed ? sourceRef.Get() : nullptr);
-    if (movie->isLibrary) movie->ParseToFrame(movie->frameCount);
   };
   auto request = std::make_unique<PolicyCheckRequest>(movie_.player, importer, exporter->url.text, decide);
   request->exactRules = importer->UsesExactDomains() || exporter->UsesExactDomains();

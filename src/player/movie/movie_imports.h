@@ -1,6 +1,6 @@
 // Characters that a movie takes from other movies. An import tag halts the movie, and holds back the actions
-// that its timeline has queued, until the source has arrived and the sandbox has decided. Each imported id then
-// becomes an alias of the source's character. A source that never arrives is waited for for ever.
+// that its timeline has queued, until the source has arrived and the sandbox has decided. Each imported id
+// then becomes an alias of the source's character. A source that never arrives is waited for for ever.
 #pragma once
 
 #include <optional>
@@ -23,7 +23,7 @@ class MovieImports : public Pooled {
   // Carries out an import tag that the timeline has met.
   void Begin(Timeline& timeline, TagCode code, const BufferRef& body);
   // False while a source is awaited. Links one that has arrived, after the sources that it awaits itself.
-  bool Ready(int nesting = 0);
+  bool Ready();
   void Clear();
   // The movies that characters have come from.
   const std::vector<SharedRef<Movie>>& Sources() const { return sources_; }
@@ -36,7 +36,7 @@ class MovieImports : public Pooled {
     bool checkPending = false;
   };
 
-  bool HasArrived(Movie& source, int nesting);
+  bool HasArrived(Movie& source);
   void Link(Movie& source);
   void Resolve(Movie* allowedSource);
   void ImportCharacters(Movie& source, const Awaited& awaited);

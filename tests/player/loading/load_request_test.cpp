@@ -1,0 +1,187 @@
+#include "player/loading/load_request.h"
+
+#include <gtest/gtest.h>
+
+#include "builtins/clip_load_request.h"
+#include "movie_builder/movie.h"
+#include "player/movie/movie.h"
+#include "player/settings/platform_settings.h"
+#include "script/objects/script_object.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+class LoadRequests : public testing::Test {
+ protected:
+  void WriteMovie(const std::string& name, const std::string& script, build::MovieHeader header = {}) {
+    build::Movie movie(header);
+    movie.Script(script);
+    player.WriteFile(name, movie);
+  }
+  ScriptObject* RootMember(std::string_view name) {
+    return player.rootMovie->scriptObject->Get(name).ObjectOrNull();
+  }
+  std::unique_ptr<LoadRequest> Request(const std::string& url) {
+    auto request = std::make_unique<LoadRequest>();
+    request->url = url;
+    request->requester = player.rootMovie->Context();
+    return request;
+  }
+  void PlayWithDataObject(int version = 8) {
+    player.PlayScript("data = {onData: function (text) { trace(text + ' ' + this._bytesLoaded); }};",
+                      version);
+    RootMember("data")->SetKind(NativeKind::LoadVars);
+  }
+  bool QueueDataLoad(const std::string& url) {
+    auto request = Request(url);
+    request->kind.data = true;
+    request->targetObject = RootMember("data");
+    return player.QueueLoadRequest(std::move(request));
+  }
+  std::string TraceAfter(int frames) {
+    player.RunFrames(frames);
+    return player.TakeTrace();
+  }
+
+  TestPlayer player{{.draw = false}};
+};
+
+TEST_F(LoadRequests, LevelsAreLoadedReplacedAndUnloaded) {
+  WriteMovie("level.lrm", "trace(this + ' ' + from);");
+  WriteMovie("root.lrm", "trace('new root');");
+  build::Movie movie;
+  movie.Script("getURL('level.lrm?from=a', '_level2'); getURL('level.lrm?from=b', '_level3');").ShowFrame(3);
+  movie.Script("getURL('', '_level2');").ShowFrame(2).Script("getURL('root.lrm', '_level0');");
+  player.Play(movie);
+  EXPECT_EQ(TraceAfter(2), "_level3 b\n_level2 a\n");
+  player.RunFrames(2);
+  EXPECT_TRUE(!player.FindLevel(2) && player.FindLevel(3));
+  EXPECT_EQ(TraceAfter(2), "new root\n");
+  EXPECT_FALSE(player.FindLevel(3));
+}
+
+TEST_F(LoadRequests, ClipTakesAMovieAndIsEmptiedAgain) {
+  WriteMovie("child.lrm", "mark = 1; trace('child ' + _name);");
+  build::Movie movie;
+  movie.Place(1, movie.Define(build::Sprite()),
+              {.name = "a", .actions = {{build::ClipAction::kData, "trace('data');"}}});
+  movie.Script("loadMovie('child.lrm', 'a');").ShowFrame(3);
+  movie.Script("trace(a.mark); loadMovie('', 'a');").ShowFrame().Script("trace(a + ' ' + a.mark); stop();");
+  player.Play(movie);
+  EXPECT_EQ(TraceAfter(5), "data\nchild a\n1\n_level0.a undefined\n");
+}
+
+TEST_F(LoadRequests, LocalMovieOfTheOtherSandboxIsRefused) {
+  WriteMovie("network.lrm", "trace('ran');", {.usesNetwork = true});
+  player.PlayScript("getURL('network.lrm', '_level1');");
+  EXPECT_EQ(TraceAfter(3), "");
+  EXPECT_NE(player.TakeWarnings(), "");
+}
+
+TEST_F(LoadRequests, NoLevelNumberEscapesTheChoiceOfASandbox) {
+  WriteMovie("other.lrm", "");
+  player.PlayScript("getURL('other.lrm', '_level15999');");
+  player.RunFrames(2);
+  ASSERT_TRUE(player.FindLevel(15999));
+  EXPECT_NE(player.FindLevel(15999)->Context(), player.rootMovie->Context());
+}
+
+TEST_F(LoadRequests, VariablesMakeTheirLevelAndDecodeByTheirMark) {
+  using namespace std::string_literals;
+  for (const std::string& text :
+       {"v=%C3%A9"s, "\xEF\xBB\xBFv=\xC3\xA9"s, "\xFF\xFEv\0=\0\xE9\0"s, "\xFE\xFF\0v\0=\0\xE9\x41"s}) {
+    player.WriteFile("text.txt", text);
+    build::Movie movie;
+    movie.Script("loadVariables('text.txt', '_level3');")
+        .ShowFrame(2)
+        .Script("trace(_level3.v == '\xC3\xA9');");
+    player.Play(movie);
+    EXPECT_EQ(TraceAfter(2), "true\n") << testing::PrintToString(text);
+  }
+}
+
+TEST_F(LoadRequests, DataObjectHearsOfEachLoadOnce) {
+  player.WriteFile("text.txt", "MRL, but text");
+  player.WriteFile("empty.txt", "");
+  const std::pair<const char*, const char*> cases[] = {{"text.txt", "MRL, but text 13\n"},
+                                                       {"empty.txt", "undefined undefined\n"},
+                                                       {"missing.txt", "undefined undefined\n"},
+                                                       {"http://remote.invalid/", "undefined undefined\n"}};
+  for (const auto& [url, trace] : cases) {
+    PlayWithDataObject();
+    QueueDataLoad(url);
+    EXPECT_EQ(TraceAfter(3), trace) << url;
+  }
+}
+
+TEST_F(LoadRequests, LaterRequestForAnObjectReplacesTheEarlierFromVersion8) {
+  player.WriteFile("a.txt", "a");
+  player.WriteFile("b.txt", "b");
+  for (const int version : {7, 8}) {
+    PlayWithDataObject(version);
+    QueueDataLoad("a.txt");
+    QueueDataLoad("b.txt");
+    EXPECT_EQ(TraceAfter(2), version == 8 ? "b 1\n" : "a 1\nb 1\n");
+  }
+  player.settings.config.localFileReadDisable = true;
+  EXPECT_FALSE(QueueDataLoad("a.txt"));
+}
+
+TEST_F(LoadRequests, ClipLoaderHearsOfAForbiddenUrl) {
+  player.PlayScript(
+      "loader = {broadcastMessage: function (a, b, c, d) { trace(a + ' ' + b + ' ' + c + ' ' + d); }};");
+  auto request = Request("http://remote.invalid/a.lrm");
+  request->target = "_level0";
+  request->loader = std::make_unique<ClipLoadRequest>();
+  request->loader->listener = RootMember("loader");
+  player.QueueLoadRequest(std::move(request));
+  EXPECT_EQ(TraceAfter(1), "onLoadError _level0 IllegalRequest 0\n");
+}
+
+TEST_F(LoadRequests, FunctionLinkNeedsItsClipAndQueuesForTheNextFrame) {
+  player.PlayScript("function f(text) { trace(this + ' ' + text); getURL('PXCommand:note', text); }");
+  for (const char* url : {"QSfunction:f,a,b", "qsfunction:f"}) {
+    auto request = Request(url);
+    request->clipRef = player.rootMovie->scriptObject->GetClipRef();
+    player.QueueLoadRequest(std::move(request));
+  }
+  player.QueueLoadRequest(Request("qsfunction:f,no clip"));
+  player.ProcessLoadQueue();
+  EXPECT_EQ(player.TakeTrace(), "_level0 a,b\n_level0 undefined\n");
+  EXPECT_FALSE(player.loadQueue.IsEmpty());
+}
+
+TEST_F(LoadRequests, WindowsAndCommandsGoToTheHost) {
+  const auto play = [&](bool usesNetwork) {
+    build::Movie movie({.usesNetwork = usesNetwork});
+    movie.Script(
+        "getURL('http://site.invalid/', '_blank'); getURL('javascript:f()', '_self'); "
+        "getURL('pxcommand:unknown', 'x');");
+    player.Play(movie, player.UrlOf(usesNetwork ? "network.lrm" : "files.lrm"));
+    player.RunFrames();
+    return std::exchange(player.openedUrls, {}).size();
+  };
+  EXPECT_EQ(play(false), 0u);
+  EXPECT_EQ(play(true), 2u);
+  player.scriptAccess = ScriptAccess::Never;
+  EXPECT_EQ(play(true), 1u);
+  EXPECT_EQ(player.hostCommands, std::vector<std::string>(3, "pxcommand:unknown x"));
+}
+
+TEST_F(LoadRequests, SystemEventFollowsADottedName) {
+  player.PlayScript("_global.A = {B: {broadcastMessage: function (e, n) { trace(e + n); return true; }}};");
+  EXPECT_TRUE(player.SendSystemEvent("A.B", "onX", {ScriptValue::FromSmallInt(1)}));
+  EXPECT_FALSE(player.SendSystemEvent("A.C", "onX"));
+  EXPECT_EQ(player.TakeTrace(), "onX1\n");
+}
+
+TEST_F(LoadRequests, MovieOpenedAfterAnAbortRunsItsScripts) {
+  player.PlayScript("function f() { f(); } f();");
+  WriteMovie("next.lrm", "trace('runs');");
+  ASSERT_TRUE(player.Open(player.PathOf("next.lrm")));
+  EXPECT_EQ(player.TakeTrace(), "runs\n");
+}
+
+}  // namespace
+}  // namespace lirra

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "movie_builder/movie.h"
+#include "net/security/security_context.h"
+#include "player/display/display.h"
+#include "player/movie/movie.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+// Frames that trace their number and move a square, each padded with bytes that do not compress.
+build::Bytes PaddedMovieFile(bool compressed) {
+  build::Movie movie({.isCompressed = compressed});
+  movie.Place(1, movie.Define(build::Shape::Rectangle({0, 0, 10, 10}, 0xFF0000)));
+  std::mt19937 random(1);
+  for (int frame = 0; frame < 4; ++frame) {
+    build::Bytes padding(200);
+    for (uint8_t& byte : padding) byte = random();
+    movie.Raw(static_cast<TagCode>(100), padding).Move(1, {.matrix = build::At(frame * 10, 0)});
+    movie.Script("trace(" + std::to_string(frame) + ");").ShowFrame();
+  }
+  return movie.Build();
+}
+
+TEST(ProgressiveLoad, PlaysBeforeItsEndAndEndsAsIfLoadedWhole) {
+  const build::Bytes plain = PaddedMovieFile(false);
+  TestPlayer whole;
+  whole.Load(plain);
+  whole.RunFrames(3);
+  const Picture lastFrame = whole.Capture();
+
+  for (const bool compressed : {false, true}) {
+    const build::Bytes file = PaddedMovieFile(compressed);
+    TestPlayer player;
+    const auto feed = [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i) player.Feed({&file[i], 1});
+    };
+    player.BeginLoad();
+    player.Feed(std::span(file).first(3));
+    feed(3, file.size() * 5 / 8);
+    player.RunFrames(5);
+    EXPECT_EQ(player.TakeTrace(), "0\n1\n") << "It waits at the last whole frame";
+    feed(file.size() * 5 / 8, file.size());
+    player.EndLoad();
+    player.RunFrames(2);
+    EXPECT_EQ(player.TakeTrace(), "2\n3\n");
+    EXPECT_EQ(player.rootMovie->displayObject->FirstChild()->matrix.tx, 600);
+    EXPECT_TRUE(std::ranges::equal(player.rootMovie->Buffer()->Bytes(), plain));
+    EXPECT_TRUE(player.Capture() == lastFrame);
+    EXPECT_EQ(player.TakeWarnings(), "");
+  }
+}
+
+TEST(ProgressiveLoad, EveryTruncationPlaysWhatArrived) {
+  TestPlayer player({.draw = false});
+  for (const bool compressed : {false, true}) {
+    const build::Bytes file = PaddedMovieFile(compressed);
+    int lastReached = -1;
+    for (size_t length = 3; length <= file.size(); length += length < 40 ? 1 : 7) {
+      player.Load(std::span(file).first(length));
+      player.RunFrames(3);
+      EXPECT_GE(player.rootMovie->currentFrame, lastReached) << length;
+      lastReached = player.rootMovie->currentFrame;
+    }
+    EXPECT_GE(lastReached, 2);
+  }
+  EXPECT_EQ(player.TakeWarnings(), "");
+}
+
+TEST(ProgressiveLoad, JudgesTheHeader) {
+  const struct {
+    build::Bytes file;
+    ParseStatus error;
+    int interval;  // 0 while the header's fields are not read.
+  } cases[] = {
+      {{'m', 'r', 'l', 8, 13, 0, 0, 0, 0, 0, 12, 0, 0}, ParseStatus::Corrupt, 0},
+      {{'M', 'R', 'L', 8, 7, 0, 0, 0}, ParseStatus::Corrupt, 0},
+      {{'M', 'R', 'L', 8, 0, 0, 0, 0x80}, ParseStatus::Corrupt, 0},
+      {{'M', 'R', 'L', 8, 0xFF, 0xFF, 0xFF, 0x7F}, ParseStatus::OutOfMemory, 0},
+      {{'M', 'R', 'L', 8, 8, 0, 0, 0}, ParseStatus::Ok, 0},
+      {{'M', 'R', 'L', 8, 13, 0, 0, 0, 0, 0, 12, 0, 0}, ParseStatus::Ok, 83},
+      {{'M', 'R', 'L', 8, 13, 0, 0, 0, 0, 0, 0, 0, 0}, ParseStatus::Ok, 1},
+      // The rectangle announces 31-bit fields, which the file is too short for.
+      {{'M', 'R', 'L', 8, 22, 0, 0, 0, 0xF8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ParseStatus::Ok, 0},
+  };
+  for (const auto& header : cases) {
+    SCOPED_TRACE(testing::PrintToString(header.file));
+    TestPlayer player({.draw = false});
+    player.Load(header.file);
+    EXPECT_EQ(player.rootMovie->loadError, header.error);
+    EXPECT_EQ(player.rootMovie->frameInterval, header.interval);
+  }
+}
+
+TEST(ProgressiveLoad, DamagedCompressionFailsTheLoadButKeepsItsFrames) {
+  const build::Bytes plain = PaddedMovieFile(false);
+  // A stored block with the first half of the body, then a block of a type that does not exist.
+  const uint16_t half = plain.size() * 5 / 8;
+  build::Writer file;
+  file.Chars("ZRL").Append(std::span(plain).subspan(3, 5)).U16(0x0178).U8(0).U16(half).U16(~half);
+  file.Append(std::span(plain).subspan(8, half)).U8(0x07);
+  TestPlayer player({.draw = false});
+  player.Load(file.Data());
+  player.RunFrames(4);
+  EXPECT_EQ(player.TakeTrace(), "0\n1\n");
+  EXPECT_EQ(player.TakeWarnings(), "Warning: Failed to parse corrupt data.\n");
+  EXPECT_FALSE(player.rootMovie->load.finished);
+
+  build::Bytes badChecksum = PaddedMovieFile(true);
+  badChecksum.back() ^= 1;
+  player.Load(badChecksum);
+  EXPECT_EQ(player.TakeWarnings(), "");
+  EXPECT_TRUE(player.rootMovie->load.finished);
+}
+
+TEST(ProgressiveLoad, UnknownDataIsWarnedAboutForEachChunk) {
+  TestPlayer player({.draw = false});
+  const build::Bytes file = build::Movie().Build();
+  player.BeginLoad("file:///a.lrm");
+  for (const uint8_t& byte : file) player.Feed({&byte, 1});
+  const std::string warning = "Warning: Not a known player download type, file:///a.lrm\n";
+  EXPECT_EQ(player.TakeWarnings(), warning + warning);
+  EXPECT_TRUE(player.frame.rootMovieStarted);
+}
+
+TEST(ProgressiveLoad, QueryVariablesAreSetOnce) {
+  build::Movie movie;
+  movie.Script("trace(a + b); a = 'changed';").ShowFrame().Script("trace(a);");
+  const build::Bytes file = movie.Build();
+  TestPlayer player({.draw = false});
+  player.BeginLoad("file:///m.lrm?a=1&b=x%20y");
+  player.Feed(std::span(file).first(file.size() - 4));
+  player.Feed(std::span(file).last(4));
+  player.RunFrames();
+  EXPECT_EQ(player.TakeTrace(), "1x y\nchanged\n");
+}
+
+TEST(ProgressiveLoad, AttributesChooseTheLocalSandboxHoweverTheyAreCut) {
+  for (const bool usesNetwork : {false, true}) {
+    TestPlayer player({.draw = false});
+    player.BeginLoad();
+    for (const uint8_t& byte : build::Movie({.usesNetwork = usesNetwork}).Build()) player.Feed({&byte, 1});
+    EXPECT_EQ(player.rootMovie->Context()->GetSandboxType(),
+              usesNetwork ? SandboxType::LocalWithNetwork : SandboxType::LocalWithFile);
+  }
+}
+
+}  // namespace
+}  // namespace lirra

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "movie_builder/movie.h"
+#include "player/movie/character_record.h"
+#include "player/movie/movie.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+// Exports the sprites "one" and "two". Its own frame must never run.
+build::Movie ExportingMovie(int version) {
+  build::Movie library({.version = version});
+  const build::Id one = library.Export("one", library.Define(build::Sprite().Script("trace('one');")));
+  library.Export("two", library.Define(build::Sprite().Script("trace('two');")));
+  library.InitScript(one, "trace('init');").Script("trace('library frame');");
+  return library;
+}
+
+build::Movie ImportingMovie(int version) {
+  build::Movie movie({.version = version});
+  movie.Script("trace('queued before');");
+  const auto ids = movie.Import("library.lrm", {"one", "two", "missing"});
+  movie.Place(1, ids[0]).Place(2, ids[1]).Place(3, ids[2]).Script("stop();");
+  return movie;
+}
+
+TEST(Imports, LinkByTheVersionsOfBothMovies) {
+  const struct {
+    int importer, exporter;
+    const char* trace;
+  } cases[] = {{8, 8, "init\nqueued before\none\ntwo\n"},
+               {6, 6, "init\nqueued before\none\ntwo\n"},
+               {5, 5, "queued before\none\ntwo\n"},
+               {5, 6, "queued before\n"}};
+  for (const auto& versions : cases) {
+    TestPlayer player({.draw = false});
+    player.WriteFile("library.lrm", ExportingMovie(versions.exporter));
+    player.Play(ImportingMovie(versions.importer));
+    player.RunFrames(2);
+    EXPECT_EQ(player.TakeTrace(), versions.trace) << versions.importer << " from " << versions.exporter;
+    EXPECT_EQ(player.rootMovie->FindExport("two") != nullptr, versions.importer >= 6);
+  }
+}
+
+TEST(Imports, MissingSourceHaltsTheMovieAndItsActions) {
+  TestPlayer player({.draw = false});
+  player.Play(ImportingMovie(8));
+  player.RunFrames(3);
+  EXPECT_EQ(player.TakeTrace(), "");
+  EXPECT_EQ(player.rootMovie->currentFrame, -1);
+}
+
+TEST(Imports, OwnDefinitionStaysAndASourceIsLoadedOnce) {
+  TestPlayer player({.draw = false});
+  player.WriteFile("library.lrm", ExportingMovie(7));
+  build::Movie movie({.version = 7});
+  movie.Define(1, build::Sprite().Script("trace('own');"));
+  movie.Import("library.lrm", {"one"});
+  const build::Id two = movie.Import("library.lrm", {"two"})[0];
+  movie.Place(1, 1).Place(2, two);
+  player.Play(movie);
+  EXPECT_EQ(player.TakeTrace(), "init\nown\ntwo\n");
+  EXPECT_FALSE(player.libraryChain->nextMovie);
+}
+
+TEST(Imports, TagsThatLoadNothingDoNotWait) {
+  TestPlayer player({.draw = false});
+  build::Movie movie;
+  movie.Raw(TagCode::ImportNames, build::Writer().Text("gone.lrm").U16(0).Data());
+  movie.Raw(TagCode::ImportNames71, build::Writer().Text("gone.lrm").U16(0).U16(0).Data());
+  movie.Raw(TagCode::ImportNames71, build::Writer().Text("http://remote.invalid/a.lrm").U16(1).U16(0).Data());
+  movie.Raw(TagCode::ImportNames71, {'n', 'o', ' ', 'e', 'n', 'd'}).Script("trace('on');");
+  player.Play(movie);
+  EXPECT_EQ(player.TakeTrace(), "on\n");
+  EXPECT_FALSE(player.libraryChain);
+}
+
+TEST(Imports, CirclesOfImportsEnd) {
+  TestPlayer player({.draw = false});
+  for (const std::string name : {"a", "b"}) {
+    build::Movie library({.version = 7});
+    library.Export(name, library.Define(build::Sprite().Script("trace('" + name + "');")));
+    library.Import("a.lrm", {"a"});
+    library.Import("b.lrm", {"b"});
+    player.WriteFile(name + ".lrm", library);
+  }
+  build::Movie movie({.version = 7});
+  const auto ids = movie.Import("a.lrm", {"a", "b"});
+  movie.Place(1, ids[0]).Place(2, ids[1]).Script("stop();");
+  player.Play(movie);
+  player.RunFrames(2);
+  EXPECT_EQ(player.TakeTrace(), "a\nb\n");
+  EXPECT_FALSE(player.rootMovie->FindExport("nowhere"));
+}
+
+}  // namespace
+}  // namespace lirra
