@@ -36,6 +36,7 @@ struct FillPassState {
   bool plain = false;    // A colour that is neither clipped nor in a blend layer.
   bool layered = false;  // Cannot be painted without knowing what is below it.
   Pixel cachedColor = 0;
+  uint64_t fingerprint = 0;  // Random-looking bits, so that a sum of them tells sets of fills apart.
   uint64_t cachedPosition = kNoPosition;
   const RasterFill* clip = nullptr;
   std::shared_ptr<const BlendStack> blendStack;

@@ -12,6 +12,12 @@ constexpr int kRowInBandMask = ActiveEdge::kBandHeight - 1;
 
 constexpr auto kLiesLeftOf = [](ActiveEdges::Crossing a, ActiveEdges::Crossing b) { return a.x < b.x; };
 
+uint64_t Scramble(uint64_t bits) {
+  constexpr uint64_t kOddMultiplier = 0x9E3779B97F4A7C15;
+  for (int round = 0; round < 3; ++round) bits = (bits ^ bits >> 31) * kOddMultiplier;
+  return bits ^ bits >> 31;
+}
+
 // Works out once what the sweep asks about a fill at every crossing.
 void ClassifyFill(RasterFill& fill) {
   FillPassState& pass = fill.pass;
@@ -22,6 +28,7 @@ void ClassifyFill(RasterFill& fill) {
   pass.plain = !fill.Source() && !pass.layered && !pass.clip && !isClip &&
                (fill.translucent || AlphaOf(fill.color) == 255);
   pass.wideColor = Widen(fill.color);
+  pass.fingerprint = Scramble(reinterpret_cast<uintptr_t>(&fill));
   pass.cachedPosition = FillPassState::kNoPosition;
 }
 

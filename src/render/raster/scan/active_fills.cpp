@@ -15,6 +15,7 @@ void ActiveFills::Clear() {
   for (; top_ > 0; --top_) entries_[top_].fill->pass.inside = 0;
   cover_ = kNoCover;
   folded_ = 0;
+  fingerprint_ = 0;
 }
 
 bool ActiveFills::Collect(std::vector<RasterFill*>& fills) const {

@@ -33,6 +33,7 @@ class ActiveFills {
   }
 
   void Clear();
+  uint64_t Fingerprint() const { return fingerprint_; }
 
   // True when what shows is one opaque colour, which is then FlatColor.
   bool FoldPlainColors() {
@@ -73,6 +74,7 @@ class ActiveFills {
   }
 
   bool Enter(RasterFill& fill) {
+    fingerprint_ += fill.pass.fingerprint;
     int place = ++top_;
     if (place == std::ssize(entries_)) [[unlikely]]
       entries_.resize(2 * entries_.size());
@@ -91,6 +93,7 @@ class ActiveFills {
 
   bool Leave(const RasterFill& fill) {
     Entry* entries = entries_.data();
+    fingerprint_ -= fill.pass.fingerprint;
     int place = top_--;
     for (Entry moving = entries[place]; moving.fill != &fill;) std::swap(moving, entries[--place]);
     if (place < cover_) {
@@ -109,6 +112,7 @@ class ActiveFills {
   int top_ = 0;
   int cover_ = kNoCover;
   int folded_ = 0;
+  uint64_t fingerprint_ = 0;
   std::vector<Entry> entries_;
   std::array<WidePixel, kMaxDepth + 1> folds_{};  // Element n: the composite of n fills from the cover up.
 };

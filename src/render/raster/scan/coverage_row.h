@@ -6,32 +6,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/raster/paint/compositor.h"
 #include "render/raster/pixel.h"
+#include "render/raster/scan/stack_cache.h"
 
 namespace lirra {
 
 struct CoverageSegment {
-  // A flat segment is empty or one opaque colour, and keeps no list of fills.
-  bool IsFlat() const { return fillCount == 0; }
-
-  WidePixel color = 0;  // The composite of the fills, unless they vary or are layered.
+  WidePixel color = 0;  // Unless its stack varies or is layered.
   int32_t x = 0;
-  uint32_t firstFill = 0;
-  uint8_t fillCount = 0;
-  bool varies = false;     // A fill is not one colour throughout.
-  bool layered = false;    // A fill needs to know the backdrop.
-  bool truncated = false;  // There were more fills than can be painted.
+  uint32_t stack = StackCache::kFlat;
 };
 
 struct CoverageRow {
-  FillStack FillsOf(const CoverageSegment& segment) const {
-    return {fills.data() + segment.firstFill, segment.fillCount};
-  }
-  bool IsFlat() const { return fills.empty(); }
-
   std::vector<CoverageSegment> segments;
-  std::vector<RasterFill*> fills;
+  bool flat = true;  // Every segment is.
 };
 
 }  // namespace lirra

@@ -13,22 +13,26 @@ void RunResolver::Resolve(std::span<const CoverageRow> rows) {
   const int right = rows[0].segments.back().x;
   for (int from = segments_[0]->x; from < right;) {
     int to = right;
-    steadySum_ = 0;
-    varies_ = layered_ = false;
-    bool hasFills = false;
+    WidePixel sum = 0;
+    bool varies = false;
+    bool layered = false;
+    bool flat = true;
     for (size_t row = 0; row < rows.size(); ++row) {
       const CoverageSegment* segment = segments_[row];
       segment += segment[1].x <= from;
       while (segment[1].x <= from) ++segment;
       segments_[row] = segment;
       to = std::min(to, segment[1].x);
-      steadySum_ += segment->color;
-      varies_ |= segment->varies;
-      layered_ |= segment->layered;
-      hasFills |= !segment->IsFlat();
+      sum += segment->color;
+      const VisibleStack& stack = stacks_[segment->stack];
+      varies |= stack.varies;
+      layered |= stack.layered;
+      flat &= stack.flat;
     }
-    varies_ |= layered_;
-    if (hasFills || steadySum_ != 0) ResolveRun(from, to);
+    steadySum_ = sum;
+    varies_ = varies || layered;
+    layered_ = layered;
+    if (!flat || sum != 0) ResolveRun(from, to);
     from = to;
   }
   FlushSharedPixel();
@@ -44,22 +48,13 @@ void RunResolver::ResolveRun(int from, int to) {
   if (const int after = to & (factor - 1)) AddToSharedPixel(last, after);
 }
 
-bool RunResolver::RepeatsRowAbove(size_t row) const {
-  const FillStack fills = FillsOf(row);
-  const FillStack above = FillsOf(row - 1);
-  if (fills.size() != above.size()) return false;
-  for (size_t i = 0; i < fills.size(); ++i) {
-    if (fills[i] != above[i]) return false;
-  }
-  return true;
-}
-
 void RunResolver::PaintWholePixels(int from, int to) {
-  bool uniform = !segments_[0]->IsFlat();
-  for (size_t row = 1; uniform && row < rows_.size(); ++row) {
-    uniform = !segments_[row]->truncated && RepeatsRowAbove(row);
+  const VisibleStack& first = StackOf(0);
+  bool uniform = !first.flat;
+  for (size_t row = 1; row < rows_.size(); ++row) {
+    uniform &= StackOf(row).visibleFingerprint == first.visibleFingerprint && !StackOf(row).truncated;
   }
-  if (uniform) return compositor_.PaintStack(FillsOf(0), from, to);
+  if (uniform) return compositor_.PaintStack(stacks_.FillsOf(first), from, to);
   if (!varies_) return target_.CompositeSolid(from, to - from, Narrow(steadySum_, factorShift_));
 
   ForEachSpan(from, to, [&](int x, int count) {
@@ -73,18 +68,24 @@ void RunResolver::PaintWholePixels(int from, int to) {
 
 WidePixel RunResolver::SumOfRowsAt(int x) {
   WidePixel sum = 0;
-  WidePixel color = 0;
   for (size_t row = 0; row < rows_.size(); ++row) {
-    const CoverageSegment& segment = *segments_[row];
-    if (segment.IsFlat() || !(segment.varies || layered_)) {
-      color = segment.color;
-    } else if (row == 0 || !RepeatsRowAbove(row)) {
-      color = layered_ ? Widen(compositor_.ColorOver(FillsOf(row), x, target_.ReadPixel(x)))
-                       : compositor_.ColorAt(FillsOf(row), x);
-    }
-    sum += color;
+    VisibleStack& stack = StackOf(row);
+    sum += stack.varies || (layered_ && !stack.flat) ? Sample(stack, x) : segments_[row]->color;
   }
   return sum;
+}
+
+// If one row of a run needs the backdrop, all of them are painted over it.
+inline WidePixel RunResolver::Sample(VisibleStack& stack, int x) {
+  const uint64_t position =
+      static_cast<uint64_t>(target_.Y()) << 32 | static_cast<uint32_t>(x) << 1 | layered_;
+  if (stack.sampledAt != position) {
+    const FillStack fills = stacks_.FillsOf(stack);
+    stack.sampledAt = position;
+    stack.sample = layered_ ? Widen(compositor_.ColorOver(fills, x, target_.ReadPixel(x)))
+                            : compositor_.ColorAt(fills, x);
+  }
+  return stack.sample;
 }
 
 void RunResolver::AddToSharedPixel(int x, int width) {

@@ -17,22 +17,23 @@ class RunResolver {
  public:
   static constexpr int kMaxRows = 4;
 
-  RunResolver(RasterTarget& target, bool alphaTarget, int factorShift)
-      : target_(target), compositor_(target, alphaTarget), factorShift_(factorShift) {}
+  RunResolver(RasterTarget& target, StackCache& stacks, bool alphaTarget, int factorShift)
+      : target_(target), stacks_(stacks), compositor_(target, alphaTarget), factorShift_(factorShift) {}
 
   void Resolve(std::span<const CoverageRow> rows);
 
  private:
-  FillStack FillsOf(size_t row) const { return rows_[row].FillsOf(*segments_[row]); }
-  bool RepeatsRowAbove(size_t row) const;
+  VisibleStack& StackOf(size_t row) { return stacks_[segments_[row]->stack]; }
 
   void ResolveRun(int from, int to);
   void PaintWholePixels(int from, int to);
   WidePixel SumOfRowsAt(int x);
+  WidePixel Sample(VisibleStack& stack, int x);
   void AddToSharedPixel(int x, int width);
   void FlushSharedPixel();
 
   RasterTarget& target_;
+  StackCache& stacks_;
   Compositor compositor_;
   int factorShift_;
   std::span<const CoverageRow> rows_;

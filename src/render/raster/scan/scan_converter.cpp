@@ -24,20 +24,21 @@ ScanConverter::ScanConverter(const EdgeTable& table, RasterTarget& target, const
       flattens_(target.Is32Bit()),
       edges_(table, settings.factorShift > 0),
       fills_(MaxFillsOnOneSpot(settings)),
+      stacks_(flattens_),
       flatResolver_(target, settings.clip, settings.factorShift),
-      runResolver_(target, settings.alphaTarget, settings.factorShift) {}
+      runResolver_(target, stacks_, settings.alphaTarget, settings.factorShift) {}
 
 void ScanConverter::Run() {
   const std::span rows(rows_.data(), size_t{1} << factorShift_);
   for (int pixelRow = table_.Top() >> factorShift_; pixelRow << factorShift_ < table_.Bottom(); ++pixelRow) {
+    stacks_.Trim();
     int y = pixelRow << factorShift_;
     for (CoverageRow& row : rows) {
       edges_.MoveTo(y++);
       Sweep(row);
     }
     target_.SetRow(pixelRow);
-    if (flattens_ &&
-        std::all_of(rows.begin(), rows.end(), [](const CoverageRow& row) { return row.IsFlat(); })) {
+    if (flattens_ && std::all_of(rows.begin(), rows.end(), [](const CoverageRow& row) { return row.flat; })) {
       flatResolver_.Resolve(rows);
     } else {
       runResolver_.Resolve(rows);
@@ -47,7 +48,7 @@ void ScanConverter::Run() {
 
 void ScanConverter::Sweep(CoverageRow& row) {
   row.segments.clear();
-  row.fills.clear();
+  row.flat = true;
   const auto crossings = edges_.Crossings();
   auto next = crossings.begin();
   for (; next != crossings.end() && next->x <= clip_.xmin; ++next) fills_.Cross(edges_.EdgeOf(*next));
@@ -66,26 +67,13 @@ inline void ScanConverter::BeginSegment(CoverageRow& row, int x) {
   segment.x = x;
   if (flattens_ && fills_.FoldPlainColors()) {
     segment.color = fills_.FlatColor();
-  } else {
-    CollectFills(row, segment);
+    return;
   }
-}
-
-void ScanConverter::CollectFills(CoverageRow& row, CoverageSegment& segment) {
-  const size_t first = row.fills.size();
-  segment.truncated = !fills_.Collect(row.fills);
-  for (size_t i = row.fills.size(); i-- > first;) {
-    const RasterFill& fill = *row.fills[i];
-    segment.varies |= fill.Source() != nullptr;
-    segment.layered |= fill.pass.layered;
-    segment.color = WideOver(fill.pass.wideColor, segment.color);
-  }
-  const bool isOneColor = row.fills.size() > first && !segment.varies && !segment.layered;
-  if (flattens_ && isOneColor && row.fills.back()->pass.opaque && WideAlphaOf(segment.color) == 255) {
-    row.fills.resize(first);
-  }
-  segment.firstFill = static_cast<uint32_t>(first);
-  segment.fillCount = static_cast<uint8_t>(row.fills.size() - first);
+  const uint32_t index = stacks_.Find(fills_);
+  segment.color = stacks_[index].color;
+  if (stacks_[index].flat) return;
+  segment.stack = index;
+  row.flat = false;
 }
 
 }  // namespace lirra

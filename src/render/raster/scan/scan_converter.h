@@ -11,6 +11,7 @@
 #include "render/raster/scan/coverage_row.h"
 #include "render/raster/scan/flat_resolver.h"
 #include "render/raster/scan/run_resolver.h"
+#include "render/raster/scan/stack_cache.h"
 
 namespace lirra {
 
@@ -33,7 +34,6 @@ class ScanConverter {
  private:
   void Sweep(CoverageRow& row);
   void BeginSegment(CoverageRow& row, int x);
-  void CollectFills(CoverageRow& row, CoverageSegment& segment);
 
   const EdgeTable& table_;
   RasterTarget& target_;
@@ -43,6 +43,7 @@ class ScanConverter {
   bool flattens_;
   ActiveEdges edges_;
   ActiveFills fills_;
+  StackCache stacks_;
   std::array<CoverageRow, RunResolver::kMaxRows> rows_;
   FlatResolver flatResolver_;
   RunResolver runResolver_;

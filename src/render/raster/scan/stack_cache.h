@@ -1,0 +1,64 @@
+// The stacks of fills that the sweep has met lately. One sub-scanline passes through much the same regions as
+// the one before, so a stack is collected once and then found again by the fingerprint of the active fills.
+// With 64 bits a false match is not to be expected, and would only miscolour a region.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/raster/paint/compositor.h"
+#include "render/raster/scan/active_fills.h"
+
+namespace lirra {
+
+struct VisibleStack {
+  uint64_t activeFingerprint = 0;   // Of all the active fills, hidden ones and clips included.
+  uint64_t visibleFingerprint = 0;  // Of the fills that show.
+  WidePixel color = 0;              // Their composite, unless they vary or are layered.
+  uint32_t firstFill = 0;
+  uint8_t fillCount = 0;
+  bool varies = false;     // A fill is not one colour throughout.
+  bool layered = false;    // A fill needs to know the backdrop.
+  bool truncated = false;  // There were more fills than can be painted.
+  bool flat = true;        // Nothing, or one opaque colour: the fills themselves are of no further interest.
+
+  // The composite at the edge pixel that was last asked about.
+  uint64_t sampledAt = FillPassState::kNoPosition;
+  WidePixel sample = 0;
+};
+
+class StackCache {
+ public:
+  // Stands for every flat stack.
+  static constexpr uint32_t kFlat = 0;
+
+  // Without `flattens`, only the empty stack is flat.
+  explicit StackCache(bool flattens) : flattens_(flattens), stacks_(1) {}
+
+  uint32_t Find(const ActiveFills& fills) {
+    if (slots_.empty()) slots_.resize(kSlots);
+    uint32_t& slot = slots_[fills.Fingerprint() % kSlots];
+    if (stacks_[slot].activeFingerprint != fills.Fingerprint()) slot = Add(fills);
+    return slot;
+  }
+
+  // Forgets everything if there is much. Earlier indices are then void.
+  void Trim();
+
+  VisibleStack& operator[](uint32_t index) { return stacks_[index]; }
+  FillStack FillsOf(const VisibleStack& stack) const {
+    return {fills_.data() + stack.firstFill, stack.fillCount};
+  }
+
+ private:
+  static constexpr size_t kSlots = 4096;
+
+  uint32_t Add(const ActiveFills& fills);
+
+  bool flattens_;
+  std::vector<uint32_t> slots_;
+  std::vector<VisibleStack> stacks_;
+  std::vector<RasterFill*> fills_;
+};
+
+}  // namespace lirra
