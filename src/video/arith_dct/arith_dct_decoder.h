@@ -1,0 +1,66 @@
+// The decoder of the arithmetic-coded DCT codec: one compressed frame in, one 4:2:0 picture out. A frame is
+// predicted from the one before it or from the golden frame, a key frame or any other that the stream chose
+// to keep. Beyond its header a frame cannot be wrong: whatever its bytes are, they decode to some picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "foundation/memory.h"
+#include "video/arith_dct/coefficient_model.h"
+#include "video/arith_dct/frame_buffer.h"
+#include "video/arith_dct/frame_header.h"
+#include "video/arith_dct/macroblock_reader.h"
+#include "video/arith_dct/post_process_budget.h"
+#include "video/yuv/decoded_frame_head.h"
+
+namespace lirra {
+
+class ArithDctDecoder : public Pooled {
+ public:
+  struct Size {
+    int width;
+    int height;
+  };
+
+  ArithDctDecoder();
+
+  // 1 to 5 fix the level of post-processing at 0 to 4; anything else leaves it to the time that frames take.
+  void SetPostProcessing(int setting) { budget_.SetSetting(setting); }
+  // The other decoder's luma becomes this one's alpha, and it stops reconstructing chroma. It must outlive
+  // the link, which null ends.
+  void LinkAlpha(ArithDctDecoder* alpha);
+
+  // The coded size, in whole macroblocks. A key frame of a new size ends the present picture.
+  std::optional<Size> ParseHeader(std::span<const uint8_t> frame);
+  // False when the header is refused, or the picture is smaller than `shown` or that is empty.
+  bool Decode(std::span<const uint8_t> frame, Size shown);
+  // Without alpha while the linked decoder has no picture that covers this one.
+  DecodedFrameHead Picture() const;
+
+ private:
+  std::optional<ArithDct::Partitions> BeginFrame(std::span<const uint8_t> frame);
+  bool Resize();
+  void DecodePicture(ArithDct::Partitions& partitions);
+  template <typename TokenReader>
+  void DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens);
+  void Predict(const ArithDct::BlockPlace& place, ArithDct::Reference reference,
+               ArithDct::MotionVector vector);
+  const ArithDct::FrameBuffer& PostProcess();
+  void Publish(const ArithDct::FrameBuffer& buffer, Size shown);
+  Size CodedSize() const;
+
+  ArithDct::FrameHeader header_;
+  ArithDct::CoefficientModel coefficients_;
+  ArithDct::MacroblockReader macroblocks_;
+  ArithDct::PostProcessBudget budget_;
+  ArithDct::FrameBuffer current_, previous_, golden_, filtered_;
+  bool lumaOnly_ = false;
+  bool hasKeyFrame_ = false;  // Of the present size.
+  int smoothedQuantizer_ = 0;
+  DecodedFrameHead picture_;
+  const ArithDctDecoder* alpha_ = nullptr;
+};
+
+}  // namespace lirra
