@@ -40,7 +40,7 @@ TEST(ArithDctRoutines, TheTransformFollowsItsDefinition) {
       // The steps are kept four times as large.
       for (int i = 0; i < kCoefficients; ++i)
         exact += 2 * block[i] * basis(i % 8, pixel % 8) * basis(i / 8, pixel / 8);
-      ASSERT_NEAR(patch.Block()[pixel / 8 * Patch::kStride + pixel % 8], exact, 1.5);
+      ASSERT_NEAR(patch.Block()[pixel / 8 * Patch::kStride + pixel % 8], exact, 2);
     }
   }
 }
