@@ -215,9 +215,7 @@ class SceneMaker {
   }
 
   Scene TranslucentBlobs(int count) {
-    return Make(count, [&](int) {
-      return SceneShape{Blob(Somewhere(), Between(20, 70)), Color(Between(64, 192))};
-    });
+    return Make(count, [&](int) { return SceneShape{BlobSomewhere(20, 70), Color(Between(64, 192))}; });
   }
 
   // No sub-scanline of this is a matter of flat colours.
@@ -231,7 +229,7 @@ class SceneMaker {
 
   Scene Strokes(int count) {
     return Make(count, [&](int i) {
-      Path path = Blob(Somewhere(), Between(30, 100));
+      Path path = BlobSomewhere(30, 100);
       path.resize(path.size() / 2);
       return SceneShape{path, Color(i % 2 ? 255 : 160), Between(1, 6) * kSceneFactor};
     });
@@ -262,7 +260,8 @@ class SceneMaker {
     constexpr int kSide = 256;
     const BitmapBuffer pictures[] = {Picture(kSide, 255), Picture(kSide, 160)};
     return Make(count, [&](int i) {
-      const Placement at = Place(Somewhere(), Between(80, 130) / 100.0);
+      const double scale = Between(80, 130) / 100.0;
+      const Placement at = Place(Somewhere(), scale);
       const auto corner = [&](int u, int v) {
         const double side = kSide * at.scale;
         return Point{
@@ -287,6 +286,11 @@ class SceneMaker {
 
   Placement Place(Point at, double scale) {
     return {at.x / double{kSceneFactor}, at.y / double{kSceneFactor}, scale, Between(1, 628) / 100.0};
+  }
+
+  Path BlobSomewhere(int leastRadius, int greatestRadius) {
+    const int radius = Between(leastRadius, greatestRadius);
+    return Blob(Somewhere(), radius);
   }
 
   // A smooth, uneven ring of eight curves.
