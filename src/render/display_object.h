@@ -24,13 +24,18 @@ class ChildNameIndex;
 class Display;
 class Player;
 class RasterContext;
+class RasterFill;
 class RenderSurface;
+class Scale9;
 class TextField;
 class Timeline;
 enum class CharacterType : uint8_t;
 enum class ClipProperty : int;
+enum class Strokes : bool;
+struct DrawTarget;
 struct NativeCall;
 struct RenderNodes;
+struct RenderState;
 
 // OutDown is pressed and dragged off.
 enum class ButtonState : uint8_t { None, Up, Over, Down, OutDown };
@@ -39,6 +44,7 @@ struct DisplayFlags {
   bool dirty : 1 = false;  // Its render objects are stale, and its old and new areas need a repaint.
   bool descendantDirty : 1 = false;
   bool subtreeChanged : 1 = false;  // The next dirty walk visits every descendant and redraws whole caches.
+  bool childrenDirty : 1 = false;   // As if each child were dirty.
   bool drawn : 1 = false;           // lastBounds covers pixels on the surface.
   bool visible : 1 = false;
   bool scriptOwnsTransform : 1 = false;  // Move tags and rewinds leave its matrix and colors alone.
@@ -75,6 +81,7 @@ class DisplayObject : public CollectedObject {
   Matrix matrix;                     // From local to parent coordinates.
   ScaleCache scale;
   Rect lastBounds = Rect::Empty();  // Where it was last drawn, in the sub-pixels of its surface.
+  Rect treeBounds = Rect::Empty();  // The same with its descendants; unlimited if any of them is cached.
   int depth = 0;                    // Changes only while the object is in no child list.
   DisplayFlags flags;
   ButtonState buttonState = ButtonState::None;
@@ -175,10 +182,17 @@ class DisplayObject : public CollectedObject {
   void MarkAncestorsDirty();
   // Invalidates the pixels that it covers now.
   void InvalidateDrawnArea();
+  // Turns the marks of this subtree into dirty rectangles of its surfaces, and frees what was built for the
+  // old state.
+  void CollectDirtyRects(const RenderState& parent);
 
   // ---- Bounds and hit tests ----------------------------------------------------------------------------
 
   Rect LocalBounds(bool withStrokes);
+  // What it paints under the matrix, without its children.
+  Rect ComputeBounds(const Matrix& toDevice);
+  // The grid that is in force for it, given that of its parent.
+  std::optional<Scale9> Scale9State(const Matrix& parentToDevice, const Scale9* parentGrid);
   // With its children: in its parent's coordinates, or through the parents in device coordinates.
   Rect BoundsThroughParents(bool throughParents, bool edgeBounds);
   Rect StageBounds(bool local);
@@ -192,8 +206,35 @@ class DisplayObject : public CollectedObject {
   RasterContext& TargetRasterContext() const;
   // From window pixels to those of the cached surface that it draws into.
   Point SubtractCacheOffsets(Point point) const;
+  // Builds them unless it has them. Null when there is nothing to show.
+  RenderNodes* BuildRenderObjects(const RenderState& state, const Scale9* grid, Strokes strokes);
   void FreeRenderNodes();
   void FreeRenderNodesTree();
+
+  void Render(DrawTarget target, const RenderState& parent, const Scale9* parentGrid = nullptr);
+  // Its own content and then its children, under its own state and without its mask or its cache.
+  void RenderOwnContent(const DrawTarget& target, RenderState& state, const Scale9* grid);
+  // Adds the areas of `mask` to the pass and returns the clip that they make within the target's.
+  const RasterFill* RenderMask(const DrawTarget& target, DisplayObject& mask,
+                               const RenderState* maskParent = nullptr);
+  // The timeline whose scripts govern it.
+  Timeline* ScopeMovie() const;
+
+  // ---- Accumulated states ------------------------------------------------------------------------------
+
+  // That of its parent, from the stage down.
+  RenderState ParentRenderState() const;
+  // The same, while the point is carried into the caches on the way; nothing if it misses one.
+  std::optional<RenderState> ParentRenderState(Point& point) const;
+  // Only the matrix is filled in, from the parent up.
+  RenderState ParentToDeviceState(bool skipCaches = false) const;
+  // The origins of the enabled caches above it.
+  Point SumCacheOffsets() const;
+  // From window pixels to those of the caches that it is in, its own included.
+  Point SubtractCacheOffsets(Point pixel) const;
+  // To the window, in twips.
+  Matrix DeviceMatrix() const;
+  ColorTransform FullColorTransform() const;
 
   // ---- Cached surfaces (bitmap/) -----------------------------------------------------------------------
 
