@@ -8,11 +8,15 @@
 
 namespace lirra {
 
+class DisplayObject;
+struct RenderState;
+
 struct CacheSettings {
   bool cacheAsBitmap = false;
   bool opaqueBackground = false;
   bool scrolls = false;
   bool filters = false;
+  Rect scrollRect;  // In twips.
 
   bool operator==(const CacheSettings&) const = default;
 };
@@ -21,7 +25,19 @@ class CachedSurface : public RenderSurface {
  public:
   using RenderSurface::RenderSurface;
 
+  // Sizes and places the cache, and moves the state into it. True when all of it must be redrawn.
+  bool UpdateLayout(DisplayObject& object, RenderState& state);
+  // Passes its dirty rectangles on to the surface that it is drawn into.
+  void RenderDirty(RenderSurface& parent);
+  // Moves the state and the point into the cache. False when the point lies outside.
+  bool HitTestPoint(RenderState& state, Point& point) const;
+  void Reset();
+
   CacheSettings requested;
+  CacheSettings applied;  // At the last layout.
+  bool rebuildRequested = false;
+  Point origin;                     // Of its first pixel, in the sub-pixels of the parent surface.
+  Rect outputArea = Rect::Empty();  // areaInParent with the filters' margins.
   FilterList filters;
   bool filtersChanged = false;
   Matrix scrollOffset;

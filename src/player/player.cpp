@@ -13,6 +13,7 @@
 #include "net/transfers/file_reference_queue.h"
 #include "platform/clock.h"
 #include "player/display/display.h"
+#include "player/input/context_menu.h"
 #include "player/movie/movie.h"
 #include "player/services/collector_statistics.h"
 #include "player/services/localhost_connection.h"

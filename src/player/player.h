@@ -74,13 +74,14 @@ class SecurityContext;
 class SecurityManager;
 class SettingsManager;
 class SharedObjectList;
+class TextField;
 class Timeline;
 enum class DebugNotice;
 enum class MenuKind;
 struct ContextMenuTable;
 struct CustomMenuItem;
-struct KeyEvent;
 struct Matrix;
+struct MenuState;
 struct NativeCall;
 struct PrintOptions;
 struct RequestOrigin;
@@ -135,6 +136,9 @@ class Player {
   virtual bool SetCursorKind(CursorKind /*kind*/) { return false; }
   // Stores where the pointer is as the last mouse point, before any mouse event has come.
   virtual void UpdateCursorPoint() {}
+  // By virtual-key code; both are false while the window lacks the keyboard.
+  virtual bool GetKeyStateIfFocused(int /*virtualKey*/) { return false; }
+  virtual bool GetKeyToggleIfFocused(int /*virtualKey*/) { return false; }
   // A press was taken or let go: the host may capture or release the mouse.
   virtual void PanStarted() {}
   virtual void PanEnded() {}
@@ -617,12 +621,36 @@ class Player {
   // ---- Mouse, keys and context menu (player/input) -----------------------------------------------------
 
   MouseState mouse;
+  KeyboardState keyboard;
   MenuLink menuLink;
+  std::vector<CustomMenuItem> customMenuItems;  // Those of the last context menu.
 
+  // The host's entry points. Points are window pixels.
+  void OnMouseMove(Point point, bool evenIfUnmoved = false);
+  void OnMouseDown(Point point);
+  void OnMouseUp(Point point);
+  // True when a text field scrolled or a listener answered true.
+  bool OnMouseWheel(int lines, Point point);
+  // The pointer has left the window or, without `outside`, the window has lost its hold on the mouse.
+  void PointerLeft(bool outside);
+  void OnKeyDown(const KeyEvent& key);
+  void OnKeyUp(const KeyEvent& key);
+  // Offers a character, an edit command or a key that ActsOnKeyDown to the buttons, the focus and the text
+  // field, and tells whether it was used. Without `exit`, Tab wraps around instead of leaving the movie.
+  bool DispatchButtonKey(const KeyEvent& key, FocusExit* exit = nullptr);
+  // Also replaces customMenuItems. `fromKeyboard` asks for the menu of the text focus, not that of the point.
+  ContextMenuTable BuildContextMenu(Point point, bool fromKeyboard = false, bool stripCaptions = false);
+  MenuState ComputeMenuState();
+
+  // Returns whether the pointer was shown before.
+  bool ShowMouse(bool show);
+  CursorKind UpdateCursor();
   // The core of mouse handling: finds what lies under the point and runs the button transitions.
   void TrackPointer(Point point, bool buttonDown, bool repaint);
   // Lets every text field of the subtree show the hover and active styles of the link at the point.
   void UpdateLinkStyles(DisplayObject& subtree, Point point);
+  // Lets go of the button that the pointer is on, so that the keyboard can take over.
+  void ReleaseTrackedButton();
   // Opens menuLink.
   void QueueLinkRequest(bool newWindow);
 
@@ -630,7 +658,25 @@ class Player {
 
   FocusState focus;
 
+  // Moves the focus as the keyboard does: with a roll-over and the focus frame, or with a text selected.
+  void SetFocusObject(DisplayObject* object);
+  // Only changes what scripts see as focused, and tells them.
   void SetFocus(DisplayObject* object);
+  void SetTextFocus(DisplayObject* object);
+  // Puts the caret at a window point, as the host does before it shows the context menu.
+  void FocusTextAtPoint(Point point);
+  // For when the window loses the keyboard.
+  void ClearFocus();
+  // These two bracket the settings panel.
+  void SuspendFocus();
+  void ResumeFocus();
+  void BlinkCaret();
+  // The field of the text focus, if any.
+  TextField* FocusedField() const;
+  bool IsTextFocusSelecting() const;
+  void SetTextFocusComposing(bool composing);
+  // True while keyboard navigation has an object.
+  bool HandleNavigationKey(const KeyEvent& key, FocusExit* exit);
   // Follows a change of the object's geometry.
   void RefreshFocusRect(DisplayObject& object);
 

@@ -193,10 +193,24 @@ class DisplayObject : public CollectedObject {
   Rect ComputeBounds(const Matrix& toDevice);
   // The grid that is in force for it, given that of its parent.
   std::optional<Scale9> Scale9State(const Matrix& parentToDevice, const Scale9* parentGrid);
+  // With its children, under its own matrix and then `parentMatrix`.
+  Rect BoundsUnderMatrix(const Matrix& parentMatrix, bool edgeBounds);
+  // With its children, in its own coordinates.
+  Rect LocalTreeBounds(bool edgeBounds);
   // With its children: in its parent's coordinates, or through the parents in device coordinates.
   Rect BoundsThroughParents(bool throughParents, bool edgeBounds);
+  // Those of something that can take the focus, in sub-pixels or its own twips; a button's are its hit
+  // area's.
   Rect StageBounds(bool local);
+  // Its drawing and its children, in window pixels.
+  Rect ContentBounds();
   void SetScaleProperty(ClipProperty property, double value);
+
+  // The topmost object of its subtree whose shape holds a point given in the sub-pixels of the stage.
+  DisplayObject* HitTestTree(Point point, bool includeInvisible);
+  // The same among the things that take the mouse: text fields, buttons, and sprites that act as buttons or,
+  // with `anySprite`, all sprites. It may run scripts.
+  DisplayObject* FindObjectUnderPoint(Point point, bool anySprite);
 
   // ---- Drawing -----------------------------------------------------------------------------------------
 

@@ -17,6 +17,27 @@ void TextField::ReleaseDrawCaches() {}
 void TextField::ApplyLinkStyles(Point) {}
 InlineImage* TextField::FindInlineImage(const DisplayObject&) { return {}; }
 void TextField::OnImageLoaded(InlineImage&, Point) {}
+Rect TextField::UpdateAutoSize() { return {}; }
+void TextField::SetFieldBounds(const Rect&) {}
+void TextField::ClearRedrawRequest() {}
+bool TextField::IsSelectable() const { return {}; }
+bool TextField::IsReadOnly() const { return {}; }
+bool TextField::IsMouseSelecting() const { return {}; }
+bool TextField::MouseWheelEnabled() const { return {}; }
+bool TextField::HasInlineImages() const { return {}; }
+int TextField::Length() const { return {}; }
+std::string TextField::GetText() { return {}; }
+std::string TextField::VariableName() const { return {}; }
+std::string TextField::VariablePath() const { return {}; }
+void TextField::SetSelection(int, int, bool) {}
+void TextField::SetComposing(bool) {}
+void TextField::OnMouseDown(Point, TextMouseEvent) {}
+void TextField::OnMouseWheel(int) {}
+std::optional<TextLink> TextField::LinkAtPoint(Point) { return {}; }
+InlineImage* TextField::InlineImageAtPoint(Point, bool) { return {}; }
+int TextField::CaretIndexAtPoint(Point) { return {}; }
+bool TextField::EditCommand(const KeyEvent&) { return {}; }
+EditMenuFlags TextField::EditMenuState() { return {}; }
 void FocusTextState::Capture(Player&) {}
 void FocusTextState::Clear() {}
 DisplayObject* TextField::GetDisplayObject() const { return nullptr; }

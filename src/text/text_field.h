@@ -1,15 +1,35 @@
 // The engine behind an editable text: its characters, formats, layout and selection.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "foundation/gc/collected_object.h"
 #include "foundation/geometry/point.h"
+#include "foundation/geometry/rect.h"
 #include "render/weak_display_object.h"
 
 namespace lirra {
 
 class DisplayObject;
+struct KeyEvent;
+
+struct TextLink {
+  std::string url;
+  std::string target;  // Empty when it has none.
+};
+
+enum class TextMouseEvent { Press, Drag, Release, StrayRelease };
+
+// The edit commands that apply at the moment.
+struct EditMenuFlags {
+  bool cut = false;
+  bool copy = false;
+  bool paste = false;
+  bool clear = false;
+  bool selectAll = false;
+};
 
 struct InlineImage {
   WeakDisplayObject object;
@@ -35,6 +55,35 @@ class TextField : public CollectedObject {
   void ApplyLinkStyles(Point point);
   InlineImage* FindInlineImage(const DisplayObject& child);
   void OnImageLoaded(InlineImage& image, Point sizeInPixels);
+
+  // Returns the field's rectangle, in its object's twips.
+  Rect UpdateAutoSize();
+  // Stores a new rectangle and asks for a new layout.
+  void SetFieldBounds(const Rect& bounds);
+  // The dirty walk has seen the field: forgets its redraw request and its pending scroll event.
+  void ClearRedrawRequest();
+  bool IsSelectable() const;
+  bool IsReadOnly() const;
+  bool IsMouseSelecting() const;
+  bool MouseWheelEnabled() const;
+  bool HasInlineImages() const;
+  int Length() const;
+  std::string GetText();
+  // Both are empty for a field that shows no variable.
+  std::string VariableName() const;
+  std::string VariablePath() const;
+  void SetSelection(int anchor, int caret, bool withoutScrolling);
+  void SetComposing(bool composing);
+  // Points are pixels of the surface that the field draws into.
+  void OnMouseDown(Point point, TextMouseEvent event);
+  void OnMouseWheel(int lines);
+  std::optional<TextLink> LinkAtPoint(Point point);
+  InlineImage* InlineImageAtPoint(Point point, bool map);
+  // The place between two characters that is nearest to the point.
+  int CaretIndexAtPoint(Point point);
+  // True when the text may have changed.
+  bool EditCommand(const KeyEvent& key);
+  EditMenuFlags EditMenuState();
 };
 
 }  // namespace lirra

@@ -157,6 +157,8 @@ class Display : public Pooled {
 
   // In window pixels. Plain sprites are found only with `anySprite`.
   DisplayObject* ObjectUnderPoint(Point point, bool anySprite);
+  // The topmost object of any kind whose shape holds the point.
+  DisplayObject* HitTestPoint(Point point);
 
  private:
   class Placement;

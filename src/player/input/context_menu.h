@@ -57,6 +57,20 @@ struct ContextMenuTable {
   std::array<MenuItem, static_cast<size_t>(MenuEntry::About) + 1> items;
 };
 
+struct CommandState {
+  bool enabled = false;
+  bool marked = false;
+};
+
+// The player's commands, in whichever menu the host shows them.
+struct MenuState {
+  CommandState showAll, zoomIn, zoomOut, actualSize;
+  CommandState highQuality, mediumQuality, lowQuality;
+  CommandState play, rewind, stepForward, stepBack, loop;
+  CommandState cut, copy, paste, clear, selectAll;
+  CommandState showRedrawRegions, debugger, print;
+};
+
 struct CustomMenuItem {
   std::string caption;
   RootedObject<> onSelect;

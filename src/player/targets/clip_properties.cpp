@@ -100,12 +100,12 @@ void DropFocusWithin(Player& player, const DisplayObject& hidden) {
   if (isHidden(focus.textFocus.Get())) {
     player.SetFocus(nullptr);
     focus.textFocus = nullptr;
-    focus.object = nullptr;
+    focus.current = {};
   }
-  if (DisplayObject* focused = focus.object.Get(); isHidden(focused)) {
+  if (DisplayObject* focused = focus.current.object.Get(); isHidden(focused)) {
     player.SetFocus(nullptr);
     player.display->InvalidateFocusBounds(focused);
-    focus.object = nullptr;
+    focus.current = {};
     player.display->focusBounds = Rect::Empty();
   }
 }
