@@ -8,7 +8,7 @@ namespace lirra {
 
 bool ScriptStack::Grow() {
   const size_t size = Size();
-  if (!items_.Resize(std::max(2 * size, kInitialCapacity))) {
+  if (!items_.Resize(std::max(2 * Capacity(), kInitialCapacity))) {
     Memory::SetExhausted();
     return false;
   }
