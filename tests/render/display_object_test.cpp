@@ -32,7 +32,6 @@ TEST_F(DisplayObjectTest, SharesTheDefaultRecordUntilSomethingDiffers) {
   object.SetBlendMode(BlendMode::Normal);
   object.ClearTabIndex();
   object.SetMask(nullptr);
-  object.SetDrawingShape(nullptr);
   EXPECT_EQ(&object.Ext(), &DisplayObjectExt::kDefault);
 
   object.SetTabIndex(3);
