@@ -218,8 +218,6 @@ class DisplayObject : public CollectedObject {
 
   // The context that its own render objects are built for.
   RasterContext& TargetRasterContext() const;
-  // From window pixels to those of the cached surface that it draws into.
-  Point SubtractCacheOffsets(Point point) const;
   // Builds them unless it has them. Null when there is nothing to show.
   RenderNodes* BuildRenderObjects(const RenderState& state, const Scale9* grid, Strokes strokes);
   void FreeRenderNodes();
