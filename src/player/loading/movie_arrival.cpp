@@ -97,7 +97,7 @@ void WrapStreamingMp3(Movie& movie, std::span<const uint8_t> chunk) {
 }  // namespace
 
 void Movie::ReceiveData(std::span<const uint8_t> bytes) {
-  if (IsDisposed() || load.failed) return;
+  if (bytes.empty() || IsDisposed() || load.failed) return;
   load.bytesReceived += static_cast<int64_t>(bytes.size());
   if (load.role == LoadRole::RawDownload) {
     load.contentKind = ContentKind::Raw;
