@@ -48,9 +48,11 @@ class LoadRequests : public testing::Test {
 };
 
 TEST_F(LoadRequests, LevelsAreLoadedReplacedAndUnloaded) {
-  WriteMovie("level.lrm", "trace(this + ' ' + from);");
-  WriteMovie("root.lrm", "trace('new root');");
-  build::Movie movie;
+  // A movie that may read local files is not allowed a query.
+  const build::MovieHeader header{.usesNetwork = true};
+  WriteMovie("level.lrm", "trace(this + ' ' + from);", header);
+  WriteMovie("root.lrm", "trace('new root');", header);
+  build::Movie movie(header);
   movie.Script("getURL('level.lrm?from=a', '_level2'); getURL('level.lrm?from=b', '_level3');").ShowFrame(3);
   movie.Script("getURL('', '_level2');").ShowFrame(2).Script("getURL('root.lrm', '_level0');");
   player.Play(movie);
