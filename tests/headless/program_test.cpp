@@ -22,7 +22,7 @@ class HeadlessProgramTest : public ::testing::Test {
     return RunWith("movie.lrm " + options);
   }
   int RunWith(const std::string& arguments) {
-    const std::string command = "cd '" + folder.Path("") + "' && HOME=. LIRRA_SYSTEM_DIR=. XDG_DATA_HOME=\"$PWD\" '" LIRRA_HEADLESS_PROGRAM "' " + arguments + " >out 2>err";
+    const std::string command = "cd '" + folder.Path("") + "' && HOME=\"$PWD\" LIRRA_SYSTEM_DIR=\"$PWD\" XDG_DATA_HOME=\"$PWD\" '" LIRRA_HEADLESS_PROGRAM "' " + arguments + " >out 2>err";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -55,6 +55,17 @@ TEST_F(HeadlessProgramTest, RecordsAsMuchSoundAsTimeHasPassed) {
   const std::string file = Contents("sound.wav");
   EXPECT_THAT(file, StartsWith("RIFF"));
   EXPECT_NEAR(static_cast<double>(file.size()) / (44100 * 4), 1, 0.11);
+}
+
+TEST_F(HeadlessProgramTest, ObeysTheConfigurationAndLeaksNothing) {
+  folder.Write("qx.cfg", "EnableLeakFile=1\n");
+  folder.Write("qxs.cfg", "DumpGCStats=1\n");
+  build::Movie movie;
+  movie.Place(1, movie.Define(build::Sprite().Script("cycle = [this];"))).ShowFrame();
+  movie.Script("getURL('PXCommand:quit', '');");
+  EXPECT_EQ(Run(movie), 0);
+  EXPECT_EQ(Contents("leaks.txt"), "No leaks!\n");
+  EXPECT_THAT(Contents("gcstats.txt"), StartsWith("GC Pause"));
 }
 
 TEST_F(HeadlessProgramTest, FailsWithoutAMovie) {

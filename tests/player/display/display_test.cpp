@@ -60,7 +60,7 @@ TEST_F(DisplayTest, OnlyOldContentMayShareADepth) {
 }
 
 TEST_F(DisplayTest, MissingCharacterQuits) {
-  movie.Place(1, 99);
+  movie.Raw(TagCode::Place26, {0, 1, 0});  // No fields, depth 1.
   player.Load(movie.Build());
   player.Tick();
   EXPECT_THAT(player.warnings, Contains("Warning: Failed to place object: missing character"));
@@ -93,13 +93,13 @@ TEST_F(DisplayTest, SpritesThatContainThemselvesStayFinite) {
 TEST_F(DisplayTest, MoveExchangesOnlyCharactersOfLikeKind) {
   const build::Id other = movie.Define(build::Shape::Rectangle({0, 0, 5, 5}, 0));
   const build::Id field = movie.Define(build::EditText());
-  movie.Place(1, box).Place(2, box).Place(3, box).Place(4, box).ShowFrame();
-  movie.Replace(1, other).Replace(2, clip).Replace(3, field).Replace(4, 99, {.matrix = build::At(7, 0)});
+  movie.Place(1, box).Place(2, box).Place(3, box).ShowFrame();
+  movie.Replace(1, other).Replace(2, clip).Replace(3, field, {.matrix = build::At(7, 0)});
   Start();
   player.RunFrames();
   EXPECT_EQ(At(1)->character->id, other);
-  for (const int depth : {2, 3, 4}) EXPECT_EQ(At(depth)->character->id, box) << depth;
-  EXPECT_EQ(At(4)->matrix.tx, 140);
+  for (const int depth : {2, 3}) EXPECT_EQ(At(depth)->character->id, box) << depth;
+  EXPECT_EQ(At(3)->matrix.tx, 140);
 }
 
 TEST_F(DisplayTest, SwappedObjectsIgnoreTheTimeline) {
@@ -170,6 +170,29 @@ TEST_F(DisplayTest, LoopingDoesNotRestartClips) {
   Start();
   player.RunFrames(7);
   EXPECT_THAT(player.traces, ElementsAre("event", "first"));
+}
+
+TEST_F(DisplayTest, ConstructorMaySeekOrRemoveTheClipThatIsBeingRewound) {
+  for (const std::string mischief : {"tellTarget('/host') { gotoAndStop(2); gotoAndStop(1); }", "_root.gotoAndStop(2);"}) {
+    build::Movie hostile;
+    const build::Id field = hostile.Define(build::EditText());
+    const build::Id kept = hostile.Define(build::Sprite());
+    const build::Id host = hostile.Define(build::Sprite().Place(1, field).Place(2, kept).ShowFrame().Remove(1).Script("stop();"));
+    hostile.Place(1, host, {.name = "host"});
+    hostile.Script("stop(); _global.TextField = function () { if (_root.armed) { _root.armed = false; trace('in'); " + mischief + " } };");
+    hostile.ShowFrame().Remove(1);
+    ASSERT_TRUE(player.Load(hostile.Build()));
+    player.RunFrames(2);
+    player.traces.clear();
+    player.SetVariableText(nullptr, "armed", "yes");
+    player.gc.SetStress(GcStress::CollectAlways);
+    At(1)->timeline->GotoFrameAndStop(0);
+    player.gc.SetStress(GcStress::None);
+    player.RunFrames();
+    EXPECT_THAT(player.traces, ElementsAre("in"));
+    player.ResetAll();
+    EXPECT_EQ(display.clips.Size(), 1u);
+  }
 }
 
 TEST_F(DisplayTest, ChildListFollowsRandomEdits) {
