@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "debugger/debugger_client.h"
 #include "foundation/numbers/fpu_control_guard.h"
 #include "foundation/pixels/dib_bitmap.h"
 #include "foundation/tasks/io_task_registry.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kMaxWindowSide = 4096;
 // How long a tick takes while no frame timer runs.
 constexpr int kIdlePeriodMs = 10;
+// A frame that is this late is not coming.
+constexpr int64_t kOverdueMs = 60000;
 
 // A load whose bytes the host supplies.
 class HostFedStream : public LoadStream {
@@ -50,7 +53,10 @@ HeadlessEnvironment::HeadlessEnvironment(bool realtime) {
 HeadlessEnvironment::~HeadlessEnvironment() = default;
 
 HeadlessPlayer::HeadlessPlayer(HeadlessOptions options)
-    : HeadlessEnvironment(options.realtime), Player(shared_->settings), options_(std::move(options)), windowSize_(options_.windowSize) {
+    : HeadlessEnvironment(options.realtime),
+      Player(shared_->settings),
+      options_(std::move(options)),
+      windowSize_(options_.windowSize) {
   if (options_.reportWarnings) settings.config.errorReportingEnable = true;
   settings.localFlags.SetSandboxing(options_.sandboxLocalMovies);
   settings.Mixer().DisconnectDevice();
@@ -90,7 +96,9 @@ void HeadlessPlayer::BeginLoad(std::string_view url, int64_t totalSize) {
   if (stream->Start()) stream->SetTotalSize(totalSize);
 }
 
-LoadStream* HeadlessPlayer::FedStream() const { return static_cast<LoadStream*>(settings.IoTasks().FindLive(fedStream_)); }
+LoadStream* HeadlessPlayer::FedStream() const {
+  return static_cast<LoadStream*>(settings.IoTasks().FindLive(fedStream_));
+}
 
 void HeadlessPlayer::Feed(std::span<const uint8_t> bytes) {
   if (LoadStream* stream = FedStream()) stream->OnData(bytes);
@@ -110,7 +118,8 @@ void HeadlessPlayer::Tick() {
 
 void HeadlessPlayer::PassTime(int milliseconds) {
   // Virtual time must not run away from a peer that answers in real time.
-  if (shared_->clock && settings.IoTasks().HasWorkOutstanding()) settings.Events()->WaitForEvent(milliseconds);
+  if (shared_->clock && settings.IoTasks().HasWorkOutstanding())
+    settings.Events()->WaitForEvent(milliseconds);
   Stall(milliseconds);
 }
 
@@ -136,11 +145,16 @@ void HeadlessPlayer::MixSound(int milliseconds) {
 bool HeadlessPlayer::RunFrames(int64_t count) {
   const int64_t goal = frame.framesRun + count;
   while (frame.framesRun < goal && !quit_) {
-    const bool stopped = tickPeriod_ == 0 && !frame.quitPending && !settings.IoTasks().HasWorkOutstanding();
-    if (stopped) return false;
     Tick();
+    if (HasComeToRest()) break;
   }
   return frame.framesRun >= goal;
+}
+
+// A stream sound that waits for the rest of a truncated movie holds up the frames for good.
+bool HeadlessPlayer::HasComeToRest() {
+  if (frame.quitPending || settings.IoTasks().HasWorkOutstanding() || debugger->IsActive()) return false;
+  return tickPeriod_ == 0 || Clock::NowMs() - frame.nextFrameTime > kOverdueMs;
 }
 
 void HeadlessPlayer::RunFor(int64_t milliseconds) {
@@ -148,7 +162,9 @@ void HeadlessPlayer::RunFor(int64_t milliseconds) {
   while (Clock::NowMs() < end && !quit_) Tick();
 }
 
-Rect HeadlessPlayer::GetClientRect() { return windowSize_ ? Rect{0, windowSize_->x, 0, windowSize_->y} : Rect::Empty(); }
+Rect HeadlessPlayer::GetClientRect() {
+  return windowSize_ ? Rect{0, windowSize_->x, 0, windowSize_->y} : Rect::Empty();
+}
 
 void HeadlessPlayer::ResizeWindow(int width, int height) {
   if (!options_.windowSize) ApplyWindowSize({width, height});
@@ -173,7 +189,8 @@ Picture HeadlessPlayer::Capture() {
   Picture picture{backBuffer->Width(), backBuffer->Height(), {}};
   picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
   for (int y = 0; y < picture.height; ++y) {
-    for (const uint32_t pixel : std::span(backBuffer->Row32(y), picture.width)) picture.pixels.push_back(pixel | 0xFF000000);
+    for (const uint32_t pixel : std::span(backBuffer->Row32(y), picture.width))
+      picture.pixels.push_back(pixel | 0xFF000000);
   }
   return picture;
 }

@@ -20,8 +20,8 @@ namespace lirra {
 
 struct HeadlessOptions {
   bool realtime = false;
-  bool draw = true;             // Without it only Capture draws.
-  bool reportWarnings = true;   // Whatever the configuration says.
+  bool draw = true;            // Without it only Capture draws.
+  bool reportWarnings = true;  // Whatever the configuration says.
   bool recordSound = false;
   bool sandboxLocalMovies = true;
   std::optional<Point> windowSize;  // In pixels; the movie's size without it.
@@ -101,6 +101,7 @@ class HeadlessPlayer : private HeadlessEnvironment, public Player {
  private:
   void ApplyWindowSize(Point size);
   void PrepareForMovie();
+  bool HasComeToRest();
   void PassTime(int milliseconds);
   void MixSound(int milliseconds);
   LoadStream* FedStream() const;

@@ -27,7 +27,8 @@ class DisplayTest : public ::testing::Test {
 
   std::vector<int> Depths() {
     std::vector<int> depths;
-    for (DisplayObject* child = Stage().FirstChild(); child; child = child->NextSibling()) depths.push_back(child->depth);
+    for (DisplayObject* child = Stage().FirstChild(); child; child = child->NextSibling())
+      depths.push_back(child->depth);
     return depths;
   }
 
@@ -56,7 +57,8 @@ TEST_F(DisplayTest, OnlyOldContentMayShareADepth) {
   Start();
   EXPECT_THAT(Depths(), ElementsAre(3, 3));
   EXPECT_TRUE(At(3)->IsSprite());
-  EXPECT_THAT(player.warnings, ElementsAre("Warning: Failed to place object at depth 3.", "Warning: Failed to place object at depth 3."));
+  EXPECT_THAT(player.warnings, ElementsAre("Warning: Failed to place object at depth 3.",
+                                           "Warning: Failed to place object at depth 3."));
 }
 
 TEST_F(DisplayTest, MissingCharacterQuits) {
@@ -123,7 +125,8 @@ TEST_F(DisplayTest, SwappedObjectsIgnoreTheTimeline) {
 
 TEST_F(DisplayTest, ClipIsParkedUntilItsUnloadHandlersHaveRun) {
   const build::ClipAction farewell{build::ClipAction::kUnload, "trace('bye ' + _name);"};
-  const build::Id outer = movie.Define(build::Sprite().Place(1, clip, {.name = "inner", .actions = {farewell}}));
+  const build::Id outer =
+      movie.Define(build::Sprite().Place(1, clip, {.name = "inner", .actions = {farewell}}));
   movie.Place(4, outer).Place(6, clip);
   Start();
   player.RunFrames();
@@ -143,7 +146,13 @@ TEST_F(DisplayTest, ClipIsParkedUntilItsUnloadHandlersHaveRun) {
 }
 
 TEST_F(DisplayTest, RewindKeepsWhatTheReplayMakesAgain) {
-  movie.Place(1, clip).Place(2, clip).Place(3, clip, {.ratio = 1}).Place(4, box).Place(5, box).Place(7, clip).ShowFrame();
+  movie.Place(1, clip)
+      .Place(2, clip)
+      .Place(3, clip, {.ratio = 1})
+      .Place(4, box)
+      .Place(5, box)
+      .Place(7, clip)
+      .ShowFrame();
   movie.Move(1, {.matrix = build::At(9, 0)}).Move(5, {.matrix = build::At(9, 0)});
   movie.Remove(3).Place(3, clip, {.ratio = 2}).Place(6, clip).Remove(7);
   Start();
@@ -164,7 +173,8 @@ TEST_F(DisplayTest, RewindKeepsWhatTheReplayMakesAgain) {
 }
 
 TEST_F(DisplayTest, LoopingDoesNotRestartClips) {
-  const build::Id counter = movie.Define(build::Sprite().Script("trace('first');").ShowFrame().Script("stop();"));
+  const build::Id counter =
+      movie.Define(build::Sprite().Script("trace('first');").ShowFrame().Script("stop();"));
   const build::ClipAction events{build::ClipAction::kLoad | build::ClipAction::kUnload, "trace('event');"};
   movie.Place(1, counter, {.actions = {events}}).ShowFrame(2);
   Start();
@@ -173,13 +183,17 @@ TEST_F(DisplayTest, LoopingDoesNotRestartClips) {
 }
 
 TEST_F(DisplayTest, ConstructorMaySeekOrRemoveTheClipThatIsBeingRewound) {
-  for (const std::string mischief : {"tellTarget('/host') { gotoAndStop(2); gotoAndStop(1); }", "_root.gotoAndStop(2);"}) {
+  for (const std::string mischief :
+       {"gotoAndStop('/host:2'); gotoAndStop('/host:1');", "gotoAndStop('/:2');"}) {
     build::Movie hostile;
     const build::Id field = hostile.Define(build::EditText());
     const build::Id kept = hostile.Define(build::Sprite());
-    const build::Id host = hostile.Define(build::Sprite().Place(1, field).Place(2, kept).ShowFrame().Remove(1).Script("stop();"));
+    const build::Id host = hostile.Define(
+        build::Sprite().Place(1, field).Place(2, kept).ShowFrame().Remove(1).Script("stop();"));
     hostile.Place(1, host, {.name = "host"});
-    hostile.Script("stop(); _global.TextField = function () { if (_root.armed) { _root.armed = false; trace('in'); " + mischief + " } };");
+    hostile.Script(
+        "stop(); _global.TextField = function () { if (_root.armed) { _root.armed = false; trace('in'); " +
+        mischief + " } };");
     hostile.ShowFrame().Remove(1);
     ASSERT_TRUE(player.Load(hostile.Build()));
     player.RunFrames(2);
