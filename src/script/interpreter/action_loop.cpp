@@ -14,7 +14,7 @@ namespace lirra {
 namespace {
 
 // A script that only pushes would otherwise fill the machine's memory well within its time limit.
-constexpr size_t kMaxValueStackSize = size_t{1} << 24;
+constexpr size_t kMaxValueStackSize = size_t{1} << 22;
 
 [[gnu::noinline]] bool ReserveOperands(Player& player, size_t count) {
   if (player.valueStack.Size() <= kMaxValueStackSize && player.valueStack.Reserve(count)) return true;

@@ -1,0 +1,119 @@
+// Actions written out byte by byte, so that the compiler and the interpreter cannot agree on a mistake.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "movie_builder/movie.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+using namespace std::string_view_literals;
+
+struct BytecodeCase {
+  const char* name;
+  std::string_view code;
+  std::string_view trace;
+};
+
+// clang-format off
+#define PUSH_INT(byte) "\x96\x05\x00\x07" byte "\x00\x00\x00"
+#define PUSH_CHAR(letter) "\x96\x03\x00\x00" letter "\x00"
+#define TRACE "\x26"
+
+constexpr BytecodeCase kBytecodeCases[] = {
+    {"EveryPushType",
+     "\x88\x06\x00" "\x02\x00" "p\x00" "q\x00"
+     "\x96\x21\x00" "\x00t\x00" "\x01\x00\x00\xC0\x3F" "\x02" "\x03" "\x05\x07" "\x06\x00\x00\x04\x40\x00\x00\x00\x00"
+                    "\x07\x00\x00\x00\x80" "\x08\x01" "\x09\x00\x00" "\x08\x02"
+     TRACE TRACE TRACE TRACE TRACE TRACE TRACE TRACE TRACE TRACE ""sv,
+     "undefined\np\nq\n-2147483648\n2.5\ntrue\nundefined\nnull\n1.5\nt\n"},
+    {"ConstantWithoutTableReadsItsIndexAsAType", PUSH_INT("\x01") "\x96\x03\x00" "\x0A" "\x08\x02" TRACE TRACE ""sv,
+     "null\n1\n"},
+    {"UnknownCodesAreSkippedWithTheirPayload", PUSH_INT("\x01") "\x01" "\xA5\x02\x00\x17\x17" "\x89\x01\x00\x17" TRACE ""sv,
+     "1\n"},
+    {"EmptyStackGivesUndefined", "\x47" TRACE "\x4C" TRACE "\x17" "\x4D" TRACE "\x50" TRACE ""sv,
+     "NaN\nundefined\nundefined\nNaN\n"},
+    {"FourGlobalRegisters",
+     PUSH_INT("\x05") "\x87\x01\x00\x03" "\x87\x01\x00\x04" "\x17" "\x96\x04\x00\x04\x03\x04\x04" TRACE TRACE TRACE ""sv,
+     "undefined\n5\nundefined\n"},
+    {"ThirdNegationRunsByItself", PUSH_INT("\x01") PUSH_INT("\x02") "\x48\x12\x12\x12" TRACE ""sv, "false\n"},
+    {"FusedBranchLeavesNothingAndIgnoresItsLength",
+     PUSH_CHAR("s") PUSH_INT("\x02") PUSH_INT("\x01") "\x48\x12" "\x9D\xFF\xFF\x01\x00" "\x17" TRACE ""sv, "s\n"},
+    {"BackwardBranchLoops",
+     PUSH_INT("\x03") "\x4C" TRACE "\x51" "\x4C" "\x9D\x02\x00\xF7\xFF" ""sv, "3\n2\n1\n"},
+    {"FunctionWithNamedParameters",
+     "\x9B\x0A\x00" "f\x00" "\x02\x00" "a\x00" "b\x00" "\x10\x00" PUSH_CHAR("a") "\x1C" PUSH_CHAR("b") "\x1C" "\x0B\x3E"
+     PUSH_INT("\x01") PUSH_INT("\x09") PUSH_INT("\x02") PUSH_CHAR("f") "\x3D" TRACE ""sv,
+     "8\n"},
+    {"GlobalTakesTheRegisterOfAMissingParent",
+     "\x8E\x09\x00" "f\x00" "\x00\x00" "\x03" "\xAA\x01" "\x0B\x00" "\x96\x04\x00\x04\x02\x04\x01" "\x44" TRACE TRACE "\x3E"
+     PUSH_INT("\x00") PUSH_CHAR("f") "\x3D" ""sv,
+     "object\nundefined\n"},
+    {"PreloadsBeyondTheRegisterCountAreIgnored",
+     "\x8E\x0C\x00" "f\x00" "\x01\x00" "\x02" "\x55\x01" "\xC8p\x00" "\x06\x00" "\x96\x02\x00\x04\x01" "\x3E"
+     PUSH_INT("\x07") PUSH_INT("\x01") PUSH_CHAR("f") "\x3D" TRACE ""sv,
+     "_level0\n"},
+    {"CatchIntoARegister",
+     "\x8F\x08\x00" "\x07" "\x08\x00" "\x06\x00" "\x07\x00" "\x02"
+     PUSH_CHAR("e") "\x2A" TRACE  "\x96\x02\x00\x04\x02" TRACE  PUSH_CHAR("f") TRACE ""sv,
+     "e\nf\n"},
+    {"CountsCannotOutrunTheStack",
+     PUSH_INT("\x07") "\x96\x05\x00\x07\xFF\xFF\xFF\x7F" "\x42" TRACE
+     "\x96\x05\x00\x07\xFF\xFF\xFF\x7F" "\x43" "\x44" TRACE
+     PUSH_CHAR("k") "\x96\x05\x00\x07\xFF\xFF\xFF\xFF" "\x42" TRACE
+     "\x96\x05\x00\x07\xFF\xFF\xFF\xFF" "\x96\x08\x00\x00String\x00" "\x3D" "\x17" TRACE ""sv,
+     "7\nobject\nundefined\nk\n"},
+    {"JumpBeforeTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\x00\x80" TRACE ""sv, "1\n"},
+    {"JumpPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\xFF\x7F" TRACE ""sv, "1\n"},
+    {"PayloadPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x96\xFF\xFF\x02" TRACE ""sv, "1\n"},
+    {"BodyPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x9B\x06\x00" "f\x00" "\x00\x00" "\xFF\xFF" TRACE ""sv, "1\n"},
+};
+
+#undef PUSH_INT
+#undef PUSH_CHAR
+#undef TRACE
+// clang-format on
+
+build::Bytes ActionsOf(std::string_view code) {
+  build::Bytes actions(code.begin(), code.end());
+  actions.push_back(0);
+  return actions;
+}
+
+TEST(Bytecode, RunsAsWritten) {
+  for (const BytecodeCase& test : kBytecodeCases) {
+    build::Movie movie;
+    movie.Script(ActionsOf(test.code));
+    TestPlayer player;
+    player.Play(movie);
+    EXPECT_EQ(player.TakeTrace(), test.trace) << test.name;
+  }
+}
+
+TEST(Bytecode, MayJumpIntoAnotherTag) {
+  constexpr auto kUnknownTag = static_cast<TagCode>(253);
+  build::Movie movie;
+  movie.Raw(TagCode::FrameActions, ActionsOf("\x99\x02\x00\x03\x00"sv));
+  movie.Raw(kUnknownTag, ActionsOf("\x96\x01\x00\x02\x26"sv));
+  TestPlayer player;
+  player.Play(movie);
+  EXPECT_EQ(player.TakeTrace(), "null\n");
+}
+
+TEST(Bytecode, EndlessPushingOverflowsTheStack) {
+  constexpr uint8_t kPushNull = 2;
+  build::Bytes actions = {0x96, 0x00, 0x10};
+  actions.resize(actions.size() + 0x1000, kPushNull);
+  actions.insert(actions.end(), {0x99, 0x02, 0x00, 0xF8, 0xEF, 0});
+  build::Movie movie;
+  movie.Script(actions);
+  TestPlayer player;
+  player.Play(movie);
+  EXPECT_EQ(player.TakeWarnings(), "Warning: Stack overflow\n");
+  EXPECT_TRUE(player.valueStack.IsEmpty());
+}
+
+}  // namespace
+}  // namespace lirra

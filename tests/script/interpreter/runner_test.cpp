@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "movie_builder/movie.h"
+#include "net/security/security_scope.h"
+#include "player/movie/movie.h"
+#include "script/objects/script_object.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+class PatientPlayer : public TestPlayer {
+ public:
+  bool ShowSlowScriptBox() override { return ++questions == 2; }
+
+  int questions = 0;
+};
+
+TEST(Runner, AsksAboutAnEndlessLoopUntilItIsAborted) {
+  PatientPlayer player;
+  player.PlayScript("#frame\n for (;;) {}\n #frame\n trace('wrong');");
+  player.limits.timeoutMs = 20;
+  player.RunFrames(2);
+  EXPECT_EQ(player.questions, 2);
+  EXPECT_EQ(player.TakeTrace(), "");
+
+  player.PlayScript("trace('a new movie runs');");
+  EXPECT_EQ(player.TakeTrace(), "a new movie runs\n");
+}
+
+TEST(Runner, NativeCodeCallsScripts) {
+  TestPlayer player;
+  player.PlayScript("function minus(a, b) { return a - b; } function fail() { throw 'oops'; }");
+  ScriptObject& root = *player.rootMovie->scriptObject;
+  const auto number = ScriptValue::FromSmallInt;
+
+  player.PushValue(number(99));
+  EXPECT_EQ(player.Invoke(root, "minus", {number(5), number(3)}), number(2));
+  EXPECT_TRUE(player.InvokeHandler(root, "absent", {number(1)}).IsUndefined());
+  EXPECT_EQ(player.TakeWarnings(), "");
+  EXPECT_TRUE(player.Invoke(root, "fail").IsUndefined());
+  EXPECT_EQ(player.TakeWarnings(), "Warning: Uncaught exception, oops\n");
+  EXPECT_EQ(player.valueStack.Size(), 1u);
+  EXPECT_TRUE(player.runFrames.IsEmpty());
+}
+
+TEST(Runner, ExceptionOfAListenerDoesNotReachTheNextScript) {
+  TestPlayer player;
+  player.PlayScript(
+      "o = {}; o.toString = function () { throw 'oops'; }; list = [o];\n #frame\n trace('next');");
+  {
+    const NativeCallScope scope(player);
+    const SecurityScope movie(player, player.rootMovie->scriptObject->Domain());
+    player.Invoke(*player.rootMovie->scriptObject->Get("list").AsObject(), "join");
+  }
+  EXPECT_EQ(player.TakeWarnings(), "Warning: Uncaught exception, oops\n");
+  player.RunFrames();
+  EXPECT_EQ(player.TakeTrace(), "next\n");
+}
+
+TEST(Runner, FunctionOutlivesItsMovie) {
+  TestPlayer player;
+  build::Movie other;
+  other.Script("_level0.kept = function (n) { return 'still ' + n; };");
+  player.WriteFile("other.lrm", other);
+  player.PlayScript("loadMovie('other.lrm', '_level1');");
+  for (int i = 0; i < 500 && !player.rootMovie->scriptObject->GetOwn("kept"); ++i) player.RunFrames();
+  player.UnloadLevel(1);
+  player.gc.Collect();
+  EXPECT_EQ(player.Invoke(*player.rootMovie->scriptObject, "kept", {ScriptValue::FromSmallInt(1)}).ToUtf8(),
+            "still 1");
+}
+
+TEST(Runner, NamesClassesForTheDebugger) {
+  TestPlayer player;
+  player.PlayScript(
+      "_global.shapes = {}; shapes.Circle = function () {}; function Local() {}"
+      "circle = new shapes.Circle(); local = new Local(); plain = {}; list = [];");
+  const auto className = [&](const char* name) {
+    return player.DebugClassName(*player.rootMovie->scriptObject->Get(name).AsObject());
+  };
+  EXPECT_EQ(className("circle"), "shapes.Circle");
+  EXPECT_EQ(className("local"), "Local");
+  EXPECT_EQ(className("Local"), "Function");
+  EXPECT_EQ(className("plain"), "Object");
+  EXPECT_EQ(className("list"), "Array");
+}
+
+}  // namespace
+}  // namespace lirra
