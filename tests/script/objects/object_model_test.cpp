@@ -1,0 +1,231 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <random>
+
+#include "foundation/geometry/matrix.h"
+#include "net/security/security_manager.h"
+#include "net/security/security_scope.h"
+#include "player/input/context_menu.h"
+#include "player/movie/movie.h"
+#include "script/objects/atom_map.h"
+#include "script/objects/clip_ref.h"
+#include "script/objects/function_object.h"
+#include "script/objects/native_call.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class ObjectModelTest : public ::testing::Test {
+ protected:
+  // The test then has the rights of the movie.
+  void Play(const std::string& source) {
+    player.PlayScript(source, 8);
+    scope.Enter(Root().Domain());
+  }
+  ScriptObject& Root() { return *player.rootMovie->scriptObject; }
+  ScriptObject& Variable(std::string_view name) { return *player.ValueToObject(Root().Get(name)); }
+
+  TestPlayer player;
+  SecurityScope scope{player};
+};
+
+TEST_F(ObjectModelTest, MembersMatchAnOrderedListThroughRandomChanges) {
+  Play("");
+  ScriptObject& object = *player.NewObject();
+  AtomMap& map = *player.gc.New<AtomMap>();
+  std::vector<std::pair<std::string, int>> model;
+  std::mt19937 random(7);
+  for (int step = 0; step < 6000; ++step) {
+    const std::string name = (random() % 2 ? "m" : "") + std::to_string(random() % (2 + step / 50));
+    const ScriptValue atom = player.InternInScope(name);
+    const auto known = std::find_if(model.begin(), model.end(), [&](auto& member) { return member.first == name; });
+    const int expected = known == model.end() ? -1 : known->second;
+    ASSERT_EQ(object.GetOwn(atom).value_or(ScriptValue::FromSmallInt(-1)).AsInt(), expected);
+    ASSERT_EQ(map.Find(atom, true) ? map.Find(atom, true)->Get().AsInt() : -1, expected);
+    if (random() % 2) {
+      ASSERT_EQ(object.DeleteMember(atom), known != model.end());
+      ASSERT_EQ(map.Remove(atom, true), known != model.end());
+      if (known != model.end()) model.erase(known);
+    } else {
+      ASSERT_TRUE(object.Set(name, step) && map.Insert(atom, ScriptValue::FromSmallInt(step), true));
+      (known == model.end() ? model.emplace_back(name, 0) : *known).second = step;
+    }
+  }
+  std::vector<std::pair<std::string, int>> members;
+  object.ForEachSlot([&](PropertySlot& slot) { members.emplace_back(slot.Name().ToCString(), slot.Value().AsInt()); });
+  EXPECT_EQ(members, model);
+  EXPECT_EQ(map.Count(), model.size());
+}
+
+struct FirstTestPeer : NativePeer {
+  explicit FirstTestPeer(int& liveCount) : NativePeer(NativeKind::Date), live(++liveCount) {}
+  ~FirstTestPeer() override { --live; }
+  int& live;
+};
+struct SecondTestPeer : NativePeer {};
+
+TEST(NativePeerTest, IsTypedAndFinalizedExactlyOnce) {
+  int live = 0;
+  {
+    TestPlayer player;
+    ScriptObject& object = *player.NewObject();
+    const FirstTestPeer& first = object.NewPeer<FirstTestPeer>(live);
+    EXPECT_TRUE(object.Is(NativeKind::Date));
+    EXPECT_EQ(object.PeerAs<FirstTestPeer>(), &first);
+    EXPECT_EQ(object.PeerAs<SecondTestPeer>(), nullptr);
+
+    // A method that holds the peer may go on with it after a script has replaced it.
+    object.NewPeer<SecondTestPeer>();
+    player.gc.Collect();
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(first.Owner(), nullptr);
+    EXPECT_EQ(object.PeerAs<FirstTestPeer>(), nullptr);
+    object.NewPeer<FirstTestPeer>(live);
+  }
+  EXPECT_EQ(live, 0);
+}
+
+TEST_F(ObjectModelTest, AnotherSiteCanNeitherReadNorChangeAnObject) {
+  Play("var secret = {code: 1}; var hook = function () {};");
+  ScriptObject& secret = Variable("secret");
+  const ScriptValue code = player.InternInScope("code");
+  const ScriptValue hook = Root().Get("hook");
+  ScriptObject* ownGlobal = player.GetGlobalObject();
+  {
+    const SecurityScope other(player, player.security->ContextForUrlVersion(Url("http://other.example/a.lrm"), 8, ContextMode::Network));
+    EXPECT_TRUE(ScriptValue::FromObject(&secret).IsUndefined());
+    EXPECT_TRUE(player.CheckedArgument(ScriptValue::FromObjectUnchecked(&secret)).IsNull());
+    EXPECT_EQ(secret.FindSlot(code), nullptr);
+    EXPECT_EQ(player.TakeWarnings(), "");
+
+    EXPECT_FALSE(player.GetMember(secret, code));
+    EXPECT_FALSE(player.GetMemberCaseSensitive(secret, code));
+    EXPECT_FALSE(secret.Set("code", 2));
+    EXPECT_FALSE(secret.DeleteMember(code));
+    EXPECT_FALSE(secret.Watch(code, hook, {}));
+    EXPECT_FALSE(secret.DefineAccessor(code, hook, hook));
+    EXPECT_THAT(player.TakeWarnings(), HasSubstr("other.example"));
+
+    // A main timeline can be named and asked where it is, but keeps its variables.
+    EXPECT_EQ(player.FindTarget(nullptr, "_level0"), player.rootMovie);
+    EXPECT_EQ(player.FindTargetChecked(nullptr, "_level0"), nullptr);
+    EXPECT_TRUE(player.GetMemberByName(Root(), "_x"));
+    EXPECT_EQ(player.LookupPath(&Root(), "secret"), nullptr);
+    EXPECT_NE(player.GetGlobalObject(), ownGlobal);
+  }
+  EXPECT_EQ(secret.Get("code").AsInt(), 1);
+}
+
+TEST_F(ObjectModelTest, HandlersOfPrototypesShowInTheEventMask) {
+  Play(R"(
+    #sprite Leaf
+    #end
+    #place 1 Leaf as leaf
+    leaf.__proto__ = {onEnterFrame: function () {}};
+    leaf.onEnterFrame = leaf.onPress = leaf.onOther = function () {};
+  )");
+  player.RunFrames();
+  ScriptObject& leaf = Variable("leaf");
+  EXPECT_EQ(leaf.EventMask(), EventBits(ClipEvent::EnterFrame, ClipEvent::Press));
+  leaf.DeleteMember(player.InternInScope("onEnterFrame"));
+  leaf.DeleteMember(player.InternInScope("onPress"));
+  EXPECT_EQ(leaf.EventMask(), EventBits(ClipEvent::EnterFrame));
+}
+
+TEST_F(ObjectModelTest, GeometryIsReadFromOwnMembersUpToTheFirstMissing) {
+  Play(R"(
+    var partial = {x: 10.9, y: "20", width: 5.2};
+    partial.__proto__ = {height: 1};
+    var matrix = {a: 2, b: 0, c: 0, d: 0.5, tx: 1.53, ty: -1.53};
+  )");
+  Rect rect{};
+  EXPECT_FALSE(player.ValueToRect(Root().Get("partial"), rect));
+  EXPECT_THAT((std::array{rect.xmin, rect.xmax, rect.ymin, rect.ymax}), ElementsAre(10, 16, 20, 0));
+  Matrix matrix;
+  EXPECT_TRUE(player.ValueToMatrix(Root().Get("matrix"), matrix));
+  EXPECT_EQ(matrix, Matrix::FromFloat(2, 0, 0, 0.5, 30, -30));
+}
+
+TEST_F(ObjectModelTest, TargetsOfVariablesAndFrames) {
+  Play(R"(
+    #sprite Leaf
+      #frame
+      #label second
+    #end
+    #place 1 Leaf as leaf
+  )");
+  Timeline* leaf = Variable("leaf").GetTimeline();
+  EXPECT_EQ(player.AbsoluteVariablePath(leaf, "x"), "_level0/leaf:x");
+  EXPECT_EQ(player.AbsoluteVariablePath(leaf, "_parent.x"), "_level0/:x");
+  EXPECT_EQ(player.AbsoluteVariablePath(leaf, "../absent:x"), "_level0/absent:x");
+
+  const auto frameOf = [&](std::string_view text) {
+    const std::optional<FrameTarget> target = player.ResolveFrameTarget(text, player.rootMovie);
+    return target ? player.GetTargetPath(target->clip, PathSyntax::Slash) + " " + std::to_string(target->frame) : "none";
+  };
+  EXPECT_EQ(frameOf("3"), "/ 2");
+  EXPECT_EQ(frameOf("leaf:second"), "/leaf 1");
+  EXPECT_EQ(frameOf("/leaf:1"), "/leaf 0");
+  for (const char* text : {"0", "2.5", "absent:1", "leaf:third"}) EXPECT_EQ(frameOf(text), "none") << text;
+
+  // A name is cut after 127 characters, and the rest is the next name.
+  const std::string longName(TargetPath::kMaxNameLength, 'n');
+  Root().Set(longName, &Root());
+  EXPECT_EQ(player.FindTarget(nullptr, longName + "leaf"), leaf);
+}
+
+TEST_F(ObjectModelTest, ContextMenuKeepsTheFirstValidItems) {
+  Play(R"(
+    var menu = new ContextMenu(function (owner, menu) { menu.builtInItems.zoom = owner != _root; });
+    menu.builtInItems.quality = menu.builtInItems.play = false;
+    menu.customItems.push(new ContextMenuItem("Settings", function () {}), new ContextMenuItem("No handler"));
+    for (var i = 0; i < 20; i++) menu.customItems.push(new ContextMenuItem("Item " + i, function () {}, i == 1));
+    menu.customItems.length = 2000000000;
+  )");
+  ContextMenuTable table;
+  const auto items = player.ContextMenuObject(Root(), Variable("menu"), table, false, MenuKind::Full, true);
+  ASSERT_EQ(items.size(), 15u);
+  EXPECT_EQ(items[14].caption, "Item 14");
+  EXPECT_TRUE(items[1].separatorBefore && items[1].enabled && !items[0].separatorBefore);
+  using enum MenuEntry;
+  for (const MenuEntry entry : {ZoomIn, AfterZoom, QualityLow, AfterQuality, Play}) EXPECT_FALSE(table[entry].shown);
+  for (const MenuEntry entry : {Loop, AfterLoop, Rewind, BeforeSettings, Print}) EXPECT_TRUE(table[entry].shown);
+}
+
+TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
+  Play("");
+  // No name, one parameter, two registers, the flags, the parameter's register and name, the body's length.
+  const auto parse = [&](uint8_t flags, uint8_t parameterRegister, std::vector<uint8_t> body) {
+    std::vector<uint8_t> bytes = {0, 1, 0, 2, flags, 0, parameterRegister, 'p', 0, 200, 0};
+    const auto payloadEnd = static_cast<int32_t>(bytes.size());
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return FunctionCode::Parse(player, {MovieBuffer::CopyOf(bytes), 0, payloadEnd}, true);
+  };
+  constexpr uint8_t kAllSuppressed = 0x2A;
+  constexpr uint8_t kDeclareLocal = 0x41;
+  EXPECT_FALSE(parse(kAllSuppressed, 1, {0x96, 1, 0, kDeclareLocal, 0x17})->needsActivation);
+  EXPECT_FALSE(parse(kAllSuppressed, 1, {0x96, 0xFF, 0xFF})->needsActivation);
+  EXPECT_TRUE(parse(kAllSuppressed, 1, {0x17, kDeclareLocal})->needsActivation);
+  EXPECT_TRUE(parse(kAllSuppressed, 0, {})->needsActivation);
+  EXPECT_TRUE(parse(0x0A, 1, {})->needsActivation);
+  EXPECT_EQ(parse(kAllSuppressed, 1, {0x17})->body.Bytes().size(), 1u);
+}
+
+TEST(NativeLoopTest, EndsWithTheScriptsTime) {
+  for (const std::string call : {"join('')", "reverse()", "shift()", "concat()", "slice()", "splice(0)", "broadcastMessage('x')"}) {
+    TestPlayer player({.realtime = true});
+    player.PlayScript("#frame\n var a = new Array(2000000000); QSBroadcaster.initialize(a); a._listeners = a;"
+                      "trace('before'); a." + call + "; trace('after');", 8);
+    player.limits.timeoutMs = 1;
+    player.RunFrames();
+    EXPECT_EQ(player.TakeTrace(), "before\n") << call;
+  }
+}
+
+}  // namespace
+}  // namespace lirra
