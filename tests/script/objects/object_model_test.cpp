@@ -43,7 +43,8 @@ TEST_F(ObjectModelTest, MembersMatchAnOrderedListThroughRandomChanges) {
   for (int step = 0; step < 6000; ++step) {
     const std::string name = (random() % 2 ? "m" : "") + std::to_string(random() % (2 + step / 50));
     const ScriptValue atom = player.InternInScope(name);
-    const auto known = std::find_if(model.begin(), model.end(), [&](auto& member) { return member.first == name; });
+    const auto known =
+        std::find_if(model.begin(), model.end(), [&](auto& member) { return member.first == name; });
     const int expected = known == model.end() ? -1 : known->second;
     ASSERT_EQ(object.GetOwn(atom).value_or(ScriptValue::FromSmallInt(-1)).AsInt(), expected);
     ASSERT_EQ(map.Find(atom, true) ? map.Find(atom, true)->Get().AsInt() : -1, expected);
@@ -57,7 +58,8 @@ TEST_F(ObjectModelTest, MembersMatchAnOrderedListThroughRandomChanges) {
     }
   }
   std::vector<std::pair<std::string, int>> members;
-  object.ForEachSlot([&](PropertySlot& slot) { members.emplace_back(slot.Name().ToCString(), slot.Value().AsInt()); });
+  object.ForEachSlot(
+      [&](PropertySlot& slot) { members.emplace_back(slot.Name().ToCString(), slot.Value().AsInt()); });
   EXPECT_EQ(members, model);
   EXPECT_EQ(map.Count(), model.size());
 }
@@ -97,7 +99,8 @@ TEST_F(ObjectModelTest, AnotherSiteCanNeitherReadNorChangeAnObject) {
   const ScriptValue hook = Root().Get("hook");
   ScriptObject* ownGlobal = player.GetGlobalObject();
   {
-    const SecurityScope other(player, player.security->ContextForUrlVersion(Url("http://other.example/a.lrm"), 8, ContextMode::Network));
+    const SecurityScope other(player, player.security->ContextForUrlVersion(Url("http://other.example/a.lrm"),
+                                                                            8, ContextMode::Network));
     EXPECT_TRUE(ScriptValue::FromObject(&secret).IsUndefined());
     EXPECT_TRUE(player.CheckedArgument(ScriptValue::FromObjectUnchecked(&secret)).IsNull());
     EXPECT_EQ(secret.FindSlot(code), nullptr);
@@ -166,7 +169,9 @@ TEST_F(ObjectModelTest, TargetsOfVariablesAndFrames) {
 
   const auto frameOf = [&](std::string_view text) {
     const std::optional<FrameTarget> target = player.ResolveFrameTarget(text, player.rootMovie);
-    return target ? player.GetTargetPath(target->clip, PathSyntax::Slash) + " " + std::to_string(target->frame) : "none";
+    return target
+               ? player.GetTargetPath(target->clip, PathSyntax::Slash) + " " + std::to_string(target->frame)
+               : "none";
   };
   EXPECT_EQ(frameOf("3"), "/ 2");
   EXPECT_EQ(frameOf("leaf:second"), "/leaf 1");
@@ -193,8 +198,10 @@ TEST_F(ObjectModelTest, ContextMenuKeepsTheFirstValidItems) {
   EXPECT_EQ(items[14].caption, "Item 14");
   EXPECT_TRUE(items[1].separatorBefore && items[1].enabled && !items[0].separatorBefore);
   using enum MenuEntry;
-  for (const MenuEntry entry : {ZoomIn, AfterZoom, QualityLow, AfterQuality, Play}) EXPECT_FALSE(table[entry].shown);
-  for (const MenuEntry entry : {Loop, AfterLoop, Rewind, BeforeSettings, Print}) EXPECT_TRUE(table[entry].shown);
+  for (const MenuEntry entry : {ZoomIn, AfterZoom, QualityLow, AfterQuality, Play})
+    EXPECT_FALSE(table[entry].shown);
+  for (const MenuEntry entry : {Loop, AfterLoop, Rewind, BeforeSettings, Print})
+    EXPECT_TRUE(table[entry].shown);
 }
 
 TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
@@ -216,13 +223,23 @@ TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
   EXPECT_EQ(parse(kAllSuppressed, 1, {0x17})->body.Bytes().size(), 1u);
 }
 
+// Its clock jumps past the scripts' time limit at every trace.
+struct StallingPlayer : TestPlayer {
+  void WriteTrace(std::string_view line) override {
+    TestPlayer::WriteTrace(line);
+    Stall(limits.timeoutMs + 1);
+  }
+};
+
 TEST(NativeLoopTest, EndsWithTheScriptsTime) {
-  for (const std::string call : {"join('')", "reverse()", "shift()", "concat()", "slice()", "splice(0)", "broadcastMessage('x')"}) {
-    TestPlayer player({.realtime = true});
-    player.PlayScript("#frame\n var a = new Array(2000000000); QSBroadcaster.initialize(a); a._listeners = a;"
-                      "trace('before'); a." + call + "; trace('after');", 8);
-    player.limits.timeoutMs = 1;
-    player.RunFrames();
+  for (const std::string call :
+       {"join('')", "reverse()", "shift()", "concat()", "slice()", "splice(0)", "broadcastMessage('x')"}) {
+    StallingPlayer player;
+    player.PlayScript(
+        "var a = new Array(2000000000); QSBroadcaster.initialize(a); a._listeners = a;"
+        "trace('before'); a." +
+            call + "; trace('after');",
+        8);
     EXPECT_EQ(player.TakeTrace(), "before\n") << call;
   }
 }
