@@ -223,11 +223,11 @@ TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
   EXPECT_EQ(parse(kAllSuppressed, 1, {0x17})->body.Bytes().size(), 1u);
 }
 
-// Its clock jumps past the scripts' time limit at every trace.
+// A script that traces has used up its time.
 struct StallingPlayer : TestPlayer {
   void WriteTrace(std::string_view line) override {
     TestPlayer::WriteTrace(line);
-    Stall(limits.timeoutMs + 1);
+    limits.timedSince -= limits.timeoutMs + 1;
   }
 };
 
