@@ -46,7 +46,7 @@ void ArithDctDecoder::LinkAlpha(ArithDctDecoder* alpha) {
 }
 
 ArithDctDecoder::Size ArithDctDecoder::CodedSize() const {
-  return {header_.columns * ArithDct::kMacroblockSize, header_.rows * ArithDct::kMacroblockSize};
+  return {header_.columns * Yuv::kMacroblockSize, header_.rows * Yuv::kMacroblockSize};
 }
 
 std::optional<ArithDctDecoder::Size> ArithDctDecoder::ParseHeader(std::span<const uint8_t> frame) {
@@ -88,7 +88,8 @@ bool ArithDctDecoder::Decode(std::span<const uint8_t> frame, Size shown) {
   budget_.AfterDecoding(Clock::SystemMicros() - start);
 
   if (shown.width < 1 || shown.height < 1 || shown.width > width || shown.height > height) return false;
-  Publish(PostProcess(), shown);
+  picture_ = PostProcess().Head(shown.width, shown.height);
+  picture_.fastColors = true;
   return true;
 }
 
@@ -133,26 +134,25 @@ void ArithDctDecoder::DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReade
         }
         const Plane& plane = current_[place.plane];
         Predict(place, macroblock.reference, macroblock.vectors[index]);
-        AddResidual(block, coefficients_.coefficientCount[end], steps, plane.At(place.x, place.y),
-                    plane.stride);
+        AddResidual(block, coefficients_.coefficientCount[end], steps, plane.At(place), plane.stride);
       }
     }
   }
 }
 
-void ArithDctDecoder::Predict(const ArithDct::BlockPlace& place, ArithDct::Reference reference,
-                              ArithDct::MotionVector vector) {
+void ArithDctDecoder::Predict(const Yuv::BlockPlace& place, ArithDct::Reference reference,
+                              Yuv::MotionVector vector) {
   using namespace ArithDct;
   const Plane plane = current_[place.plane];
   if (reference == Reference::None) {
     for (int y = 0; y < kBlockSize; ++y) std::memset(plane.At(place.x, place.y + y), kMidGray, kBlockSize);
   } else {
     const FrameBuffer& source = reference == Reference::Golden ? golden_ : previous_;
-    PredictBlock(header_, source[place.plane], place, vector, plane.At(place.x, place.y));
+    PredictBlock(header_, source[place.plane], place, vector, plane.At(place));
   }
 }
 
-const ArithDct::FrameBuffer& ArithDctDecoder::PostProcess() {
+const Yuv::FrameBuffer& ArithDctDecoder::PostProcess() {
   if (budget_.Level() == ArithDct::PostProcessLevel::Off) return previous_;
   const int64_t start = Clock::SystemMicros();
   for (size_t plane = 0; plane < previous_.Planes().size(); ++plane) {
@@ -160,19 +160,6 @@ const ArithDct::FrameBuffer& ArithDctDecoder::PostProcess() {
   }
   budget_.AfterFiltering(Clock::SystemMicros() - start);
   return filtered_;
-}
-
-void ArithDctDecoder::Publish(const ArithDct::FrameBuffer& buffer, Size shown) {
-  picture_ = {
-      .width = shown.width,
-      .height = shown.height,
-      .y = buffer[0].origin,
-      .u = buffer[1].origin,
-      .v = buffer[2].origin,
-      .lumaStride = static_cast<int>(buffer[0].stride),
-      .chromaStride = static_cast<int>(buffer[1].stride),
-      .fastColors = true,
-  };
 }
 
 DecodedFrameHead ArithDctDecoder::Picture() const {

@@ -9,11 +9,11 @@
 
 #include "foundation/memory.h"
 #include "video/arith_dct/coefficient_model.h"
-#include "video/arith_dct/frame_buffer.h"
 #include "video/arith_dct/frame_header.h"
 #include "video/arith_dct/macroblock_reader.h"
 #include "video/arith_dct/post_process_budget.h"
 #include "video/yuv/decoded_frame_head.h"
+#include "video/yuv/frame_buffer.h"
 
 namespace lirra {
 
@@ -45,17 +45,15 @@ class ArithDctDecoder : public Pooled {
   void DecodePicture(ArithDct::Partitions& partitions);
   template <typename TokenReader>
   void DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens);
-  void Predict(const ArithDct::BlockPlace& place, ArithDct::Reference reference,
-               ArithDct::MotionVector vector);
-  const ArithDct::FrameBuffer& PostProcess();
-  void Publish(const ArithDct::FrameBuffer& buffer, Size shown);
+  void Predict(const Yuv::BlockPlace& place, ArithDct::Reference reference, Yuv::MotionVector vector);
+  const Yuv::FrameBuffer& PostProcess();
   Size CodedSize() const;
 
   ArithDct::FrameHeader header_;
   ArithDct::CoefficientModel coefficients_;
   ArithDct::MacroblockReader macroblocks_;
   ArithDct::PostProcessBudget budget_;
-  ArithDct::FrameBuffer current_, previous_, golden_, filtered_;
+  Yuv::FrameBuffer current_, previous_, golden_, filtered_;
   bool lumaOnly_ = false;
   bool hasKeyFrame_ = false;  // Of the present size.
   int smoothedQuantizer_ = 0;

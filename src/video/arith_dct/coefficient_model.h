@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "video/arith_dct/bool_decoder.h"
+#include "video/yuv/block.h"
 
 namespace lirra::ArithDct {
 
 struct FrameHeader;
 
-inline constexpr int kCoefficients = 64;
 inline constexpr int kPlaneKinds = 2;  // Luma and chroma.
 inline constexpr int kTokenContexts = 3;
 inline constexpr int kBands = 6;
@@ -19,12 +19,6 @@ inline constexpr int kBands = 6;
 // One for each node of the token tree, and of the tree of zero runs with its six extra bits.
 using TokenProbabilities = std::array<Probability, 11>;
 using RunProbabilities = std::array<Probability, 14>;
-
-// The raster position of each index of the zig-zag order.
-inline constexpr std::array<uint8_t, kCoefficients> kZigZag = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 class CoefficientModel {
  public:

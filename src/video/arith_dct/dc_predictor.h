@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "video/arith_dct/frame_buffer.h"
 #include "video/arith_dct/macroblock.h"
+#include "video/yuv/frame_buffer.h"
 
 namespace lirra::ArithDct {
 

@@ -1,13 +1,12 @@
-// A macroblock is 16 x 16 pixels: four luma blocks in reading order, then one block each of U and V.
+// What a macroblock is predicted from. Vectors are in quarters of a luma pixel, or eighths of a chroma pixel.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace lirra::ArithDct {
+#include "video/yuv/block.h"
 
-inline constexpr int kLumaBlocks = 4;
-inline constexpr int kBlocks = 6;
+namespace lirra::ArithDct {
 
 enum class MacroblockMode : uint8_t {
   InterNoMv,
@@ -33,29 +32,9 @@ constexpr Reference ReferenceOf(MacroblockMode mode) {
   return golden ? Reference::Golden : Reference::Previous;
 }
 
-// In quarters of a luma pixel, which are eighths of a chroma pixel.
-struct MotionVector {
-  int16_t x = 0;
-  int16_t y = 0;
-
-  bool operator==(const MotionVector&) const = default;
-};
-
 struct Macroblock {
   Reference reference = Reference::None;
   std::array<MotionVector, kBlocks> vectors{};
-};
-
-// In pixels of the block's own plane.
-struct BlockPlace {
-  int plane;
-  int x;
-  int y;
-
-  static constexpr BlockPlace Of(int block, int row, int column) {
-    if (block >= kLumaBlocks) return {block - kLumaBlocks + 1, 8 * column, 8 * row};
-    return {0, 16 * column + 8 * (block % 2), 16 * row + 8 * (block / 2)};
-  }
 };
 
 }  // namespace lirra::ArithDct

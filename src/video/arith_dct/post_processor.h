@@ -2,7 +2,7 @@
 // busy blocks is damped. It works on a copy: later frames are predicted from the unfiltered picture.
 #pragma once
 
-#include "video/arith_dct/frame_buffer.h"
+#include "video/yuv/frame_buffer.h"
 
 namespace lirra::ArithDct {
 

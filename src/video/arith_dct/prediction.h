@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "video/arith_dct/frame_buffer.h"
 #include "video/arith_dct/frame_header.h"
 #include "video/arith_dct/macroblock.h"
 #include "video/arith_dct/routines.h"
+#include "video/yuv/frame_buffer.h"
 
 namespace lirra::ArithDct {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "video/arith_dct/frame_buffer.h"
+#include "video/yuv/frame_buffer.h"
 
 namespace lirra::ArithDct {
 namespace {

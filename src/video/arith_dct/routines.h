@@ -60,8 +60,6 @@ struct Routines {
   void (*dering)(uint8_t* block, ptrdiff_t stride, DeringWeights weights);
 };
 
-constexpr uint8_t ClampSample(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
-
 // A small step is a block artifact and is corrected in full; one of twice the limit is left as a true edge.
 inline int BoundedCorrection(int step, int limit) {
   const int size = std::max(limit - std::abs(std::abs(step) - limit), 0);

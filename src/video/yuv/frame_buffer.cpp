@@ -1,9 +1,9 @@
-#include "video/arith_dct/frame_buffer.h"
+#include "video/yuv/frame_buffer.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace lirra::ArithDct {
+namespace lirra::Yuv {
 
 void Plane::CopyRows(const Plane& source, int first, int count) const {
   for (int y = first; y < first + count; ++y) std::memcpy(At(0, y), source.At(0, y), width);
@@ -43,6 +43,20 @@ bool FrameBuffer::Allocate(int width, int height, bool lumaOnly) {
   return true;
 }
 
+void FrameBuffer::Fill(uint8_t sample) { std::fill(storage_.begin(), storage_.end(), sample); }
+
+DecodedFrameHead FrameBuffer::Head(int width, int height) const {
+  return {
+      .width = width,
+      .height = height,
+      .y = planes_[0].origin,
+      .u = planes_[1].origin,
+      .v = planes_[2].origin,
+      .lumaStride = static_cast<int>(planes_[0].stride),
+      .chromaStride = static_cast<int>(planes_[1].stride),
+  };
+}
+
 void FrameBuffer::DropChroma() { planeCount_ = std::min<size_t>(planeCount_, 1); }
 
 void FrameBuffer::ExtendBorders() const {
@@ -53,4 +67,4 @@ void FrameBuffer::CopyFrom(const FrameBuffer& source) {
   std::copy(source.storage_.begin(), source.storage_.end(), storage_.begin());
 }
 
-}  // namespace lirra::ArithDct
+}  // namespace lirra::Yuv
