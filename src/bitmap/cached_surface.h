@@ -9,6 +9,8 @@
 namespace lirra {
 
 class DisplayObject;
+class Scale9;
+struct DrawTarget;
 struct RenderState;
 
 struct CacheSettings {
@@ -32,6 +34,10 @@ class CachedSurface : public RenderSurface {
   // Moves the state and the point into the cache. False when the point lies outside.
   bool HitTestPoint(RenderState& state, Point& point) const;
   void Reset();
+  // False when the object has to be drawn directly, with the target and the state as they are left.
+  bool Draw(DisplayObject& object, DrawTarget& target, RenderState& state, const Scale9* grid);
+  // Adds the edges of its scroll rectangle's clip to a pass again.
+  void ApplyToContext(RasterContext& context);
 
   CacheSettings requested;
   CacheSettings applied;  // At the last layout.
@@ -40,6 +46,7 @@ class CachedSurface : public RenderSurface {
   Rect outputArea = Rect::Empty();  // areaInParent with the filters' margins.
   FilterList filters;
   bool filtersChanged = false;
+  Matrix offsetMatrix;  // Moves the object into the cache; while there is none, it is the next.
   Matrix scrollOffset;
   Rect areaInParent = Rect::Empty();
 };

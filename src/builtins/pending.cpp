@@ -1,5 +1,7 @@
 // Operations that are declared and called, but not built yet.
 
+#include "builtins/clip_creation.h"
+#include "builtins/geometry_objects.h"
 #include "builtins/sound_id3.h"
 #include "builtins/interval_manager.h"
 #include "builtins/local_connection.h"
@@ -7,6 +9,9 @@
 
 namespace lirra {
 
+void ClipCreation::CreateEmptyMovieClip(NativeCall&) {}
+ScriptValue GeometryObjects::NewRectangle(NativeCall&, int, int, int, int) { return {}; }
+// ----
 IntervalManager::IntervalManager(Player&) {}
 void IntervalManager::Service() {}
 void IntervalManager::ServiceShort() {}

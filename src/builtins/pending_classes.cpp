@@ -41,7 +41,6 @@ void NativeColor(NativeCall&) {}
 // ----
 void NativeMovieClip(NativeCall&) {}
 // ----
-void NativeMovieClipDrawing(NativeCall&) {}
 // ----
 void NativeColorTransform(NativeCall&) {}
 // ----

@@ -218,6 +218,8 @@ class DisplayObject : public CollectedObject {
 
   // The context that its own render objects are built for.
   RasterContext& TargetRasterContext() const;
+  // From version 8 an object that has no width or no height under the matrix shows nothing at all.
+  bool IsSqueezedFlat(const Matrix& toDevice) const;
   // Builds them unless it has them. Null when there is nothing to show.
   RenderNodes* BuildRenderObjects(const RenderState& state, const Scale9* grid, Strokes strokes);
   void FreeRenderNodes();
@@ -255,6 +257,10 @@ class DisplayObject : public CollectedObject {
   bool HadBitmapCache() const;
   // The surface that its children draw into.
   RenderSurface* RenderSurfaceFor() const;
+  // Those of its subtree with the margins of filters. It brings each cache's own bounds up to date.
+  Rect BoundsWithCaches(const Matrix& parentToDevice);
+  // Invalidates an area of the stage in the caches that the object is in.
+  void InvalidateCachedAncestors(const Rect& area);
 
  private:
   friend class WeakDisplayObject;

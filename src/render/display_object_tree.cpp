@@ -39,6 +39,12 @@ void DisplayObject::InsertChild(DisplayObject& child, DisplayObject* before) {
 
 void DisplayObject::Unlink() {
   if (!listOwner_) return;
+  // What a clip layer hid lies outside its own area.
+  if (Ext().clipDepth != 0) {
+    parent_->flags.childrenDirty = true;
+    MarkAncestorsDirty();
+    display_.rebuildNeeded = true;
+  }
   (previousSibling_ ? previousSibling_->nextSibling_ : listOwner_->firstChild_) = nextSibling_;
   if (nextSibling_) nextSibling_->previousSibling_ = previousSibling_;
   if (listOwner_->searchStart_ == this) listOwner_->searchStart_ = previousSibling_;

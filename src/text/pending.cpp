@@ -1,11 +1,26 @@
 // Operations that are declared and called, but not built yet.
 
+#include "text/advanced_text_run.h"
+#include "text/text_render.h"
 #include "text/focus_text_state.h"
 #include "text/text_field.h"
 #include "text/text_render_settings.h"
 
 namespace lirra {
 
+AdvancedTextRun::AdvancedTextRun(DisplayObject&, TextField*, const Matrix&) {}
+void AdvancedTextRun::Setup(RenderNodes&) {}
+double AdvancedTextRun::SizeFactor() const { return {}; }
+bool TextRender::IsAdvanced(DisplayObject&) { return {}; }
+void TextRender::RenderGlyph(AdvancedTextRun&, const PlacedGlyph&) {}
+// ----
+bool TextField::UsesEmbeddedFonts() const { return {}; }
+void TextField::SetRenderState(const RenderState&) {}
+void TextField::DrawText(BitmapDcScope*, const Rect*) {}
+void TextField::DrawToDeviceBitmap(const DrawTarget&, RenderState&) {}
+const RenderNodes* TextField::BoxNodes() const { return {}; }
+const RenderNodes* TextField::ClipNodes() const { return {}; }
+// ----
 TextRenderSettings::TextRenderSettings(DisplayObject&) {}
 TextField::TextField(DisplayObject&) {}
 void TextField::Destroy() {}

@@ -12,7 +12,11 @@
 
 namespace lirra {
 
+class BitmapDcScope;
 class DisplayObject;
+struct DrawTarget;
+struct RenderNodes;
+struct RenderState;
 struct KeyEvent;
 
 struct TextLink {
@@ -84,6 +88,18 @@ class TextField : public CollectedObject {
   // True when the text may have changed.
   bool EditCommand(const KeyEvent& key);
   EditMenuFlags EditMenuState();
+
+  bool UsesEmbeddedFonts() const;
+  // Takes the color transform and the blend stack for the drawing that follows.
+  void SetRenderState(const RenderState& state);
+  // The clip is in pixels. Without a target it builds the two below, and its glyphs into its object's render
+  // nodes, which exist by then.
+  void DrawText(BitmapDcScope* target, const Rect* clip);
+  // For system fonts inside a blend layer: draws into a bitmap of its own and adds that to the pass.
+  void DrawToDeviceBitmap(const DrawTarget& target, RenderState& state);
+  // What lies under the text unclipped, and the clip around the text. Either may be null.
+  const RenderNodes* BoxNodes() const;
+  const RenderNodes* ClipNodes() const;
 };
 
 }  // namespace lirra

@@ -20,6 +20,7 @@
 #include "player/actions/action_list.h"
 #include "player/display/timeline_list.h"
 #include "player/view/view_state.h"
+#include "render/dirty_rect_list.h"
 #include "render/display_object.h"
 #include "render/render_state.h"
 
@@ -131,9 +132,10 @@ class Display : public Pooled {
 
   // ---- Repaint (player/repaint) ------------------------------------------------------------------------
 
-  static constexpr uint32_t kNoBackground = 0xFFFFFFFF;
+  static constexpr uint32_t kDefaultBackground = 0xFFFFFFFF;
+  static constexpr uint32_t kNoBackground = 0;  // The stage is drawn over what the buffer holds.
 
-  uint32_t backgroundColor = kNoBackground;  // 0xAABBGGRR, as is the outline's.
+  uint32_t backgroundColor = kDefaultBackground;  // 0xAABBGGRR, as is the outline's.
   int backgroundPriority = 0;
   uint32_t redrawOutlineColor = 0xFF0000FF;
   bool rebuildNeeded = false;  // Something was invalidated or removed since the last dirty walk.
@@ -141,12 +143,25 @@ class Display : public Pooled {
   bool drawingIntoBitmapData = false;
   bool editTextUsesDeviceFonts = false;
   std::optional<std::string> printTargetPath;
+  DisplayObject* printedClip = nullptr;  // While it is set, nothing else is drawn.
+  bool vectorOutput = false;             // Edges are built for a printer's paths.
+  DirtyRectList screenRects;             // In pixels: what the window has yet to be given.
 
   void SetBackground(Rgba8 color, int priority);
   void ResetBackground();
   void SetSurfaceBitmap(DibBitmap* bitmap);
   void RefreshSurface();
+  void InvalidateAll();
+  // In sub-pixels.
+  void InvalidateRect(const Rect& area);
+  // Without an object, for the tracked button.
   void InvalidateFocusBounds(DisplayObject* object);
+  // Runs the dirty walk.
+  void RebuildIfNeeded();
+  DirtyRectList CollectScreenRects();
+  void DrawDirtyRegions();
+  // Adds the focus frame to the surface's pass, if that is where it lies.
+  void DrawFocusRect(RenderSurface& target);
 
   // ---- Mouse and focus (player/input) ------------------------------------------------------------------
 
@@ -168,6 +183,7 @@ class Display : public Pooled {
   // True when handlers of the clip or of its descendants were queued.
   bool DispatchUnload(DisplayObject& clip);
   void ParkForUnload(DisplayObject& clip);
+  void RenderRect(const Rect& pixels);
   void InstallStageMatrix(const Matrix& matrix, int factor);
 
   GcRoot gcRoot_;

@@ -30,6 +30,7 @@ void Display::InstallStageMatrix(const Matrix& matrix, int factor) {
   }
   installed = matrix;
   raster->SetFactor(factor);
+  raster->ditherMode = factor == 1 ? DitherMode::Ordered : DitherMode::ErrorDiffusion;
   raster->smoothBitmaps = smooth;
   raster->bestQuality = bitmapSwitches.best;
   RefreshSurface();

@@ -61,6 +61,8 @@ class BitmapBuffer {
   // The pixel at (x, y), or the nearest one that there is.
   Pixel SampleNearestClamped(int x, int y) const;
 
+  bool cleared = false;  // A video hides this picture until its next frame.
+
  private:
   struct Storage;
 

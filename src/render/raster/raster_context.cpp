@@ -35,6 +35,7 @@ void RasterContext::Attach(DibBitmap& target, const Rect* clip, int factor) {
   attachedVersion_ = ContentVersion();
   pixelClip_ = clip ? Rect::Intersect(target.Bounds(), *clip) : target.Bounds();
   subPixelClip_ = ScaleRectUp(pixelClip_);
+  passFills_.clear();
   BeginPass();
 }
 

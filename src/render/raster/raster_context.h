@@ -46,6 +46,9 @@ class RasterContext {
   const Rect& PixelClip() const { return pixelClip_; }
   const Rect& SubPixelClip() const { return subPixelClip_; }
 
+  // A fill that lasts until the next Attach, for what belongs to a pass rather than to an object.
+  RasterFill& NewPassFill() { return AddFill(passFills_, this); }
+
   void BeginPass();
   // Adds an object. Its fills show only inside `clip`, a fill of kind Clip, and inside that fill's own clip.
   // The stack's innermost layer becomes a new group, and gains an entry for these fills if it blends.
@@ -89,6 +92,7 @@ class RasterContext {
   std::function<int()> contentVersion_;
   GradientRampCache* ramps_ = nullptr;
   std::unique_ptr<EdgeTable> edges_;
+  FillList passFills_;
   DibBitmap* target_ = nullptr;
   Rect pixelClip_;
   Rect subPixelClip_;

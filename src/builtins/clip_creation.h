@@ -1,0 +1,13 @@
+// The methods with which scripts make clips.
+#pragma once
+
+namespace lirra {
+
+struct NativeCall;
+
+namespace ClipCreation {
+
+void CreateEmptyMovieClip(NativeCall& call);
+
+}  // namespace ClipCreation
+}  // namespace lirra

@@ -1,0 +1,124 @@
+#include "render/shapes/shape_builder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "player/movie/character_record.h"
+#include "render/raster/fill_records.h"
+#include "render/raster/raster_context.h"
+#include "render/render_nodes.h"
+#include "render/render_state.h"
+#include "render/shapes/fill_mapping.h"
+#include "render/shapes/shape_parser.h"
+
+namespace lirra {
+namespace {
+
+Curve BlendCurves(const Curve& start, const Curve& end, int32_t ratio) {
+  return {Point::Interpolate(start.anchor0, end.anchor0, ratio), Point::Interpolate(start.control, end.control, ratio),
+          Point::Interpolate(start.anchor1, end.anchor1, ratio), start.isLine && end.isLine};
+}
+
+class ShapeBuild {
+ public:
+  ShapeBuild(const ShapeInstance& shape, RenderNodes& nodes)
+      : shape_(shape),
+        nodes_(nodes),
+        body_(shape.character.body.Bytes()),
+        parser_(body_, shape.state.matrix, shape.grid),
+        styles_(shape, parser_.Stream(), nodes),
+        tracer_(nodes.edges, nodes.settings, shape.grid ? OutlineTracer::Mode::EdgesOnGrid : OutlineTracer::Mode::Edges) {
+    if (MeasuresInShape()) {
+      tracer_.SetBoundsMatrix(Matrix::Invert(shape.state.matrix.AsFloat(), nodes.settings.version));
+    }
+  }
+
+  void Run() {
+    const bool isMorph = shape_.character.type == CharacterType::MorphShape;
+    if (isMorph ? BeginMorph() : styles_.ReadStyles()) TraceRecords();
+    FillMapping{nodes_.context, shape_.state.matrix, shape_.character.ContentVersion(), MeasuresInShape()}.InvertAll(nodes_.fills);
+  }
+
+ private:
+  // Bounds on the device say nothing about how to stretch a fill that is turned.
+  bool MeasuresInShape() const { return shape_.grid && !shape_.state.matrix.IsPositiveScaleOnly(); }
+
+  bool BeginMorph() {
+    const uint64_t endOffset = sizeof(uint32_t) + uint64_t{parser_.Stream().ReadU32()};
+    endParser_.emplace(body_.subspan(std::min<uint64_t>(endOffset, body_.size())), shape_.state.matrix, shape_.grid);
+    endParser_->ReadIndexBits();
+    return styles_.ReadMorphStyles();
+  }
+
+  void TraceRecords() {
+    parser_.ReadIndexBits();
+    while (const auto record = parser_.NextRecord()) {
+      if (!(record->isEdge ? AddEdge() : ChangeStyles(*record))) break;
+    }
+    tracer_.EndStroke();
+  }
+
+  bool AddEdge() {
+    const Segment& start = parser_.Edge();
+    if (!endParser_) {
+      tracer_.Add(start);
+      return true;
+    }
+    if (!ReadEndEdge()) return false;
+    const Segment& end = endParser_->Edge();
+    tracer_.Add({BlendCurves(start.plain, end.plain, shape_.ratio), BlendCurves(start.onGrid, end.onGrid, shape_.ratio)});
+    return true;
+  }
+
+  bool ReadEndEdge() {
+    while (const auto record = endParser_->NextRecord()) {
+      if (record->isEdge) return true;
+      if (record->hasNewStyles) break;
+    }
+    return false;
+  }
+
+  bool ChangeStyles(const ShapeRecord& record) {
+    if (record.hasNewStyles) {
+      if (!styles_.ReadStyles()) return false;
+      parser_.ReadIndexBits();
+    }
+    if (record.changesFills) {
+      RasterFill* side0 = styles_.Fill(parser_.Fill0());
+      RasterFill* side1 = styles_.Fill(parser_.Fill1());
+      tracer_.SetFills(side0, endParser_ && side0 == side1 ? nullptr : side1);
+    }
+    if (record.moves || record.changesLine) {
+      tracer_.EndStroke();
+      // A line without width is a hairline in a shape, and nothing in a morph.
+      const LineStyle* line = styles_.Line(parser_.Line());
+      if (line && !(endParser_ && line->width == 0)) tracer_.BeginStroke(*line);
+    }
+    return true;
+  }
+
+  const ShapeInstance& shape_;
+  RenderNodes& nodes_;
+  std::span<const uint8_t> body_;
+  ShapeParser parser_;
+  std::optional<ShapeParser> endParser_;  // A morph's second outline, whose edges pair with the first's.
+  ShapeStyles styles_;
+  OutlineTracer tracer_;
+};
+
+}  // namespace
+
+void ShapeBuilder::Build(const ShapeInstance& shape, RenderNodes& nodes) { ShapeBuild(shape, nodes).Run(); }
+
+void ShapeBuilder::BuildGlyph(std::span<const uint8_t> outline, const Matrix& matrix, RasterFill& fill, RenderNodes& nodes) {
+  ShapeParser parser(outline, matrix);
+  EdgeBuilder builder(nodes.edges, nodes.settings);
+  const auto fillOf = [&fill](uint32_t index) { return index == 1 ? &fill : nullptr; };
+  parser.ReadIndexBits();
+  for (auto record = parser.NextRecord(); record && !record->hasNewStyles; record = parser.NextRecord()) {
+    if (record->isEdge) builder.AddCurve(parser.Edge().plain);
+    if (record->changesFills) builder.SetFills(fillOf(parser.Fill0()), fillOf(parser.Fill1()), EdgeRule::NonZero);
+  }
+}
+
+}  // namespace lirra

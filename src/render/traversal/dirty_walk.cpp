@@ -1,0 +1,182 @@
+// The walk that turns dirty marks into dirty rectangles. It enters only marked subtrees, and leaves every object
+// that it visits clean, with its bounds up to date and without render objects that have gone stale.
+
+#include <optional>
+#include <utility>
+
+#include "bitmap/bitmap_fill_ref.h"
+#include "bitmap/cached_surface.h"
+#include "player/display/display.h"
+#include "player/movie/character_record.h"
+#include "render/display_object.h"
+#include "render/render_state.h"
+#include "render/scale9.h"
+#include "text/text_field.h"
+
+namespace lirra {
+namespace {
+
+// What an object takes over from its ancestors.
+struct Inherited {
+  bool VisitsAll() const { return dirty || subtreeChanged; }
+
+  bool dirty = false;
+  bool subtreeChanged = false;
+  bool hidden = false;
+  bool clips = false;  // It is part of a mask or a clip layer, which take effect even when they are hidden.
+  const Scale9* grid = nullptr;
+};
+
+void CollectDirty(DisplayObject& object, const RenderState& parent, Inherited inherited);
+
+void JoinParentsSurface(DisplayObject& object) {
+  if (!object.Parent()) return;
+  object.surface = object.GetDisplay().cachedSurfacesPresent ? object.Parent()->RenderSurfaceFor() : object.Parent()->surface;
+}
+
+// Whether anything has changed in the part of a mask that lies over the cache.
+bool MaskChangedOver(DisplayObject& mask, const CachedSurface& cache) {
+  if (mask.HasBitmapCache() && mask.Ext().cachedSurface->enabled) {
+    return mask.Ext().cachedSurface->changed || mask.Ext().cachedSurface->filtersChanged;
+  }
+  if (!mask.surface || !mask.surface->changed) return false;
+  // A mask with a cache of its own could lead back here.
+  if (!mask.HasBitmapCache()) mask.CollectDirtyRects(mask.ParentRenderState());
+  Rect changed = mask.surface->dirtyUnion;
+  const Point origin = mask.SumCacheOffsets();
+  changed.Offset(origin.x, origin.y);
+  return Rect::Intersects(changed, cache.areaInParent);
+}
+
+// A cache holds its object's pixels already masked. True when all of them are stale for that reason.
+bool FollowMask(DisplayObject& object, CachedSurface& cache) {
+  DisplayObject* mask = object.Ext().maskLink;
+  if (!cache.enabled || !mask) return false;
+  if (object.flags.isMask) return object.flags.dirty;
+  cache.rebuildRequested |= object.flags.dirty || mask->flags.dirty;
+  // A mask that holds the object is being walked already.
+  if (object.IsSelfOrAncestorOf(mask) || !MaskChangedOver(*mask, cache)) return false;
+  cache.InvalidateRect(cache.bounds, true);
+  cache.rebuildRequested = true;
+  return true;
+}
+
+// False when nothing in the cache needs a visit.
+bool LayOutCache(DisplayObject& object, RenderState& state, Inherited& inherited) {
+  CachedSurface& cache = *object.Ext().cachedSurface;
+  JoinParentsSurface(object);
+  const bool maskChanged = FollowMask(object, cache);
+  if (cache.UpdateLayout(object, state) || maskChanged) {
+    inherited.dirty = true;
+    return true;
+  }
+  // The same pixels will do, wherever they now go.
+  object.flags.dirty = inherited.dirty = false;
+  if (inherited.subtreeChanged || object.flags.subtreeChanged) object.surface->InvalidateRect(cache.outputArea, true);
+  return cache.changed || object.flags.descendantDirty || object.flags.childrenDirty;
+}
+
+// True when only some pixels of an attached bitmap have changed, and these are now dealt with.
+bool InvalidateChangedPixels(DisplayObject& object, const Matrix& toDevice) {
+  const auto* attached = object.character->As<AttachedBitmapCharacter>();
+  if (!attached->fill || attached->fill->changed.IsEmpty()) return false;
+  Rect changed = std::exchange(attached->fill->changed, Rect::Empty());
+  changed.Scale(kTwipsPerPixel);
+  object.surface->InvalidateRect(Rect::TransformBounds(toDevice, changed), true);
+  if (!attached->fill->buffer.HasPixels() || object.ComputeBounds(toDevice) != object.lastBounds) return false;
+  object.flags.dirty = false;
+  return true;
+}
+
+// False when the walk need go no further.
+bool FollowCaches(DisplayObject& object, RenderState& state, Inherited& inherited) {
+  if (object.HasBitmapCache()) {
+    object.treeBounds.SetHuge();
+    return LayOutCache(object, state, inherited);
+  }
+  if (object.HadBitmapCache()) {
+    object.surface->InvalidateRect(object.Ext().cachedSurface->outputArea, true);
+    object.Ext().cachedSurface->Reset();
+    inherited.dirty = true;
+  }
+  const bool onlyItselfDirty = object.flags.dirty && !object.flags.subtreeChanged && !inherited.VisitsAll();
+  return !(onlyItselfDirty && object.Is(CharacterType::AttachedBitmap) && InvalidateChangedPixels(object, state.matrix));
+}
+
+// A grid moves a shape's points apart from where its matrix would put them.
+Rect BoundsOnGrid(DisplayObject& object, const Scale9& grid) {
+  Rect local = object.LocalBounds(true);
+  if (const auto* morph = object.character->As<MorphCharacter>()) local = Rect::Union(local, morph->endBounds);
+  Rect bounds = Rect::Empty();
+  for (int corner = 0; corner < 4 && !local.IsEmpty(); ++corner) bounds.AddPoint(grid.MapPoint(local.AnchorPoint(corner)));
+  return bounds;
+}
+
+void InvalidateOldAndNewArea(DisplayObject& object, const Matrix& toDevice, const Inherited& inherited) {
+  object.FreeRenderNodes();
+  if (object.flags.drawn) object.surface->InvalidateRect(object.lastBounds, true);
+  object.flags.drawn = false;
+  JoinParentsSurface(object);
+  object.lastBounds = object.ComputeBounds(toDevice);
+  if (inherited.grid) object.lastBounds = Rect::Union(object.lastBounds, BoundsOnGrid(object, *inherited.grid));
+  if (!inherited.hidden && !object.lastBounds.IsEmpty()) object.surface->InvalidateRect(object.lastBounds, true);
+  if (TextField* field = object.EditText()) field->ClearRedrawRequest();
+}
+
+// A clip layer that begins or ceases to clip changes its siblings outside its own area.
+bool SwitchesClipping(const DisplayObject& layer, const RenderState& parent) {
+  const bool changed = layer.flags.dirty || layer.flags.descendantDirty;
+  return changed && (!layer.flags.drawn || layer.IsSqueezedFlat(Matrix::Concat(layer.matrix, parent.matrix)));
+}
+
+// Returns the bounds of their subtrees.
+Rect CollectDirtyChildren(DisplayObject& object, const RenderState& state, Inherited inherited) {
+  Rect bounds = Rect::Empty();
+  for (DisplayObject* child = object.FirstChild(); child; child = child->NextSibling()) {
+    if (inherited.VisitsAll() || child->flags.dirty || child->flags.descendantDirty) {
+      if (child->Ext().clipDepth != 0 && SwitchesClipping(*child, state)) inherited.dirty = true;
+      CollectDirty(*child, state, inherited);
+    }
+    bounds = Rect::Union(bounds, child->treeBounds);
+  }
+  return bounds;
+}
+
+void CollectDirty(DisplayObject& object, const RenderState& parent, Inherited inherited) {
+  const bool cachesPresent = object.GetDisplay().cachedSurfacesPresent;
+  RenderState state{parent.matrix, parent.colorTransform, {}};
+  state.ConcatTransforms(object);
+  DisplayFlags& flags = object.flags;
+  if (cachesPresent && !FollowCaches(object, state, inherited)) {
+    flags.subtreeChanged = false;
+    return;
+  }
+
+  const bool cached = cachesPresent && object.HasBitmapCache();
+  const std::optional<Scale9> grid = object.Scale9State(parent.matrix, inherited.grid);
+  // A cache with a grid is redrawn whole anyway, and has coordinates of its own.
+  inherited.grid = grid && !cached ? &*grid : nullptr;
+  // The regions of a grid follow the bounds of all that is in it.
+  inherited.dirty |= flags.dirty || (!object.Ext().scale9Grid.IsEmpty() && flags.descendantDirty);
+  inherited.subtreeChanged |= flags.subtreeChanged;
+  inherited.clips |= flags.isMask || object.Ext().clipDepth != 0;
+  inherited.hidden = !inherited.clips && (inherited.hidden || (inherited.dirty && !flags.visible));
+  if (inherited.dirty) InvalidateOldAndNewArea(object, state.matrix, inherited);
+
+  inherited.dirty |= flags.childrenDirty;
+  flags.dirty = flags.descendantDirty = flags.subtreeChanged = flags.childrenDirty = false;
+  const Rect childBounds = CollectDirtyChildren(object, state, inherited);
+  object.treeBounds = cached ? Rect::Huge() : Rect::Union(object.lastBounds, childBounds);
+
+  if (!cached) return;
+  object.Ext().cachedSurface->RenderDirty(*object.surface);
+  object.Ext().cachedSurface->changed = false;
+}
+
+}  // namespace
+
+void DisplayObject::CollectDirtyRects(const RenderState& parent) {
+  if (flags.dirty || flags.descendantDirty) CollectDirty(*this, parent, {});
+}
+
+}  // namespace lirra
