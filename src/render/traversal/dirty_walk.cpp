@@ -1,5 +1,5 @@
-// The walk that turns dirty marks into dirty rectangles. It enters only marked subtrees, and leaves every object
-// that it visits clean, with its bounds up to date and without render objects that have gone stale.
+// The walk that turns dirty marks into dirty rectangles. It enters only marked subtrees, and leaves every
+// object that it visits clean, with its bounds up to date and without render objects that have gone stale.
 
 #include <optional>
 #include <utility>
@@ -31,7 +31,8 @@ void CollectDirty(DisplayObject& object, const RenderState& parent, Inherited in
 
 void JoinParentsSurface(DisplayObject& object) {
   if (!object.Parent()) return;
-  object.surface = object.GetDisplay().cachedSurfacesPresent ? object.Parent()->RenderSurfaceFor() : object.Parent()->surface;
+  object.surface = object.GetDisplay().cachedSurfacesPresent ? object.Parent()->RenderSurfaceFor()
+                                                             : object.Parent()->surface;
 }
 
 // Whether anything has changed in the part of a mask that lies over the cache.
@@ -66,13 +67,15 @@ bool LayOutCache(DisplayObject& object, RenderState& state, Inherited& inherited
   CachedSurface& cache = *object.Ext().cachedSurface;
   JoinParentsSurface(object);
   const bool maskChanged = FollowMask(object, cache);
+  const bool wasEnabled = cache.enabled;
   if (cache.UpdateLayout(object, state) || maskChanged) {
-    inherited.dirty = true;
+    inherited.dirty |= wasEnabled || cache.enabled;
     return true;
   }
   // The same pixels will do, wherever they now go.
-  object.flags.dirty = inherited.dirty = false;
-  if (inherited.subtreeChanged || object.flags.subtreeChanged) object.surface->InvalidateRect(cache.outputArea, true);
+  object.flags.dirty = false;
+  if (inherited.subtreeChanged || object.flags.subtreeChanged)
+    object.surface->InvalidateRect(cache.outputArea, true);
   return cache.changed || object.flags.descendantDirty || object.flags.childrenDirty;
 }
 
@@ -83,7 +86,8 @@ bool InvalidateChangedPixels(DisplayObject& object, const Matrix& toDevice) {
   Rect changed = std::exchange(attached->fill->changed, Rect::Empty());
   changed.Scale(kTwipsPerPixel);
   object.surface->InvalidateRect(Rect::TransformBounds(toDevice, changed), true);
-  if (!attached->fill->buffer.HasPixels() || object.ComputeBounds(toDevice) != object.lastBounds) return false;
+  if (!attached->fill->buffer.HasPixels() || object.ComputeBounds(toDevice) != object.lastBounds)
+    return false;
   object.flags.dirty = false;
   return true;
 }
@@ -100,15 +104,18 @@ bool FollowCaches(DisplayObject& object, RenderState& state, Inherited& inherite
     inherited.dirty = true;
   }
   const bool onlyItselfDirty = object.flags.dirty && !object.flags.subtreeChanged && !inherited.VisitsAll();
-  return !(onlyItselfDirty && object.Is(CharacterType::AttachedBitmap) && InvalidateChangedPixels(object, state.matrix));
+  return !(onlyItselfDirty && object.Is(CharacterType::AttachedBitmap) &&
+           InvalidateChangedPixels(object, state.matrix));
 }
 
 // A grid moves a shape's points apart from where its matrix would put them.
 Rect BoundsOnGrid(DisplayObject& object, const Scale9& grid) {
   Rect local = object.LocalBounds(true);
-  if (const auto* morph = object.character->As<MorphCharacter>()) local = Rect::Union(local, morph->endBounds);
+  if (const auto* morph = object.character->As<MorphCharacter>())
+    local = Rect::Union(local, morph->endBounds);
   Rect bounds = Rect::Empty();
-  for (int corner = 0; corner < 4 && !local.IsEmpty(); ++corner) bounds.AddPoint(grid.MapPoint(local.AnchorPoint(corner)));
+  for (int corner = 0; corner < 4 && !local.IsEmpty(); ++corner)
+    bounds.AddPoint(grid.MapPoint(local.AnchorPoint(corner)));
   return bounds;
 }
 
@@ -118,8 +125,10 @@ void InvalidateOldAndNewArea(DisplayObject& object, const Matrix& toDevice, cons
   object.flags.drawn = false;
   JoinParentsSurface(object);
   object.lastBounds = object.ComputeBounds(toDevice);
-  if (inherited.grid) object.lastBounds = Rect::Union(object.lastBounds, BoundsOnGrid(object, *inherited.grid));
-  if (!inherited.hidden && !object.lastBounds.IsEmpty()) object.surface->InvalidateRect(object.lastBounds, true);
+  if (inherited.grid)
+    object.lastBounds = Rect::Union(object.lastBounds, BoundsOnGrid(object, *inherited.grid));
+  if (!inherited.hidden && !object.lastBounds.IsEmpty())
+    object.surface->InvalidateRect(object.lastBounds, true);
   if (TextField* field = object.EditText()) field->ClearRedrawRequest();
 }
 
