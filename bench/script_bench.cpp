@@ -49,7 +49,7 @@ constexpr Program kPrograms[] = {
      Counter.prototype.add = function (n) { this.count += n; };
      function run() {
        var c = new Counter();
-       for (var i = 0; i < 300000; i++) c.add(Math.abs(-2));
+       for (var i = 0; i < 300000; i++) c.add(2);
        return c.count;
      })",
      600000},

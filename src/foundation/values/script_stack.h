@@ -20,7 +20,7 @@ class ScriptStack {
   explicit ScriptStack(Gc& gc) : root_(gc, nullptr, 0) {}
 
   // If the stack cannot grow, the value is lost and memory counts as exhausted.
-  void Push(ScriptValue value) {
+  [[gnu::always_inline]] void Push(ScriptValue value) {
     if (top_ == items_.end() && !Grow()) [[unlikely]]
       return;
     *top_++ = value;

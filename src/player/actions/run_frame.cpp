@@ -33,7 +33,9 @@ void RunFrame::ForgetTimeline(const Timeline& timeline) {
 }
 
 void RunFrame::Clear() {
-  static_cast<RunFrameState&>(*this) = {};
+  // Copying a blank is several times faster than building one in place.
+  static const RunFrameState kBlank;
+  static_cast<RunFrameState&>(*this) = kBlank;
   cellsRoot_.SetRange(nullptr, 0);
   block.reset();
   handlers.clear();

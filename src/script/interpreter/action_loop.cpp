@@ -8,6 +8,7 @@
 #include "debugger/debugger_client.h"
 #include "script/interpreter/action_table.h"
 #include "script/interpreter/fused_branch.h"
+#include "script/lookup/plain_members.h"
 #include "script/objects/constant_table.h"
 
 namespace lirra {
@@ -26,9 +27,18 @@ constexpr size_t kMaxValueStackSize = size_t{1} << 22;
   if (ReserveOperands(player, 0)) player.CheckScriptTime();
 }
 
+// A literal in a loop is boxed once. NaN never compares equal here, so each keeps an identity of its own.
+ScriptValue BoxLiteral(Player& player, double x) {
+  constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+  auto& boxes = player.run.literalBoxes;
+  ScriptValue& box = boxes[(std::bit_cast<uint64_t>(x) * kGoldenRatio >> 58) % boxes.size()];
+  if (box.Tag() != ValueTag::Double || box.AsDouble() != x) box = ScriptValue::FromNumber(player.gc, x);
+  return box;
+}
+
 // The position, the stack top and the action count live in machine registers here. The actions that cannot
-// run a script are done in place: those that move values, and arithmetic on plain numbers. For any other the
-// state is written back and its handler is called.
+// run a script are done in place: those that move values, arithmetic on numbers, and plain members. For any
+// other the state is written back and its handler is called.
 class ActionLoop {
  public:
   explicit ActionLoop(ActionContext& context)
@@ -43,7 +53,7 @@ class ActionLoop {
       if (code == ActionCode::Push) {
         if (!PushValues()) return Leave(Flow::EndOfCode);
       } else if (RunInPlace(code)) {
-        context_.lastName = {};
+        if (code != ActionCode::GetMember) context_.lastName = {};
       } else if (const Flow flow = RunHandler(code); flow != Flow::Continue) {
         return flow;
       }
@@ -142,20 +152,19 @@ class ActionLoop {
           data, [&](size_t n) { return n < registers_.size() ? registers_[n] : ScriptValue(); });
     }
     if (type == PushType::Constant8) return PushConstant<uint8_t>(data);
-    Gc& gc = context_.player.gc;
+    Player& player = context_.player;
     if (type == PushType::Integer)
-      return PushData<int32_t>(data, [&](int32_t n) { return ScriptValue::FromInt(gc, n); });
+      return PushData<int32_t>(data, [&](int32_t n) { return ScriptValue::FromInt(player.gc, n); });
 
     switch (type) {
       case PushType::Text: return PushText(data);
-      case PushType::Float:
-        return PushData<float>(data, [&](float x) { return ScriptValue::FromNumber(gc, x); });
+      case PushType::Float: return PushData<float>(data, [&](float x) { return BoxLiteral(player, x); });
       case PushType::Null: *top_++ = ScriptValue::Null(); return data;
       case PushType::Undefined: *top_++ = ScriptValue::Undefined(); return data;
       case PushType::Boolean: return PushData<uint8_t>(data, ScriptValue::FromBool);
       case PushType::Double:
         return PushData<uint64_t>(data, [&](uint64_t words) {
-          return ScriptValue::FromNumber(gc, std::bit_cast<double>(std::rotl(words, 32)));
+          return BoxLiteral(player, std::bit_cast<double>(std::rotl(words, 32)));
         });
       case PushType::Constant16: return PushConstant<uint16_t>(data);
       default: return data;
@@ -214,6 +223,8 @@ class ActionLoop {
       case ActionCode::NumericEquals:
       case ActionCode::EqualValues:
       case ActionCode::SameTypeEquals: return CompareIntegers(std::equal_to());
+      case ActionCode::GetMember: return GetPlainMember();
+      case ActionCode::SetMember: return OverwritePlainMember();
       default: return false;
     }
   }
@@ -331,6 +342,33 @@ class ActionLoop {
     return true;
   }
 
+  // Undefined unless the atom is at hand.
+  ScriptValue AtomOf(ScriptValue name) const {
+    if (name.Tag() == ValueTag::Atom) return name;
+    return name.Tag() == ValueTag::Int ? context_.player.atoms.CachedIntAtom(IntegerOf(name)) : ScriptValue();
+  }
+
+  bool GetPlainMember() {
+    if (!HasOperands(2) || top_[-2].Tag() != ValueTag::Object) return false;
+    const ScriptValue name = AtomOf(top_[-1]);
+    if (name.Tag() != ValueTag::Atom) return false;
+    const PropertySlot* slot =
+        PlainMembers::Find(context_.player, *top_[-2].AsObject(), name, context_.Version() >= 7);
+    return slot && ReplaceTwo(slot->value);
+  }
+
+  bool OverwritePlainMember() {
+    if (!HasOperands(3) || top_[-3].Tag() != ValueTag::Object) return false;
+    const ScriptValue name = AtomOf(top_[-2]);
+    if (name.Tag() != ValueTag::Atom ||
+        !PlainMembers::Overwrite(context_.player, *top_[-3].AsObject(), name, top_[-1])) {
+      return false;
+    }
+    Pop();
+    Pop();
+    return Discard();
+  }
+
   ActionContext& context_;
   const std::span<const uint8_t> bytes_;
   const std::span<ScriptValue> registers_;
@@ -342,7 +380,7 @@ class ActionLoop {
 
 }  // namespace
 
-[[gnu::flatten]] Flow RunActionsInWindow(ActionContext& context, CodeRange window) {
+[[gnu::flatten, gnu::noinline]] Flow RunActionsInWindow(ActionContext& context, CodeRange window) {
   return ActionLoop(context).Run(window);
 }
 

@@ -92,7 +92,7 @@ void OpReturn(ActionContext& action) {
   }
 }
 
-Flow FollowTryHandlers(ActionContext& action) {
+[[gnu::noinline]] Flow FollowTryHandlers(ActionContext& action) {
   ExceptionState& state = action.player.run.exception;
   std::vector<TryHandler>& handlers = action.frame->handlers;
   while (!handlers.empty()) {

@@ -61,7 +61,7 @@ void BindArguments(Player& player, RunFrame& frame, const FunctionCode& code, si
 
 // A lookup through n wrappers starts at the prototype n + 1 links above "this", so one is added for each link
 // between "this" and the object that holds the running method.
-ScriptObject* MakeSuperObject(Player& player, const Invocation& call) {
+[[gnu::noinline]] ScriptObject* MakeSuperObject(Player& player, const Invocation& call) {
   ScriptObject* super = call.thisObject;
   int wrappers = 1;
   if (call.heir) {
@@ -102,8 +102,8 @@ void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, Scri
 
 }  // namespace
 
-void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
-                         size_t argumentCount) {
+[[gnu::flatten]] void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
+                                          size_t argumentCount) {
   const FunctionCode& code = *function.code;
   const FunctionFlags flags = code.flags;
   const int version = VersionOfFunction(player, function);

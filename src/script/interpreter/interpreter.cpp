@@ -54,7 +54,7 @@ Interpreter::Interpreter(Player& player)
 
 Interpreter::~Interpreter() { player_.run.globalRegisters = outerRegisters_; }
 
-bool Interpreter::RunFramesAbove(int depth) {
+[[gnu::flatten]] bool Interpreter::RunFramesAbove(int depth) {
   while (player_.runFrames.Depth() > depth && !player_.abortScripts) {
     if (!player_.runFrames.Top()->isCall) ScheduleActionLists();
     RunFrame& frame = *player_.runFrames.Top();
@@ -87,7 +87,7 @@ void Interpreter::ScheduleActionLists() {
 }
 
 // A block without code is done with here; for any other the frame is made ready to run it.
-void Interpreter::StartBlock(RunFrame& frame) {
+[[gnu::noinline]] void Interpreter::StartBlock(RunFrame& frame) {
   frame.block = frame.list->TakeFront();
   const ActionBlock& block = *frame.block;
   frame.clip = block.timeline;

@@ -25,6 +25,9 @@ struct ScriptRunState {
   // While a target is resolved for an action that "_lockroot" does not apply to.
   bool ignoreRootLocks = false;
 
+  // The numbers that were last pushed, by a hash of their value.
+  std::array<ScriptValue, 64> literalBoxes;
+
   // For the debugger: the number of nested runs and calls, the movie whose file holds the running code, the
   // offset of the current action in it (-1 outside scripts), and the global registers of the innermost run.
   int depth = 0;

@@ -58,7 +58,7 @@ VariableLookup SearchScopes(Player& player, Timeline* clip, ScriptValue member, 
 
 }  // namespace
 
-VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
+[[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
   if (MayHoldPath(name)) return GetVariableByPath(*this, clip, name, resolve);
   return SearchScopes(*this, clip, name, resolve, [](ScriptObject* scope) { return scope; });
 }

@@ -14,7 +14,7 @@ ScopeNode::ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int3
   }
 }
 
-Timeline* ScopeChain::FirstClip(Player& player, const ScopeNode* chain) {
+[[gnu::flatten]] Timeline* ScopeChain::FirstClip(Player& player, const ScopeNode* chain) {
   for (; chain; chain = chain->Outer()) {
     const ScriptObject* object = chain->Object();
     Timeline* clip = object ? object->GetTimeline() : nullptr;

@@ -39,6 +39,8 @@ class ScriptObject : public CountedObject {
 
   Player& GetPlayer() const { return player_; }
   bool IsCallable() const { return variety_ == Variety::Function || Ext().dispatcher; }
+  // Neither the object of a clip nor a super object.
+  bool IsOrdinary() const { return variety_ != Variety::Clip && !isWrapper_; }
   // Null unless it is a function that a script defined.
   FunctionObject* AsFunction();
   // The clip that it stands for, if any. An object whose timeline has been disposed of is a plain one.
