@@ -39,7 +39,7 @@ BENCHMARK_CAPTURE(LoadMovie, plain, false)->RangeMultiplier(4)->Range(1 << 20, 1
 BENCHMARK_CAPTURE(LoadMovie, compressed, true)->RangeMultiplier(4)->Range(1 << 20, 16 << 20)->Complexity();
 
 void LoadUnknownData(benchmark::State& state) { FeedInChunks(state, build::Bytes(state.range(0), 'x')); }
-BENCHMARK(LoadUnknownData)->RangeMultiplier(4)->Range(1 << 20, 16 << 20)->Complexity();
+BENCHMARK(LoadUnknownData)->RangeMultiplier(2)->Range(16 << 20, 128 << 20)->Complexity();
 
 void SeekBackOver2000Frames(benchmark::State& state) {
   build::Movie movie;
