@@ -84,6 +84,17 @@ bool ScriptObject::DefineNativeAccessor(std::string_view name, NativeDispatcher 
   return DefineAccessor(player_.InternInScope(name), getter, setter, flags);
 }
 
+bool ScriptObject::AddNativeAccessors(std::initializer_list<std::string_view> names, NativeDispatcher dispatcher, int firstIndex) {
+  ScriptObject* prototype = GetPrototype();
+  if (!prototype || prototype->hasClassAccessors_) return false;
+  prototype->hasClassAccessors_ = true;
+  for (const std::string_view name : names) {
+    prototype->DefineNativeAccessor(name, dispatcher, firstIndex, firstIndex + 1);
+    firstIndex += 2;
+  }
+  return true;
+}
+
 void ScriptObject::DefineArgumentsAccessor() {
   SetMember(player_.names.arguments, ScriptValue::Undefined());
   DefineAccessor(player_.names.arguments, ArgumentsFunction(player_, ArgumentsMethod::Read),

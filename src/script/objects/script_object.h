@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -166,6 +167,9 @@ class ScriptObject : public CountedObject {
                       SlotFlags flags = SlotFlags::None);
   bool DefineNativeAccessor(std::string_view name, NativeDispatcher dispatcher, int getterIndex,
                             int setterIndex, SlotFlags flags = SlotFlags::None);
+  // Gives its prototype a getter and a setter for each name, numbered in turn from `firstIndex`. Only the first
+  // object of a class does so; false for the others and for one without a prototype.
+  bool AddNativeAccessors(std::initializer_list<std::string_view> names, NativeDispatcher dispatcher, int firstIndex);
   void DefineArgumentsAccessor();
   bool Watch(ScriptValue name, ScriptValue callback, ScriptValue userData);
   // Ends a watch, unless the member has a getter.
@@ -210,6 +214,7 @@ class ScriptObject : public CountedObject {
   const Variety variety_;
   NativeKind kind_ = NativeKind::Plain;
   bool hasAccessors_ : 1 = false;
+  bool hasClassAccessors_ : 1 = false;
   bool hasResolveHandler_ : 1 = false;
   bool isWrapper_ : 1 = false;
   Player& player_;

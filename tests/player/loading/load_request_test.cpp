@@ -74,6 +74,30 @@ TEST_F(LoadRequests, ClipTakesAMovieAndIsEmptiedAgain) {
   EXPECT_EQ(TraceAfter(5), "data\nchild a\n1\n_level0.a undefined\n");
 }
 
+TEST_F(LoadRequests, LoadsSurviveCollectionsAndLeaveNothingBehind) {
+  build::Movie library;
+  library.Export("clip", library.Define(build::Sprite().Script("trace('imported');")));
+  player.WriteFile("library.lrm", library);
+  build::Movie child;
+  child.Place(1, child.Import("library.lrm", {"clip"})[0]).Script("stop();");
+  player.WriteFile("child.lrm", child);
+  player.WriteFile("a.txt", "a");
+  for (const GcStress stress : {GcStress::CollectAlways, GcStress::MarkAlways}) {
+    PlayWithDataObject();
+    player.gc.SetStress(stress);
+    QueueDataLoad("a.txt");
+    auto request = Request("child.lrm");
+    request->target = "_level1";
+    player.QueueLoadRequest(std::move(request));
+    EXPECT_EQ(TraceAfter(3), "a 1\nimported\n");
+
+    const std::weak_ptr<MovieBuffer> files[] = {player.FindLevel(1)->Buffer(), player.libraryChain->Buffer()};
+    player.ResetAll();
+    player.gc.SetStress(GcStress::None);
+    for (const auto& file : files) EXPECT_TRUE(file.expired());
+  }
+}
+
 TEST_F(LoadRequests, LocalMovieOfTheOtherSandboxIsRefused) {
   WriteMovie("network.lrm", "trace('ran');", {.usesNetwork = true});
   player.PlayScript("getURL('network.lrm', '_level1');");

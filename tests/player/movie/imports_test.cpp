@@ -76,6 +76,19 @@ TEST(Imports, TagsThatLoadNothingDoNotWait) {
   EXPECT_FALSE(player.libraryChain);
 }
 
+TEST(Imports, LongChainOfLibrariesIsCutShort) {
+  TestPlayer player({.draw = false});
+  const auto importerOf = [](int number) {
+    build::Movie movie;
+    movie.Import(std::to_string(number) + ".lrm", {});
+    return movie;
+  };
+  for (int i = 0; i < 100; ++i) player.WriteFile(std::to_string(i) + ".lrm", importerOf(i + 1));
+  player.Play(importerOf(0));
+  EXPECT_TRUE(player.FindLibraryMovieByUrl("63.lrm"));
+  EXPECT_FALSE(player.FindLibraryMovieByUrl("64.lrm"));
+}
+
 TEST(Imports, CirclesOfImportsEnd) {
   TestPlayer player({.draw = false});
   for (const std::string name : {"a", "b"}) {
