@@ -36,7 +36,8 @@ std::string DecodeLoadedText(const Movie& consumer, int version, bool isVariable
   }
   if (!consumer.player.UseCodepage()) return std::string(text);
   // Escaped bytes are in the code page too, so they are unescaped before the conversion.
-  return Text::CodePageToUtf8(isVariables ? UrlVariables::DecodeText(text, {.version = version, .raw = true}) : text);
+  return Text::CodePageToUtf8(isVariables ? UrlVariables::DecodeText(text, {.version = version, .raw = true})
+                                          : text);
 }
 
 void CallLoadHandler(ScriptObject& object, std::string_view handler, ScriptValue argument) {
@@ -56,7 +57,8 @@ void FinishMovie(Movie& movie, bool success) {
     CallLoadHandler(*sound, "onLoad", ScriptValue::FromBool(success));
   }
   if (!success || movie.IsDisposed()) return;
-  if (!load.loadEventFired && !movie.flags.loadDispatched) movie.clipActions.Dispatch(ClipEvent::Load, {.deferred = true});
+  if (!load.loadEventFired && !movie.flags.loadDispatched)
+    movie.clipActions.Dispatch(ClipEvent::Load, {.deferred = true});
   load.finished = true;
   movie.player.debugger->OnMovieLoaded(movie);
 }
@@ -89,7 +91,8 @@ void DeliverVariables(Movie& consumer, int version) {
   Timeline* clip = FindVariablesTarget(player, consumer.load.target);
   if (!clip) return;
   ScriptObject& object = player.EnsureScriptObject(*clip);
-  if (!object.Domain()) object.SetDomain(consumer.load.requester ? consumer.load.requester : consumer.Context());
+  if (!object.Domain())
+    object.SetDomain(consumer.load.requester ? consumer.load.requester : consumer.Context());
   const SecurityScope scope = SecurityScope::FromObject(player, &object);
   UrlVariables::Decode(object, DecodeLoadedText(consumer, version, true),
                        {.version = version, .keepCodepage = version < Text::kFirstUtf8Version});
@@ -148,7 +151,8 @@ void Movie::FinishLoad(bool success, int versionInForce) {
   }
   if (load.mp3Stream) ReceiveMovieData(kEndTagBytes);
   load.inflater.reset();
-  const bool heldSound = load.contentKind == ContentKind::Mp3Event || load.contentKind == ContentKind::Mp3Stream;
+  const bool heldSound =
+      load.contentKind == ContentKind::Mp3Event || load.contentKind == ContentKind::Mp3Stream;
   success = success && !load.failed && (heldSound || !load.flags.IsSoundLoad());
   if (load.role == LoadRole::Movie) return FinishMovie(*this, success);
 
@@ -165,7 +169,8 @@ void Movie::BeginPolicyWait() {
 void Movie::FinishAfterPolicy(bool allowed) {
   if (load.finished) return;
   load.awaitingPolicy = false;
-  if (!allowed || std::exchange(load.completionPending, false)) FinishLoad(allowed, player.CurrentContentVersion());
+  if (!allowed || std::exchange(load.completionPending, false))
+    FinishLoad(allowed, player.CurrentContentVersion());
 }
 
 }  // namespace lirra

@@ -41,7 +41,9 @@ struct LoadState {
   // Forgets the data and its progress, but not what the consumer is for.
   void ClearData();
   // Whether it is an image or a sound, which a wrapper movie stands for.
-  bool HoldsMedia() const { return contentKind >= ContentKind::Jpeg && contentKind <= ContentKind::Mp3Stream; }
+  bool HoldsMedia() const {
+    return contentKind >= ContentKind::Jpeg && contentKind <= ContentKind::Mp3Stream;
+  }
 
   LoadRole role = LoadRole::Movie;
   LoadFlags flags;
@@ -57,7 +59,7 @@ struct LoadState {
   bool completionPending = false;  // It has arrived meanwhile.
   bool failed = false;             // Bytes were lost or made no sense: the completion reports a failure.
   bool finished = false;           // The movie has completed with success.
-  bool delivered = false;  // A consumer that is no movie has handed its data over.
+  bool delivered = false;          // A consumer that is no movie has handed its data over.
   bool loadEventFired = false;
   bool isBuiltIn = false;       // One of the player's own movies, which keeps the context it was given.
   bool attributesRead = false;  // The first tag has been seen and the sandbox chosen.

@@ -98,7 +98,8 @@ std::optional<ImageSize> MediaWrapper::ReadImageSize(std::span<const uint8_t> im
 }
 
 MovieWriter MediaWrapper::WrapImage(std::span<const uint8_t> image, ImageSize size, int hostVersion) {
-  const Rect bounds{.xmin = 0, .xmax = size.width * kTwipsPerPixel, .ymin = 0, .ymax = size.height * kTwipsPerPixel};
+  const Rect bounds{
+      .xmin = 0, .xmax = size.width * kTwipsPerPixel, .ymin = 0, .ymax = size.height * kTwipsPerPixel};
   MovieWriter writer;
   writer.WriteHeader(hostVersion, bounds, 1);
   writer.BeginTag(TagCode::BitmapImage);

@@ -1,5 +1,5 @@
-// The progressive reading of a movie file: its header, its inflation, the choice of its sandbox, and the start
-// of the movie once it has a frame to show. Consumers of other loads only collect their bytes here.
+// The progressive reading of a movie file: its header, its inflation, the choice of its sandbox, and the
+// start of the movie once it has a frame to show. Consumers of other loads only collect their bytes here.
 
 #include <algorithm>
 
@@ -50,9 +50,12 @@ void ReadFileHeader(Movie& movie, std::span<const uint8_t>& bytes) {
   bytes = bytes.subspan(count);
   if (header.size() < FileHeader::kSize) return;
 
-  const auto startsWith = [&](const auto& signature) { return std::equal(signature.begin(), signature.end(), header.begin()); };
+  const auto startsWith = [&](const auto& signature) {
+    return std::equal(signature.begin(), signature.end(), header.begin());
+  };
   const bool compressed = startsWith(FileHeader::kCompressedSignature);
-  if (!compressed && !startsWith(FileHeader::kPlainSignature)) return FailMovieFile(movie, ParseStatus::Corrupt);
+  if (!compressed && !startsWith(FileHeader::kPlainSignature))
+    return FailMovieFile(movie, ParseStatus::Corrupt);
   TakeVersion(movie, header[FileHeader::kVersionOffset]);
   const auto length = static_cast<int32_t>(MovieStream(header.Span(), FileHeader::kLengthOffset).ReadU32());
   if (length < FileHeader::kSize) return FailMovieFile(movie, ParseStatus::Corrupt);
@@ -85,9 +88,11 @@ std::optional<bool> ReadWantsNetwork(const MovieBuffer& buffer) {
   stream.ReadRect();
   stream.Skip(2 * sizeof(uint16_t));  // The frame rate and count.
   MovieStream ahead = stream;
-  const bool isAttributes = static_cast<TagCode>(ahead.ReadU16() >> kTagCodeShift) == TagCode::MovieAttributes;
+  const bool isAttributes =
+      static_cast<TagCode>(ahead.ReadU16() >> kTagCodeShift) == TagCode::MovieAttributes;
   const TagCode code = stream.ReadTagHeader();
-  if (code == TagCode::Incomplete && (ahead.Overran() || isAttributes) && !buffer.IsFull()) return std::nullopt;
+  if (code == TagCode::Incomplete && (ahead.Overran() || isAttributes) && !buffer.IsFull())
+    return std::nullopt;
   return code == TagCode::MovieAttributes && stream.TagBytesLeft() >= 4 && (stream.ReadU32() & 1) != 0;
 }
 
@@ -112,7 +117,9 @@ bool ChooseMovieSandbox(Movie& movie, bool wantsNetwork) {
   movie.scriptObject->SetDomain(context);
 
   const SecurityContext* requester = movie.load.requester;
-  if (!isLocal || !player.settings.localFlags.sandboxing || !requester || !CrossesLocalSandboxes(*requester, *context)) return true;
+  if (!isLocal || !player.settings.localFlags.sandboxing || !requester ||
+      !CrossesLocalSandboxes(*requester, *context))
+    return true;
   Security::ReportLocalFileAccess(player, movie.url.text, requester->url.text);
   movie.load.failed = true;
   if (IoTask* stream = player.settings.IoTasks().FindLive(movie.load.streamSerial)) stream->OnFail();
@@ -128,8 +135,9 @@ void ApplyInitialVariables(Movie& movie) {
                          {.version = movie.version, .keepCodepage = player.VariablesUseCodepage()});
   }
   if (const auto startup = movie.IsRootMovie() ? player.GetStartupVariables() : std::nullopt) {
-    UrlVariables::Decode(object, *startup,
-                         {.version = player.CurrentContentVersion(), .keepCodepage = player.StartupVariablesUseCodepage()});
+    UrlVariables::Decode(
+        object, *startup,
+        {.version = player.CurrentContentVersion(), .keepCodepage = player.StartupVariablesUseCodepage()});
     player.ReleaseStartupVariables();
   }
 }
@@ -164,7 +172,8 @@ void CollectLoadedBytes(Movie& movie, std::span<const uint8_t> bytes) {
   }
   load.failed = !load.collected.Append(bytes);
   if (target && load.role == LoadRole::Data) {
-    target->Set("_bytesLoaded", static_cast<double>(load.collected.size()), SlotFlags::DontEnum | SlotFlags::DontDelete);
+    target->Set("_bytesLoaded", static_cast<double>(load.collected.size()),
+                SlotFlags::DontEnum | SlotFlags::DontDelete);
   }
 }
 

@@ -29,11 +29,13 @@ Mp3StreamWrapper::Output Mp3StreamWrapper::Wrap(std::span<const uint8_t> chunk, 
     const auto piece = chunk.first(std::min(chunk.size(), kMp3PieceBytes));
     chunk = chunk.subspan(piece.size());
     pending_.insert(pending_.end(), piece.begin(), piece.end());
-    if (pending_.size() >= kClosingId3Bytes && !checkTail(std::span(pending_).last(kClosingId3Bytes))) return {};
+    if (pending_.size() >= kClosingId3Bytes && !checkTail(std::span(pending_).last(kClosingId3Bytes)))
+      return {};
     WrapPendingFrames(chunk.empty(), output);
   }
   durationMs_ += output.durationMs;
-  if (output.hasHeader) output.writer.PatchFrameRate(static_cast<int>(output.frames * 1000.0 / output.durationMs));
+  if (output.hasHeader)
+    output.writer.PatchFrameRate(static_cast<int>(output.frames * 1000.0 / output.durationMs));
   return output;
 }
 
@@ -66,7 +68,8 @@ void Mp3StreamWrapper::WriteStreamHeader(const Mp3FrameHeader& header, Output& o
   frameDurationMs_ = header.durationMs;
 }
 
-void Mp3StreamWrapper::WriteFrame(const Mp3FrameHeader& header, std::span<const uint8_t> frame, Output& output) {
+void Mp3StreamWrapper::WriteFrame(const Mp3FrameHeader& header, std::span<const uint8_t> frame,
+                                  Output& output) {
   const bool first = !headerWritten_;
   if (first) WriteStreamHeader(header, output);
   output.writer.WriteShortTagHeader(TagCode::ShowFrame, 0);

@@ -25,11 +25,13 @@ void CallLinkFunction(Player& player, const LoadRequest& request, std::string_vi
   if (!clip) return;
   const SecurityScope scope = SecurityScope::FromObject(player, clip);
   const size_t comma = call.find(',');
-  const CallRequest function{.thisObject = clip, .name = player.InternInScope(call.substr(0, comma)), .clip = clip->GetTimeline()};
+  const CallRequest function{
+      .thisObject = clip, .name = player.InternInScope(call.substr(0, comma)), .clip = clip->GetTimeline()};
   if (comma == std::string_view::npos) {
     player.Invoke(function);
   } else {
-    player.Invoke(function, {ScriptValue::FromCString(player.gc, call.substr(comma + 1), player.CurrentContentVersion())});
+    player.Invoke(function, {ScriptValue::FromCString(player.gc, call.substr(comma + 1),
+                                                      player.CurrentContentVersion())});
   }
 }
 
@@ -41,7 +43,9 @@ Timeline* TargetClipOf(Player& player, const LoadRequest& request) {
 SecurityContext* TargetContextOf(Player& player, const LoadRequest& request) {
   if (request.targetObject) return request.targetObject->EffectiveDomain();
   Timeline* clip = TargetClipOf(player, request);
-  if (!clip || !clip->scriptObject || !(clip->IsMainTimeline() || Sandbox::CanAccessMovie(player, clip, true))) return nullptr;
+  if (!clip || !clip->scriptObject ||
+      !(clip->IsMainTimeline() || Sandbox::CanAccessMovie(player, clip, true)))
+    return nullptr;
   return clip->scriptObject->EffectiveDomain();
 }
 
@@ -55,7 +59,8 @@ bool TellDataObjectOfRefusal(Player& player, ScriptObject* target) {
 }
 
 void ReportForbiddenUrl(Player& player, const LoadRequest& request) {
-  if (TellDataObjectOfRefusal(player, request.targetObject) || !request.loader || !request.loader->listener) return;
+  if (TellDataObjectOfRefusal(player, request.targetObject) || !request.loader || !request.loader->listener)
+    return;
   ScriptObject& listener = *request.loader->listener;
   const SecurityScope scope = SecurityScope::FromObject(player, &listener);
   const Timeline* clip = TargetClipOf(player, request);
@@ -65,9 +70,12 @@ void ReportForbiddenUrl(Player& player, const LoadRequest& request) {
 }
 
 void ReportPolicyRefusal(Player& player, const LoadRequest& request) {
-  if (TellDataObjectOfRefusal(player, request.targetObject) || !request.requester || request.requester->version < 7) return;
+  if (TellDataObjectOfRefusal(player, request.targetObject) || !request.requester ||
+      request.requester->version < 7)
+    return;
   if (request.targetObject && request.targetObject->Is(NativeKind::RemotingBatch)) {
-    player.netConnections->OnRemoteCallFailed(ScriptValue::FromObjectUnchecked(request.targetObject), "NetConnection.Call.Prohibited", {});
+    player.netConnections->OnRemoteCallFailed(ScriptValue::FromObjectUnchecked(request.targetObject),
+                                              "NetConnection.Call.Prohibited", {});
   }
 }
 
@@ -77,7 +85,8 @@ void StartLoad(Player& player, LoadRequest& request, const RequestOrigin& origin
   if (player.display->HasPendingUnloads()) player.RunActions();
 }
 
-void StartAfterPolicyCheck(Player& player, std::shared_ptr<LoadRequest> request, const Url& url, SecurityContext& reader) {
+void StartAfterPolicyCheck(Player& player, std::shared_ptr<LoadRequest> request, const Url& url,
+                           SecurityContext& reader) {
   auto decide = [&player, request, &reader](bool allowed) {
     if (!allowed) return ReportPolicyRefusal(player, *request);
     const SecurityScope scope(player, &reader);
@@ -87,7 +96,8 @@ void StartAfterPolicyCheck(Player& player, std::shared_ptr<LoadRequest> request,
 }
 
 void ProcessRequest(Player& player, std::unique_ptr<LoadRequest> request) {
-  if (const auto call = CStr::StartsWithNoCase(request->url, "qsfunction:")) return CallLinkFunction(player, *request, *call);
+  if (const auto call = CStr::StartsWithNoCase(request->url, "qsfunction:"))
+    return CallLinkFunction(player, *request, *call);
   if (!request->target && !request->targetObject) return;
 
   if (request->requester && !Security::CheckLoadUrl(request->url, *request->requester, request.get())) {
@@ -100,7 +110,8 @@ void ProcessRequest(Player& player, std::unique_ptr<LoadRequest> request) {
     if (context) StartAfterPolicyCheck(player, std::move(request), source, *context);
     return;
   }
-  if (!context) context = player.security->ContextForUrlVersion(player.rootMovie->url, 0, ContextMode::FindOnly);
+  if (!context)
+    context = player.security->ContextForUrlVersion(player.rootMovie->url, 0, ContextMode::FindOnly);
   StartLoad(player, *request, {.context = context});
 }
 
@@ -109,7 +120,8 @@ void ProcessRequest(Player& player, std::unique_ptr<LoadRequest> request) {
 bool Player::QueueLoadRequest(std::unique_ptr<LoadRequest> request) {
   if (IsBlockedLocalUrl(request->url)) return false;
   const LoadFlags& kind = request->kind;
-  const bool isMedia = kind == LoadFlags{.streamSound = true} || kind == LoadFlags{.sound = true} || kind == LoadFlags{.videoFile = true};
+  const bool isMedia = kind == LoadFlags{.streamSound = true} || kind == LoadFlags{.sound = true} ||
+                       kind == LoadFlags{.videoFile = true};
   loadQueue.Add(std::move(request), isMedia || CurrentContentVersion() >= 8);
   return true;
 }

@@ -28,12 +28,15 @@ bool MayGoOnLoading(Player& player) {
 
 Movie* Player::NewMovieForUrl(ScriptValue target) { return NewDataConsumer(*this, LoadRole::Data, target); }
 
-Movie* Player::NewMovieForLoadTarget(ScriptValue target) { return NewDataConsumer(*this, LoadRole::VideoFile, target); }
+Movie* Player::NewMovieForLoadTarget(ScriptValue target) {
+  return NewDataConsumer(*this, LoadRole::VideoFile, target);
+}
 
 Movie* Player::NewMovieForLoad(ScriptValue target) {
   Movie* consumer = NewDataConsumer(*this, LoadRole::DebugSymbols, target);
   const ScriptObject* object = target.IsClipRef() ? target.AsClipRef()->Resolve() : target.ObjectOrNull();
-  if (Timeline* clip = object ? object->GetTimeline() : nullptr) consumer->load.symbolsFor = clip->movie->Ref();
+  if (Timeline* clip = object ? object->GetTimeline() : nullptr)
+    consumer->load.symbolsFor = clip->movie->Ref();
   return consumer;
 }
 

@@ -21,7 +21,8 @@ ScriptObject* FollowDottedName(ScriptObject* object, std::string_view name) {
 
 }  // namespace
 
-bool Player::SendSystemEvent(std::string_view objectName, std::string_view event, CallArguments arguments, bool checkPanel) {
+bool Player::SendSystemEvent(std::string_view objectName, std::string_view event, CallArguments arguments,
+                             bool checkPanel) {
   if (actionNesting == 0) RestartScriptTime();
   bool handled = false;
   for (ScriptObject* global : security->ListDomainGlobals()) {

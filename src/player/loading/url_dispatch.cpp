@@ -1,4 +1,5 @@
-// What an accepted request comes to: a print job, a host command, a page in the browser, an unload, or a stream.
+// What an accepted request comes to: a print job, a host command, a page in the browser, an unload, or a
+// stream.
 
 #include "builtins/clip_load_request.h"
 #include "debugger/debugger_client.h"
@@ -45,8 +46,8 @@ LoadStream* OpenUrlStream(Player& player, const Url& url, LoadRequest& request, 
   return static_cast<LoadStream*>(player.settings.IoTasks().FindLive(id));
 }
 
-LoadStream* LoadMovieOrVariables(Player& player, LoadRequest& request, ScriptValue target, const RequestOrigin* origin,
-                                 bool holdTarget) {
+LoadStream* LoadMovieOrVariables(Player& player, LoadRequest& request, ScriptValue target,
+                                 const RequestOrigin* origin, bool holdTarget) {
   if (target.IsString()) {
     Timeline* clip = player.FindTarget(player.rootMovie, target.ToCString());
     if (!clip) return nullptr;
@@ -85,7 +86,8 @@ LoadStream* Player::DispatchUrlRequest(LoadRequest& request, const RequestOrigin
     return nullptr;
   }
   const ScriptValue target = TargetValueOf(*this, request);
-  if (!target.IsUndefined() || request.kind.policyFile) return LoadMovieOrVariables(*this, request, target, origin, holdTarget);
+  if (!target.IsUndefined() || request.kind.policyFile)
+    return LoadMovieOrVariables(*this, request, target, origin, holdTarget);
 
   const Url page = ResolveUrlIfBased(request.url);
   if (!page.text.empty()) OpenUrlInBrowser(page.text, window, request.postData.value_or(""));
@@ -117,7 +119,8 @@ void Player::OpenMovieUrl(std::string_view text, bool inSystemCodePage, const Re
   PrepareForRootMovie();
   LoadRequest request;
   OpenUrlStream(*this, Url(baseUrl), request, ScriptValue::FromSmallInt(0), origin, true);
-  if (converts && (version >= 6) != (CurrentContentVersion() >= 6)) ConvertForVersion(baseUrl, CurrentContentVersion(), true);
+  if (converts && (version >= 6) != (CurrentContentVersion() >= 6))
+    ConvertForVersion(baseUrl, CurrentContentVersion(), true);
 }
 
 }  // namespace lirra

@@ -11,7 +11,12 @@ std::shared_ptr<CharacterRecord> CharacterRecord::Create(Movie& movie, uint16_t 
 }
 
 CharacterRecord::CharacterRecord(Movie& movie, uint16_t id, CharacterType type, TagCode tagCode)
-    : id(id), type(type), tagCode(tagCode), movie_(movie.Ref()), version_(movie.ContentVersion()), payload_(EmptyPayload(type)) {}
+    : id(id),
+      type(type),
+      tagCode(tagCode),
+      movie_(movie.Ref()),
+      version_(movie.ContentVersion()),
+      payload_(EmptyPayload(type)) {}
 
 CharacterRecord::~CharacterRecord() = default;
 

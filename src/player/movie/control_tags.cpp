@@ -19,7 +19,19 @@ namespace {
 constexpr int kBackgroundTagPriority = 1;
 
 // The bits of the flags of the newer place tags.
-enum class PlaceField { Move, Character, Matrix, ColorTransform, Ratio, Name, ClipDepth, ClipActions, Filters, BlendMode, CacheAsBitmap };
+enum class PlaceField {
+  Move,
+  Character,
+  Matrix,
+  ColorTransform,
+  Ratio,
+  Name,
+  ClipDepth,
+  ClipActions,
+  Filters,
+  BlendMode,
+  CacheAsBitmap
+};
 
 }  // namespace
 
@@ -27,7 +39,12 @@ void TagDispatcher::RunControlTag() {
   using enum TagCode;
   switch (code_) {
     case ShowFrame: ++timeline_.currentFrame; break;
-    case Place: case Place26: case Place70: case Remove: case Remove28: case TabOrder:
+    case Place:
+    case Place26:
+    case Place70:
+    case Remove:
+    case Remove28:
+    case TabOrder:
       if (timeline_.displayObject) RunDisplayListTag();
       break;
     case Background: player_.display->SetBackground(stream_.ReadColor(false), kBackgroundTagPriority); break;
@@ -38,7 +55,8 @@ void TagDispatcher::RunControlTag() {
     case PlaySound:
       if (MaySound()) StartEventSound();
       break;
-    case StreamFormat: case StreamFormat45: timeline_.GetStreamSoundState().ReadFormat(stream_); break;
+    case StreamFormat:
+    case StreamFormat45: timeline_.GetStreamSoundState().ReadFormat(stream_); break;
     case StreamBlock:
       if (MaySound() && timeline_.flags.playing) timeline_.GetStreamSoundState().Start(stream_.TagStart());
       break;
@@ -54,7 +72,8 @@ void TagDispatcher::RunDisplayListTag() {
     case TagCode::Remove: stream_.ReadU16(); [[fallthrough]];  // The character's id, which is not needed.
     case TagCode::Remove28: player_.display->RemoveAtDepth(parent, stream_.ReadU16()); return;
     case TagCode::TabOrder:
-      if (DisplayObject* child = parent.ChildAtDepth(stream_.ReadU16())) child->SetTabIndex(stream_.ReadU16());
+      if (DisplayObject* child = parent.ChildAtDepth(stream_.ReadU16()))
+        child->SetTabIndex(stream_.ReadU16());
       return;
     default: return PlaceWithFlags();
   }
@@ -128,7 +147,8 @@ void TagDispatcher::ReadVideoFrame() {
   CharacterRecord* record = ReadCharacter();
   auto* video = record ? record->As<VideoCharacter>() : nullptr;
   const uint16_t number = stream_.ReadU16();
-  if (video && video->frameCount > 0 && stream_.TagBytesLeft() >= 0) video->frames[number % video->frameCount] = Rest();
+  if (video && video->frameCount > 0 && stream_.TagBytesLeft() >= 0)
+    video->frames[number % video->frameCount] = Rest();
 }
 
 }  // namespace lirra

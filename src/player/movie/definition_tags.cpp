@@ -23,30 +23,50 @@ bool TagDispatcher::RunDefinitionTag() {
   using enum TagCode;
   switch (code_) {
     case End: timeline_.flags.endSeen = true; break;
-    case Shape: case Shape22: case Shape32: case Shape67: case Shape80: case Shape83: DefineShape(); break;
-    case Morph: case Morph68: case Morph81: case Morph84: DefineMorph(); break;
-    case BitmapJpeg: case BitmapZlib: case BitmapImage: case BitmapImageAlpha:
+    case Shape:
+    case Shape22:
+    case Shape32:
+    case Shape67:
+    case Shape80:
+    case Shape83: DefineShape(); break;
+    case Morph:
+    case Morph68:
+    case Morph81:
+    case Morph84: DefineMorph(); break;
+    case BitmapJpeg:
+    case BitmapZlib:
+    case BitmapImage:
+    case BitmapImageAlpha:
     case BitmapZlibAlpha: FinishDefinition(Define(CharacterType::Bitmap)); break;
-    case Button: case Button34: DefineButton(); break;
-    case StaticText: case StaticTextAlpha: FinishDefinition(DefineWithBounds(CharacterType::Text)); break;
+    case Button:
+    case Button34: DefineButton(); break;
+    case StaticText:
+    case StaticTextAlpha: FinishDefinition(DefineWithBounds(CharacterType::Text)); break;
     case TextField: DefineTextField(); break;
     case Font: FinishDefinition(Define(CharacterType::Font)); break;
-    case Font48: case Font75: DefineFontWithLayout(); break;
-    case FontDetails: case FontDetails62: ReadFontDetails(); break;
+    case Font48:
+    case Font75: DefineFontWithLayout(); break;
+    case FontDetails:
+    case FontDetails62: ReadFontDetails(); break;
     case GlyphZones: ReadGlyphZones(); break;
     case Sprite: DefineSprite(); break;
     case Sound: DefineSound(); break;
     case Video: DefineVideo(); break;
-    case ButtonSounds: case ButtonColorTransform: case TextRenderSettings: case ScaleGrid: AttachToCharacter(); break;
+    case ButtonSounds:
+    case ButtonColorTransform:
+    case TextRenderSettings:
+    case ScaleGrid: AttachToCharacter(); break;
     case DropCharacter: movie_.DropCharacter(stream_.ReadU16()); break;
     case SharedJpegTables: ReadJpegTables(); break;
     case ExportNames: ReadExportNames(); break;
     case ImportNames:
     case ImportNames71:
-      if (code_ == ImportNames71 || movie_.ContentVersion() <= 7) movie_.Imports().Begin(timeline_, code_, Rest());
+      if (code_ == ImportNames71 || movie_.ContentVersion() <= 7)
+        movie_.Imports().Begin(timeline_, code_, Rest());
       break;
     case SymbolsId:
-      if (const auto id = stream_.ReadBytes(kSymbolsIdBytes); id.size() == kSymbolsIdBytes) movie_.SetSymbolsId(id);
+      if (const auto id = stream_.ReadBytes(kSymbolsIdBytes); id.size() == kSymbolsIdBytes)
+        movie_.SetSymbolsId(id);
       break;
     case DebuggerAccess: ReadDebuggerAccess(); break;
     case RunLimits: ReadRunLimits(); break;
@@ -101,7 +121,8 @@ void TagDispatcher::DefineMorph() {
 
 void TagDispatcher::DefineButton() {
   CharacterRecord* record = Define(CharacterType::Button);
-  if (record && code_ == TagCode::Button34) record->As<ButtonCharacter>()->trackAsMenu = stream_.ReadU8() != 0;
+  if (record && code_ == TagCode::Button34)
+    record->As<ButtonCharacter>()->trackAsMenu = stream_.ReadU8() != 0;
   FinishDefinition(record);
 }
 
@@ -155,7 +176,8 @@ void TagDispatcher::AttachToCharacter() {
   auto* button = record->As<ButtonCharacter>();
   auto* text = record->As<TextCharacter>();
   if (code_ == TagCode::ButtonSounds && button && !button->sounds) button->sounds = Rest();
-  if (code_ == TagCode::ButtonColorTransform && button && !button->colorTransform) button->colorTransform = Rest();
+  if (code_ == TagCode::ButtonColorTransform && button && !button->colorTransform)
+    button->colorTransform = Rest();
   if (code_ == TagCode::TextRenderSettings && text) text->renderSettings = Rest();
   if (code_ == TagCode::ScaleGrid) record->scalingGrid = Rest();
 }

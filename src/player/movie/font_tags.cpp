@@ -93,7 +93,8 @@ void TagDispatcher::ReadFontDetails() {
   const BufferRef details = Rest();
   const std::string name = ReadFontName(stream_);
   const uint8_t flags = stream_.ReadU8();
-  const uint8_t language = code_ == TagCode::FontDetails62 ? stream_.ReadU8() : ImpliedLanguage(HasBit(flags, 6));
+  const uint8_t language =
+      code_ == TagCode::FontDetails62 ? stream_.ReadU8() : ImpliedLanguage(HasBit(flags, 6));
   if (stream_.TagBytesLeft() < 0) return;
   if (!font->details) {
     font->details = details;
@@ -101,7 +102,8 @@ void TagDispatcher::ReadFontDetails() {
     font->name = name;
     font->language = language;
   }
-  movie_.names.AddFont(name, {.bold = HasBit(flags, 1), .italic = HasBit(flags, 2), .smallText = HasBit(flags, 5)}, *record);
+  movie_.names.AddFont(
+      name, {.bold = HasBit(flags, 1), .italic = HasBit(flags, 2), .smallText = HasBit(flags, 5)}, *record);
 }
 
 void TagDispatcher::ReadGlyphZones() {

@@ -78,7 +78,8 @@ bool StreamSoundState::FetchFrame() {
       cursor_.starved = true;
       return available == cursor_.tags.buffer->Capacity() || available == cursor_.tags.end;
     }
-    if (code == TagCode::Corrupt || code == TagCode::Sound || code == TagCode::PlaySound) PostToPlayer(code, stream);
+    if (code == TagCode::Corrupt || code == TagCode::Sound || code == TagCode::PlaySound)
+      PostToPlayer(code, stream);
     if (code == TagCode::StreamBlock) FeedBlock(stream);
     if (code == TagCode::Corrupt || code == TagCode::End) {
       cursor_.ended = true;
@@ -99,7 +100,8 @@ bool StreamSoundState::HasBufferedEnough() const {
     const int64_t since = cursor_.movie->load.streamStartTime;
     return since == LoadState::kStreamComplete || Clock::NowMs() - since >= bufferMs;
   }
-  const int64_t bufferFrames = cursor_.frameInterval < 1 ? kFallbackBufferFrames : bufferMs / cursor_.frameInterval;
+  const int64_t bufferFrames =
+      cursor_.frameInterval < 1 ? kFallbackBufferFrames : bufferMs / cursor_.frameInterval;
   return cursor_.tags.buffer->IsFull() || cursor_.movie->framesLoaded >= cursor_.frame + bufferFrames;
 }
 
@@ -112,7 +114,8 @@ void StreamSoundState::FeedBlock(MovieStream& stream) {
     channel_->seek = stream.ReadS16();
     channel_->seekPending = true;
   } else {
-    channel_->blockLeft = block.format.IsSpeech() ? stream.TagBytesLeft() * kSpeechSamplesPerByte : block.samples;
+    channel_->blockLeft =
+        block.format.IsSpeech() ? stream.TagBytesLeft() * kSpeechSamplesPerByte : block.samples;
   }
   block.data = stream.ReadBytes(stream.TagBytesLeft());
 
@@ -129,7 +132,8 @@ void StreamSoundState::PostToPlayer(TagCode code, const MovieStream& stream) con
   const BufferRef body{cursor_.tags.buffer, stream.Position(), stream.TagEnd()};
   timeline_.player.settings.Events()->Post([owner = cursor_.timeline, code, body] {
     Timeline* timeline = owner.Get();
-    if (timeline && timeline->Tags().buffer == body.buffer) TagDispatcher(*timeline).RunForStreamSound(code, body);
+    if (timeline && timeline->Tags().buffer == body.buffer)
+      TagDispatcher(*timeline).RunForStreamSound(code, body);
   });
 }
 

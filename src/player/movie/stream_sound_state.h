@@ -1,9 +1,10 @@
-// The sound that is interleaved with a timeline's frames. Once its channel plays, the mixer reads ahead through
-// the tags with a cursor of its own, and the frame cycle keeps the timeline in step with what has been heard.
+// The sound that is interleaved with a timeline's frames. Once its channel plays, the mixer reads ahead
+// through the tags with a cursor of its own, and the frame cycle keeps the timeline in step with what has
+// been heard.
 //
-// FetchFrame runs on the mixer thread. It touches only the cursor, the channel and the bytes that have arrived,
-// and posts whatever concerns the movie to the player thread. The player thread leaves the cursor alone while
-// there is a channel.
+// FetchFrame runs on the mixer thread. It touches only the cursor, the channel and the bytes that have
+// arrived, and posts whatever concerns the movie to the player thread. The player thread leaves the cursor
+// alone while there is a channel.
 #pragma once
 
 #include <atomic>

@@ -3,7 +3,8 @@
 // announces is passed over.
 //
 // Placing a clip may run a script that seeks, unloads or disposes of this very timeline. So the timeline's
-// position is moved past a tag before the tag is carried out, and the dispatcher keeps the bytes alive itself.
+// position is moved past a tag before the tag is carried out, and the dispatcher keeps the bytes alive
+// itself.
 #pragma once
 
 #include <cstdint>

@@ -97,7 +97,9 @@ bool Timeline::IsMainTimeline() const { return movie.Get() == this; }
 
 int Timeline::RootContentVersion() const { return movie ? movie->ContentVersion() : 0; }
 
-ParseStatus Timeline::ParseToFrame(int frame) { return movie ? TagDispatcher(*this).RunToFrame(frame) : ParseStatus::NeedData; }
+ParseStatus Timeline::ParseToFrame(int frame) {
+  return movie ? TagDispatcher(*this).RunToFrame(frame) : ParseStatus::NeedData;
+}
 
 ParseStatus Timeline::SeekFrame(int frame, SeekMode mode) {
   if (loadError != ParseStatus::Ok) return loadError;

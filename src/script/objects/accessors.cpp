@@ -84,7 +84,8 @@ bool ScriptObject::DefineNativeAccessor(std::string_view name, NativeDispatcher 
   return DefineAccessor(player_.InternInScope(name), getter, setter, flags);
 }
 
-bool ScriptObject::AddNativeAccessors(std::initializer_list<std::string_view> names, NativeDispatcher dispatcher, int firstIndex) {
+bool ScriptObject::AddNativeAccessors(std::initializer_list<std::string_view> names,
+                                      NativeDispatcher dispatcher, int firstIndex) {
   ScriptObject* prototype = GetPrototype();
   if (!prototype || prototype->hasClassAccessors_) return false;
   prototype->hasClassAccessors_ = true;

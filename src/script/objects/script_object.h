@@ -167,9 +167,10 @@ class ScriptObject : public CountedObject {
                       SlotFlags flags = SlotFlags::None);
   bool DefineNativeAccessor(std::string_view name, NativeDispatcher dispatcher, int getterIndex,
                             int setterIndex, SlotFlags flags = SlotFlags::None);
-  // Gives its prototype a getter and a setter for each name, numbered in turn from `firstIndex`. Only the first
-  // object of a class does so; false for the others and for one without a prototype.
-  bool AddNativeAccessors(std::initializer_list<std::string_view> names, NativeDispatcher dispatcher, int firstIndex);
+  // Gives its prototype a getter and a setter for each name, numbered in turn from `firstIndex`. Only the
+  // first object of a class does so; false for the others and for one without a prototype.
+  bool AddNativeAccessors(std::initializer_list<std::string_view> names, NativeDispatcher dispatcher,
+                          int firstIndex);
   void DefineArgumentsAccessor();
   bool Watch(ScriptValue name, ScriptValue callback, ScriptValue userData);
   // Ends a watch, unless the member has a getter.

@@ -13,7 +13,9 @@ TEST(NativeAccessors, AreNumberedInPairsAndInstalledOnceForAClass) {
   player.PlayScript("function C() {} a = new C(); b = new C();");
   ScriptObject& first = *player.rootMovie->scriptObject->Get("a").AsObject();
   ScriptObject& second = *player.rootMovie->scriptObject->Get("b").AsObject();
-  const NativeDispatcher answerWithIndex = [](NativeCall& call) { call.result = ScriptValue::FromSmallInt(call.methodIndex); };
+  const NativeDispatcher answerWithIndex = [](NativeCall& call) {
+    call.result = ScriptValue::FromSmallInt(call.methodIndex);
+  };
   EXPECT_TRUE(first.AddNativeAccessors({"x", "y"}, answerWithIndex, 10));
   EXPECT_FALSE(second.AddNativeAccessors({"x", "y"}, answerWithIndex, 20));
   EXPECT_FALSE(player.NewObject()->AddNativeAccessors({"x"}, answerWithIndex, 0));
