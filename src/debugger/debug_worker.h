@@ -11,7 +11,7 @@ namespace lirra {
 
 class Player;
 
-enum class WorkerReply { Resume = 0, SlowScript = 1, SecurityDialog = 2, PrintDialog = 3 };
+enum class WorkerReply { Resume = 0, SlowScript = 1, SecurityDialog = 2, PrintDialog = 3, HostCall = 4 };
 
 class DebugWorker {
  public:

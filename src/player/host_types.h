@@ -1,6 +1,7 @@
 // The plain records that pass between the player core and its host.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,18 @@ struct FileFilter {
   std::string patterns;  // Separated by ';'.
 };
 
+enum class FilePurpose { Upload, Download, TrustLocalMovie };
+
+// Its texts are UTF-8.
 struct FileChoice {
+  FilePurpose purpose = FilePurpose::Upload;
   bool multiple = false;
-  std::string site;  // Of the movie that asks, for the dialog's title.
+  std::string site;  // The host of the movie that asks, or "local", for the dialog's title.
   std::vector<FileFilter> filters;
-  std::string initialPath;
+  std::string initialPath;  // For a download, the name to suggest.
 };
+
+using FilesChosen = std::function<void(std::vector<std::string> paths)>;
 
 // What movies may know of the machine.
 struct SystemFacts {

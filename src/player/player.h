@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -170,8 +171,16 @@ class Player {
   // The URL of the page that embeds the player, if there is one.
   virtual std::optional<std::string> HostSecurityQuery(bool /*alternative*/) { return std::nullopt; }
 
-  // ---- Host: input method ------------------------------------------------------------------------------
+  // ---- Host: clipboard and input method ----------------------------------------------------------------
 
+  // All text here is UTF-8. Movies reach the clipboard through RichClipboard, which knows their encodings.
+  virtual std::optional<std::string> ReadClipboard() { return std::nullopt; }
+  virtual void WriteClipboard(std::string_view /*text*/) {}
+  virtual bool ClipboardHasText() { return ReadClipboard().has_value(); }
+
+  // Where the text being composed is to appear: the top of the caret and the height of its line, in window
+  // pixels.
+  virtual void ImeSetCompositionWindow(Point /*caret*/, int /*lineHeight*/) {}
   virtual bool ImeGetEnabled() { return false; }
   virtual bool ImeSetEnabled(bool /*enabled*/) { return false; }
   virtual std::optional<std::string> ImeGetConversionMode() { return std::nullopt; }
@@ -188,8 +197,13 @@ class Player {
   virtual SecurityAnswer ShowSecurityDialog(const SecurityQuestion& /*question*/) {
     return SecurityAnswer::Dismissed;
   }
-  // Empty when cancelled.
+  // UTF-8 paths; none when cancelled.
   virtual std::vector<std::string> BrowseForFiles(const FileChoice& /*choice*/) { return {}; }
+  // The same while the movie plays on. `done` is called once, on the window thread and perhaps at once,
+  // unless the player ends first.
+  virtual void StartBrowseForFiles(const FileChoice& choice, const FilesChosen& done) {
+    done(BrowseForFiles(choice));
+  }
   virtual std::optional<std::string> BrowseForFolder() { return std::nullopt; }
   virtual std::optional<std::string> AskDebuggerAddress() { return std::nullopt; }
   virtual void ShowDebuggerConnectFailed() {}
@@ -215,6 +229,8 @@ class Player {
   bool AskAbortSlowScript();
   bool RequestPrintDialog(PrintRequest& request);
   SecurityAnswer RequestSecurityDialog(const SecurityQuestion& question);
+  // Returns when `call` has run there.
+  void CallOnWindowThread(const std::function<void()>& call);
 
   // ---- View (player/view) ------------------------------------------------------------------------------
 

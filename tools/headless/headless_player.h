@@ -84,6 +84,7 @@ class HeadlessPlayer : private HeadlessEnvironment, public Player {
   std::vector<std::string> hostCommands;  // Each with a blank and its argument, if it has one.
   std::vector<std::string> openedUrls;    // Those meant for the browser.
   std::vector<int16_t> sound;             // 44.1 kHz, left and right in turn.
+  std::optional<std::string> clipboard;   // UTF-8.
 
   Rect GetClientRect() override;
   Rect GetVisibleRect() override { return GetClientRect(); }
@@ -96,6 +97,8 @@ class HeadlessPlayer : private HeadlessEnvironment, public Player {
   bool OpenUrlInBrowser(std::string_view url, std::string_view target, std::string_view query) override;
   void WriteTrace(std::string_view line) override;
   void WriteWarning(std::string_view line) override;
+  std::optional<std::string> ReadClipboard() override { return clipboard; }
+  void WriteClipboard(std::string_view text) override { clipboard = text; }
   bool ShowSlowScriptBox() override { return true; }
 
  private:

@@ -35,6 +35,10 @@ void AnswerWorkerQuestions(Player& player) {
     worker.PostReply(player.ShowPrintDialog(*questions.printRequest) ? kReplyYes : kReplyNo,
                      WorkerReply::PrintDialog);
   }
+  if (const std::function<void()>* call = questions.call.exchange(nullptr)) {
+    (*call)();
+    worker.PostReply(kReplyYes, WorkerReply::HostCall);
+  }
 }
 
 }  // namespace
@@ -113,6 +117,14 @@ SecurityAnswer Player::RequestSecurityDialog(const SecurityQuestion& question) {
   // The window thread has acted on the answer by the time it replies.
   debugWorker->WaitForReply(WorkerReply::SecurityDialog);
   return SecurityAnswer::Dismissed;
+}
+
+void Player::CallOnWindowThread(const std::function<void()>& call) {
+  if (!debugWorker->IsWorkerThread()) return call();
+  workerQuestions.call = &call;
+  debugWorker->WaitForReply(WorkerReply::HostCall);
+  // A worker that is being stopped gets no reply.
+  workerQuestions.call = nullptr;
 }
 
 }  // namespace lirra
