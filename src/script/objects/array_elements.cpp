@@ -24,7 +24,7 @@ int32_t ScriptObject::GetLength() const {
   return static_cast<int32_t>(std::min<int64_t>(WholeLength(length.ToNumber(player_)), INT32_MAX));
 }
 
-void ScriptObject::SetArrayLength(int64_t length, bool create) {
+[[gnu::noinline]] void ScriptObject::SetArrayLength(int64_t length, bool create) {
   const ScriptValue name = player_.names.length;
   const ScriptValue value = ScriptValue::FromInt(player_.gc, length);
   PropertySlot* slot = FindSlot(name);

@@ -34,7 +34,8 @@ class MemberWrite {
     PropertySlot* slot = FindIn(object_);
     const bool isNew = !slot;
     if (isNew) {
-      if (ScriptObject* holder = FindInheritedAccessor()) return WriteAccessor(*holder, value, false);
+      ScriptObject* holder = MayInheritAccessor() ? FindInheritedAccessor() : nullptr;
+      if (holder) return WriteAccessor(*holder, value, false);
       slot = AddSlot();
       if (!slot) return nullptr;
     } else if (slot->Has(SlotFlags::ReadOnly) && !HasAny(request_, SlotFlags::Force)) {
@@ -74,10 +75,12 @@ class MemberWrite {
     return false;
   }
 
-  ScriptObject* FindInheritedAccessor() const {
-    if (HasAny(request_, SlotFlags::NoSetterLookup)) return nullptr;
-    if (!AnyCachedPrototype([](const ScriptObject& prototype) { return prototype.hasAccessors_; }))
-      return nullptr;
+  bool MayInheritAccessor() const {
+    return !HasAny(request_, SlotFlags::NoSetterLookup) &&
+           AnyCachedPrototype([](const ScriptObject& prototype) { return prototype.hasAccessors_; });
+  }
+
+  [[gnu::noinline]] ScriptObject* FindInheritedAccessor() const {
     int links = 0;
     for (ScriptObject* prototype = object_.GetPrototype(); prototype && Running::CountLink(player_, links);
          prototype = prototype->GetPrototype()) {
@@ -142,7 +145,7 @@ class MemberWrite {
   }
 
   // A member that old content writes becomes visible to it.
-  void LiftGates(PropertySlot& slot) const {
+  [[gnu::noinline]] void LiftGates(PropertySlot& slot) const {
     const int version = player_.CurrentContentVersion();
     const SlotFlags gates = version < 6   ? SlotFlags::VersionGates
                             : version < 8 ? SlotFlags::NeedsVersion8
@@ -151,7 +154,7 @@ class MemberWrite {
   }
 
   PropertySlot* Store(PropertySlot& slot, ScriptValue value) {
-    if (slot.Has(SlotFlags::VersionGates)) LiftGates(slot);
+    if (slot.Has(Without(SlotFlags::VersionGates, request_))) LiftGates(slot);
     value = Running::Checked(player_, value);
     // A clip's variable goes by its own path, never by that of the variable it was copied from.
     if (slot.value->IsIndirect() || (value.IsIndirect() && object_.GetTimeline())) [[unlikely]] {
@@ -189,7 +192,7 @@ class MemberWrite {
     }
   }
 
-  void NoteHandler() {
+  [[gnu::noinline]] void NoteHandler() {
     if (const uint32_t bit = HandlerEventBit(player_, name_)) {
       object_.eventMask_ |= bit;
       player_.frame.eventMasksDirty = true;
@@ -215,7 +218,8 @@ class MemberWrite {
   const bool caseSensitive_;
 };
 
-PropertySlot* ScriptObject::SetMember(ScriptValue name, ScriptValue value, SlotFlags flags) {
+// Every new object takes several writes, so all but the rare paths are compiled as one.
+[[gnu::flatten]] PropertySlot* ScriptObject::SetMember(ScriptValue name, ScriptValue value, SlotFlags flags) {
   if (!name.IsNonEmptyAtom() || !Sandbox::CanAccessObject(player_, *this)) return nullptr;
   return MemberWrite(*this, name.Direct(), flags).Perform(value);
 }

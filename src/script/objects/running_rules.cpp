@@ -4,11 +4,7 @@
 
 namespace lirra {
 
-bool Running::CountLink(Player& player, int& links) {
-  if (++links <= kPrototypeWalkLimit) return true;
-  player.ReportStackOverflow(DebugNotice::LookupLimit);
-  return false;
-}
+void Running::ReportEndlessChain(Player& player) { player.ReportStackOverflow(DebugNotice::LookupLimit); }
 
 bool Player::ContinueNativeLoop() {
   if (--run.actionsUntilTimeCheck == 0 && actionNesting > 0) CheckScriptTime();

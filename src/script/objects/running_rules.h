@@ -29,7 +29,13 @@ inline ScriptValue Checked(const Player& player, ScriptValue value) {
 // stage.
 inline bool IsLibraryMovie(const Timeline& clip) { return clip.depth == kGlobalLevel && !clip.displayObject; }
 
+void ReportEndlessChain(Player& player);
+
 // Counts the links of a walk along prototypes. False once there are too many, and all scripts are stopped.
-bool CountLink(Player& player, int& links);
+inline bool CountLink(Player& player, int& links) {
+  if (++links <= kPrototypeWalkLimit) return true;
+  ReportEndlessChain(player);
+  return false;
+}
 
 }  // namespace lirra::Running

@@ -5,8 +5,7 @@
 
 namespace lirra::Sandbox {
 
-bool CanAccessObjectQuietly(Player& player, const ScriptObject& object) {
-  if (IsInCurrentDomain(player, object)) return true;
+[[gnu::noinline]] bool CanAccessForeignObjectQuietly(Player& player, const ScriptObject& object) {
   const SecurityWarningScope noWarnings(player, false);
   const SecurityPromptScope noPrompt(player, false);
   return CanAccessObject(player, object, true);

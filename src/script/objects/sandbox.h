@@ -20,8 +20,12 @@ inline bool CanAccessObject(const Player& player, const ScriptObject& object, bo
   return IsInCurrentDomain(player, object) || player.currentContext->CanAccess(object.Domain(), allowArrival);
 }
 
+bool CanAccessForeignObjectQuietly(Player& player, const ScriptObject& object);
+
 // For probing: admits arriving movies and reports nothing.
-bool CanAccessObjectQuietly(Player& player, const ScriptObject& object);
+inline bool CanAccessObjectQuietly(Player& player, const ScriptObject& object) {
+  return IsInCurrentDomain(player, object) || CanAccessForeignObjectQuietly(player, object);
+}
 
 // Content before version 6 knew no sandbox, so its clips stay open to other such content.
 bool IsOpenToOldContent(const Player& player, const ScriptObject& object);

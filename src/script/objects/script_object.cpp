@@ -66,6 +66,12 @@ DisplayObject* ScriptObject::GetDisplayObject() const {
   return timeline ? timeline->displayObject.Get() : nullptr;
 }
 
+ScriptValue ScriptObject::ClassNameValue() {
+  CountedValue& name = OwnExt().className;
+  if (name->IsUndefined()) name = MakeValue(player_, player_.DebugClassName(*this));
+  return name;
+}
+
 ClipRef* ScriptObject::GetClipRef() {
   ObjectExtension& ext = OwnExt();
   if (!ext.clipRef) ext.clipRef = player_.gc.New<ClipRef>(*this);
@@ -131,7 +137,7 @@ PropertySlot* ScriptObject::FindSlotChecked(ScriptValue name, bool caseSensitive
   return FindSlotUnchecked(name, caseSensitive);
 }
 
-PropertySlot* ScriptObject::FindSlot(ScriptValue name) const {
+[[gnu::flatten]] PropertySlot* ScriptObject::FindSlot(ScriptValue name) const {
   return FindSlotChecked(name, Running::IsCaseSensitive(player_));
 }
 

@@ -56,6 +56,8 @@ class ScriptObject : public CountedObject {
 
   const ObjectExtension& Ext() const { return ext_ ? *ext_ : ObjectExtension::kDefault; }
   ObjectExtension& OwnExt() { return ext_ ? *ext_ : MakeExtension(); }
+  // For the debugger; worked out once.
+  ScriptValue ClassNameValue();
   ClipRef* GetClipRef();
   WeakRef* GetWeakRef();
 

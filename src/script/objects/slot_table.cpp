@@ -10,7 +10,7 @@ SlotTable::~SlotTable() {
   if (slots_ != inline_.data()) std::destroy_n(slots_.Get(), count_);
 }
 
-PropertySlot* SlotTable::FindIndexed(const ScriptString* name, bool caseSensitive) const {
+[[gnu::noinline]] PropertySlot* SlotTable::FindIndexed(const ScriptString* name, bool caseSensitive) const {
   const std::optional<int32_t> element = name->CachedInt();
   if (element) {
     const uint32_t guess = elementBase_ + *element;
@@ -25,7 +25,7 @@ PropertySlot* SlotTable::FindIndexed(const ScriptString* name, bool caseSensitiv
   }
 }
 
-PropertySlot* SlotTable::FindCaseBlind(const ScriptString* name) const {
+[[gnu::noinline]] PropertySlot* SlotTable::FindCaseBlind(const ScriptString* name) const {
   if (index_) return FindIndexed(name, false);
   for (PropertySlot& slot : Slots()) {
     if (NameMatches(slot.name, name, false)) return &slot;
@@ -54,7 +54,7 @@ void SlotTable::Clear() {
 }
 
 // Closing the holes is enough while it frees a quarter of the table.
-bool SlotTable::MakeRoom() {
+[[gnu::noinline]] bool SlotTable::MakeRoom() {
   const auto live = std::count_if(Slots().begin(), Slots().end(), [](auto& slot) { return !slot.IsEmpty(); });
   return Rebuild(Gc::Of(slots_), live * 4 < int64_t{capacity_} * 3 ? capacity_ : capacity_ * 2);
 }
