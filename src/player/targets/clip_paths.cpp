@@ -6,6 +6,7 @@
 #include "player/display/display.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
+#include "player/targets/path_reader.h"
 #include "render/display_object.h"
 
 namespace lirra {
@@ -44,7 +45,7 @@ std::string LevelName(int level) {
 // A level, and the names of the clips from its root down.
 struct ClipLocation {
   std::optional<int> level;
-  std::vector<std::string> names;
+  std::vector<std::string> names{};
 };
 
 // There is no level when the way up breaks off, as it does at a parked clip if `stopAtParked` is set.
@@ -69,29 +70,6 @@ std::string PathOf(const ClipLocation& location, PathSyntax syntax) {
   std::string path = location.level && !(slashes && location.level == 0) ? LevelName(*location.level) : "";
   for (const std::string& name : location.names) (path += static_cast<char>(syntax)) += name;
   return !path.empty() ? path : slashes ? "/" : "_root";
-}
-
-// Takes the next name off a path. A slash or ".." ends the use of dots as separators.
-std::string TakePathName(std::string_view& path, bool& dotsSeparate) {
-  std::string name;
-  while (!path.empty() && name.size() < TargetPath::kMaxNameLength) {
-    const char c = path.front();
-    path.remove_prefix(1);
-    if (c == '/') {
-      dotsSeparate = false;
-      break;
-    }
-    if (c == ':' && !path.starts_with('/')) {
-      if (name.empty()) continue;
-      break;
-    }
-    if (c == '.' && dotsSeparate) {
-      if (!path.starts_with('.')) break;
-      dotsSeparate = false;
-    }
-    name += c;
-  }
-  return name;
 }
 
 void FollowPathName(const Player& player, ClipLocation& location, std::string name, bool isFirst) {
@@ -130,14 +108,11 @@ std::string Player::GetTargetPath(Timeline* timeline, PathSyntax syntax, bool by
 
 std::string Player::ResolveTarget(Timeline* clip, std::string_view path) {
   ClipLocation location = clip ? LocateClip(*clip, false) : ClipLocation{};
-  const bool fromRoot = path.starts_with('/');
-  if (fromRoot) {
-    location.names.clear();
-    path.remove_prefix(1);
-  }
-  bool dotsSeparate = !fromRoot && !LegacyRulesInForce();
-  for (bool isFirst = !fromRoot; !path.empty(); isFirst = false) {
-    FollowPathName(*this, location, TakePathName(path, dotsSeparate), isFirst);
+  PathReader reader(path, !LegacyRulesInForce());
+  const bool fromRoot = reader.SkipLeadingSlash();
+  if (fromRoot) location.names.clear();
+  for (bool isFirst = !fromRoot; !reader.AtEnd(); isFirst = false) {
+    FollowPathName(*this, location, std::string(reader.NextName()), isFirst);
   }
 
   std::string text = LevelName(location.level.value_or(0));

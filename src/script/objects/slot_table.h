@@ -19,7 +19,7 @@ class SlotTable {
   static constexpr uint32_t kMaxScannedCapacity = 8;
   static constexpr uint32_t kMaxCapacity = 1 << 24;
 
-  SlotTable() = default;
+  SlotTable() { slots_ = inline_.data(); }
   SlotTable(const SlotTable&) = delete;
   SlotTable& operator=(const SlotTable&) = delete;
   ~SlotTable();
@@ -66,7 +66,7 @@ class SlotTable {
   bool Rebuild(Gc& gc, uint32_t capacity);
   void Index(uint32_t number);
 
-  GcPtr<PropertySlot> slots_ = inline_.data();
+  GcPtr<PropertySlot> slots_;
   GcPtr<uint32_t> index_;
   uint32_t count_ = 0;
   uint32_t capacity_ = kInlineCapacity;
