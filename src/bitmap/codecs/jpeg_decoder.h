@@ -1,7 +1,9 @@
-// Decodes JPEG images. One decoder may read only tables, and then decode the images that rely on them.
+// Decodes JPEG images through libjpeg. One decoder may read only tables, and then decode the images that rely
+// on them. Data that ends early is completed with an end-of-image marker, so a cut image shows what it has.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "foundation/memory.h"
@@ -12,6 +14,11 @@ class BitmapBuffer;
 
 class JpegDecoder : public Pooled {
  public:
+  static constexpr int64_t kMaxPixels = 8192 * 4096;
+
+  JpegDecoder();
+  ~JpegDecoder();
+
   // Reads a header or tables. The bytes must stay readable until the next source is set.
   bool Open(std::span<const uint8_t> bytes);
   void SetSource(std::span<const uint8_t> bytes);
@@ -19,6 +26,15 @@ class JpegDecoder : public Pooled {
   bool DecodeInto(BitmapBuffer& target);
   int ImageWidth() const;
   int ImageHeight() const;
+
+ private:
+  struct Library;
+
+  bool ReadToImage();
+  bool ReadScanlines(BitmapBuffer& target);
+
+  std::unique_ptr<Library> library_;
+  bool atImage_ = false;
 };
 
 }  // namespace lirra
