@@ -49,8 +49,6 @@ class ClipActions {
 
   // True when anything was queued.
   bool Dispatch(ClipEvent event, const DispatchOptions& options = {});
-  // Lets the once-per-frame events fire again.
-  void ForgetFiredEvents() { fired_ = 0; }
 
   ActionBlock* FirstQueuedBlock() const { return queued_; }
   void CancelQueuedBlocks();

@@ -38,7 +38,6 @@ void Timeline::Dispose() {
   if (self_) *self_ = nullptr;
   displayObject = nullptr;
   initObject = nullptr;
-  interpreterValue.Clear();
   scriptObject = nullptr;
 }
 

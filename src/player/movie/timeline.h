@@ -131,7 +131,6 @@ class Timeline : public CollectedObject {
   GcPtr<Movie> hostingMovie;  // Where exports and fonts are looked for next.
   CountedPtr<ScriptObject> scriptObject;
   CountedPtr<ScriptObject> initObject;  // From the placement, until its members have been copied.
-  CountedValue interpreterValue;
   ClipActions clipActions{*this};
 
   PlayFlags flags;

@@ -9,8 +9,8 @@
 #include "foundation/numbers/num.h"
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
+#include "player/actions/frame_actions.h"
 #include "player/display/display.h"
-#include "player/movie/movie_stream.h"
 #include "script/objects/native_call.h"
 #include "script/objects/running_rules.h"
 #include "script/objects/scope_chain.h"
@@ -62,16 +62,6 @@ void HideAndNameMembers(ScriptObject& global) {
   });
 }
 
-void QueueFirstFrameActions(Player& player, Movie& movie, ActionList& list) {
-  for (MovieStream stream(movie.Tags());; stream.SkipToTagEnd()) {
-    const TagCode code = stream.ReadTagHeader();
-    if (code == TagCode::Corrupt) return player.ReportCorruptData();
-    if (code == TagCode::Incomplete || code == TagCode::End || code == TagCode::ShowFrame) return;
-    if (code == TagCode::FrameActions)
-      list.Append(player, {movie.Buffer(), stream.Position(), stream.TagEnd()}, &movie);
-  }
-}
-
 }  // namespace
 
 ScriptObject* Player::GetGlobalObject(bool build) {
@@ -98,7 +88,7 @@ void Player::InstallGlobals() {
 
 void Player::RunBuiltinLibraryFrame(Movie& movie) {
   RunFrame& runFrame = PushRunFrame();
-  QueueFirstFrameActions(*this, movie, runFrame.ownList);
+  AppendFrameActions(movie, 0, runFrame.ownList);
   if (Running::IsLibraryMovie(movie)) {
     // The classes close over the globals and this frame's locals, never over the movie, which is soon gone.
     runFrame.kind = FrameKind::Construct;

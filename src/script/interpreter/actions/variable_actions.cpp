@@ -4,7 +4,7 @@
 #include "player/movie/movie.h"
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/action_table.h"
-#include "script/interpreter/case_warnings.h"
+#include "script/interpreter/actions/case_warnings.h"
 #include "script/objects/sandbox.h"
 #include "script/objects/script_object.h"
 

@@ -1,4 +1,4 @@
-#include "script/interpreter/function_entry.h"
+#include "script/interpreter/calls/function_entry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "script/interpreter/queued_call.h"
+#include "script/interpreter/calls/queued_call.h"
 
 #include "player/player.h"
 #include "script/objects/script_object.h"

@@ -8,7 +8,7 @@
 #include "render/display_object.h"
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/action_table.h"
-#include "script/interpreter/root_lock_scope.h"
+#include "script/interpreter/actions/root_lock_scope.h"
 #include "sound/sound_mixer.h"
 
 namespace lirra {

@@ -1,4 +1,4 @@
-#include "script/interpreter/case_warnings.h"
+#include "script/interpreter/actions/case_warnings.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "render/display_object.h"
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/action_table.h"
-#include "script/interpreter/case_warnings.h"
+#include "script/interpreter/actions/case_warnings.h"
 #include "script/objects/function_object.h"
 #include "script/objects/sandbox.h"
 #include "stream/shared_objects/container_links.h"
