@@ -81,7 +81,6 @@ void NativeTextFormat(NativeCall&) {}
 // ----
 void NativeStyleSheet(NativeCall&) {}
 // ----
-void NativeTextSnapshot(NativeCall&) {}
 // ----
 void NativeTextRenderer(NativeCall&) {}
 // ----

@@ -679,6 +679,12 @@ class Player {
   // Only changes what scripts see as focused, and tells them.
   void SetFocus(DisplayObject* object);
   void SetTextFocus(DisplayObject* object);
+  // Takes the selection from the text focus, which is about to move.
+  void DeselectFocusedText();
+  // Follows a press elsewhere; a selection that the mouse is making keeps the focus.
+  void DropIdleTextFocus();
+  // The keyboard's counterpart of TrackPointer.
+  void TrackFocusObject(DisplayObject& object, bool pressed);
   // Puts the caret at a window point, as the host does before it shows the context menu.
   void FocusTextAtPoint(Point point);
   // For when the window loses the keyboard.
@@ -703,7 +709,8 @@ class Player {
   // The limits are in pixels of the clip's parent.
   void StartDrag(Timeline* clip, bool lockCenter, std::optional<Rect> limits);
   void StopDrag();
-  void MoveDraggedClip(Point point);
+  // Returns the point as the limits leave it: it stays on the clip.
+  Point MoveDraggedClip(Point point);
   void UpdateDropTarget();
 
   // ---- Built-in classes (builtins/) --------------------------------------------------------------------

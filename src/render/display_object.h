@@ -168,6 +168,8 @@ class DisplayObject : public CollectedObject {
   bool TrackAsMenu();
   // Whether it is a sprite with handlers that make it behave as a button.
   bool HasEventMaskBits() const;
+  // That, or a real one.
+  bool ActsAsButton() const;
   void GetBlendModeName(NativeCall& call) const;
   void SetBlendModeByName(NativeCall& call);
   void GetFilters(NativeCall& call) const;

@@ -38,6 +38,8 @@ bool DisplayObject::HasEventMaskBits() const {
   return ((timeline->clipActions.AllFlags() | methods) & kButtonEvents) != 0;
 }
 
+bool DisplayObject::ActsAsButton() const { return Is(CharacterType::Button) || HasEventMaskBits(); }
+
 void DisplayObject::GetBlendModeName(NativeCall& call) const {
   const auto code = static_cast<size_t>(Ext().blendMode);
   if (Ext().blendMode == BlendMode::Opaque || code >= kBlendModeNames.size()) return;

@@ -82,6 +82,7 @@ bool DisplayObject::Invalidate() {
     if (!flags.dirty || ContentVersion() >= 7) scrolled = editText_->UpdateScrollEvents();
     editText_->PrepareAdvancedRun();
   }
+  if (renderNodes && renderNodes->hitTestMatrix) FreeRenderNodes();
   if (surface) surface->changed = true;
   display_.rebuildNeeded = true;
   flags.dirty = true;

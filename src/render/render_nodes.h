@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "foundation/geometry/color.h"
 #include "foundation/geometry/matrix.h"
@@ -43,6 +44,9 @@ struct RenderNodes : Pooled {
   RasterFill* clipFill = nullptr;  // One of `fills`.
   // What its edges last bounded as part of a mask. That fill ends with its pass.
   RasterFill* maskFill = nullptr;
+  // Set when a hit test has built them, between two dirty walks and without regard to colors: they are not
+  // for drawing, and hold for this matrix only.
+  std::optional<Matrix> hitTestMatrix;
 };
 
 // Hands each side of the rectangle, as it lies under the matrix, to `add`.

@@ -50,6 +50,34 @@ void TestPlayer::PlayScript(const std::string& source, std::optional<int> versio
   Play(cue::CompileMovie({"script", source}, version));
 }
 
+void TestPlayer::Click(int x, int y) {
+  MoveMouse(x, y);
+  PressMouse();
+  ReleaseMouse();
+}
+
+void TestPlayer::TapKey(const KeyEvent& key) {
+  OnKeyDown(key);
+  if (key.ActsOnKeyDown()) {
+    DispatchButtonKey(key);
+  } else if (!key.special || key.AsSpecialKey() == SpecialKey::Space) {
+    KeyEvent typed = key;
+    typed.special = false;
+    DispatchButtonKey(typed);
+  }
+  OnKeyUp(key);
+}
+
+void TestPlayer::TapKey(SpecialKey key, bool shift) {
+  KeyEvent event = KeyEvent::Special(key);
+  event.shift = shift;
+  TapKey(event);
+}
+
+void TestPlayer::TypeText(std::u16string_view text) {
+  for (const char16_t character : text) TapKey(KeyEvent::Character(character));
+}
+
 std::string TestPlayer::TakeTrace() { return TakeLines(traces); }
 std::string TestPlayer::TakeWarnings() { return TakeLines(warnings); }
 

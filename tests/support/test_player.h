@@ -48,11 +48,24 @@ class TestPlayer : public TestHome, public HeadlessPlayer {
   // The same for the text of a .cue file, which may hold directives.
   void PlayScript(const std::string& source, std::optional<int> version = std::nullopt);
 
+  // The mouse, in window pixels. It is pressed and released where it is.
+  void MoveMouse(int x, int y) { OnMouseMove(pointer_ = {x, y}); }
+  void PressMouse() { OnMouseDown(pointer_); }
+  void ReleaseMouse() { OnMouseUp(pointer_); }
+  void Click(int x, int y);
+  // A key going down and up again, with the events that a window would give for it.
+  void TapKey(const KeyEvent& key);
+  void TapKey(SpecialKey key, bool shift = false);
+  void TypeText(std::u16string_view text);
+
   // The lines since the last call, each with a line feed.
   std::string TakeTrace();
   std::string TakeWarnings();
   // 0xRRGGBB. Capture gives the whole picture.
   uint32_t Pixel(int x, int y) { return Capture().At(x, y) & 0xFFFFFF; }
+
+ private:
+  Point pointer_;
 };
 
 // Plays the text of a .cue file for so many frames and returns its trace.

@@ -214,8 +214,7 @@ void Display::QueueConstruct(DisplayObject& object) {
 void Display::ForgetObject(DisplayObject& object) {
   if (trackedButton.object != &object) return;
   // The focus frame, if one shows, lies around the tracked button.
-  InvalidateFocusBounds(&object);
-  focusBounds.SetEmpty();
+  HideFocusFrame(&object);
   trackedButton.object = nullptr;
 }
 

@@ -170,6 +170,9 @@ class Display : public Pooled {
   Rect focusBounds = Rect::Empty();  // Of the focus frame; empty while none shows.
   bool showFocusRect = true;         // For objects that have no setting of their own.
 
+  // `owner` is the object that the frame lies around; its setting may be to show none.
+  void ShowFocusFrame(DisplayObject& owner);
+  void HideFocusFrame(DisplayObject* owner);
   // In window pixels. Plain sprites are found only with `anySprite`.
   DisplayObject* ObjectUnderPoint(Point point, bool anySprite);
   // The topmost object of any kind whose shape holds the point.

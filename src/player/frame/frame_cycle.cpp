@@ -136,7 +136,7 @@ void FrameCycle::FlushFrameWork() {
 void FrameCycle::FollowPointer() {
   const MouseState& mouse = player_.mouse;
   if (player_.drag.updatePending) {
-    player_.MoveDraggedClip(mouse.position);
+    player_.mouse.position = player_.MoveDraggedClip(mouse.position);
     player_.drag.updatePending = false;
   }
   // Clips may have moved under a mouse that has not.

@@ -59,6 +59,7 @@ struct FocusState {
   WeakDisplayObject textFocus;  // The text field that takes what is typed.
   FocusStop current;            // Where keyboard navigation stands. The mouse ends it,
   FocusStop previous;           // and Tab takes it up again from here.
+  bool beingLost = false;  // While "onKillFocus" runs.
   int timesCleared = 0;         // Tells whether a handler has cleared the focus in the middle of a change.
   bool caretVisible = false;    // The phase of its blinking.
   bool suspended = false;       // While the settings panel shows.

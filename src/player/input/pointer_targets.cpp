@@ -1,4 +1,4 @@
-// What lies under the mouse, as drags and text links need to know it.
+// What lies under the mouse, and what drags and text links make of it.
 
 #include <memory>
 #include <utility>
@@ -7,10 +7,18 @@
 #include "player/loading/load_request.h"
 #include "player/movie/timeline.h"
 #include "player/player.h"
+#include "render/render_surface.h"
 #include "script/objects/script_object.h"
 #include "text/text_field.h"
 
 namespace lirra {
+
+DisplayObject* Display::ObjectUnderPoint(Point point, bool anySprite) {
+  const Point subPixel = raster->ScalePoint(point);
+  return surface->bounds.ContainsPoint(subPixel) ? root->FindObjectUnderPoint(subPixel, anySprite) : nullptr;
+}
+
+DisplayObject* Display::HitTestPoint(Point point) { return root->HitTestTree(raster->ScalePoint(point), false); }
 
 void Player::UpdateDropTarget() {
   DisplayObject* dragged = drag.object.Get();
@@ -20,6 +28,7 @@ void Player::UpdateDropTarget() {
   dragged->flags.visible = false;
   const DisplayObject* below = display->ObjectUnderPoint(mouse.position, true);
   dragged->flags.visible = visible;
+  if (dragged->IsRemoved()) return;
 
   Timeline* clip = below ? below->timeline.Get() : nullptr;
   const bool named = clip && clip->displayObject && clip->displayObject->Name().IsString();

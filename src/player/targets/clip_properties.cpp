@@ -104,9 +104,8 @@ void DropFocusWithin(Player& player, const DisplayObject& hidden) {
   }
   if (DisplayObject* focused = focus.current.object.Get(); isHidden(focused)) {
     player.SetFocus(nullptr);
-    player.display->InvalidateFocusBounds(focused);
+    player.display->HideFocusFrame(focused);
     focus.current = {};
-    player.display->focusBounds = Rect::Empty();
   }
 }
 

@@ -41,16 +41,6 @@ Rect ShiftedInside(Rect rect, const Rect& frame) {
   return rect;
 }
 
-void FollowFocusFrame(Player& player) {
-  Display& display = *player.display;
-  DisplayObject* focused = player.focus.object.Get();
-  if (!focused || player.shuttingDown || display.focusBounds.IsEmpty()) return;
-  const FocusRectSetting own = focused->Ext().focusRect;
-  if (own == FocusRectSetting::FollowPlayer ? !display.showFocusRect : own == FocusRectSetting::Off) return;
-  display.focusBounds = focused->StageBounds(false);
-  display.InvalidateFocusBounds(focused);
-}
-
 }  // namespace
 
 void Player::UpdateViewTransform(ViewRefresh refresh) {
@@ -71,7 +61,7 @@ void Player::CheckStageResize() {
   const bool unchanged = size == Point{view.stageWidth, view.stageHeight} && size != Point{};
   view.stageWidth = size.x;
   view.stageHeight = size.y;
-  FollowFocusFrame(*this);
+  if (!shuttingDown) RefreshFocusRect(*display->root);
   if (followsWindow && !unchanged && !resetting) SendSystemEvent("Stage", "onResize");
 }
 

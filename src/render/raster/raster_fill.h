@@ -76,7 +76,6 @@ class RasterFill : public Pooled {
   Pixel color = 0;
   bool translucent = false;  // Some of its pixels may let the backdrop through.
   uint32_t order = 0;        // Its place among the fills of one object; higher lies on top.
-  int hitCount = 0;          // Scratch for hit tests, which leave it at 0.
   RasterContext* context;
 
  private:

@@ -60,7 +60,7 @@ bool DisplayObject::IsSqueezedFlat(const Matrix& toDevice) const {
 RenderNodes* DisplayObject::BuildRenderObjects(const RenderState& state, const Scale9* grid, Strokes strokes) {
   if (!character || !HasOwnContent(*this)) return nullptr;
   RasterContext& context = TargetRasterContext();
-  if (renderNodes && &renderNodes->context == &context) return renderNodes.get();
+  if (renderNodes && &renderNodes->context == &context && !renderNodes->hitTestMatrix) return renderNodes.get();
   if (IsOfBrokenMovie(*this) || IsSqueezedFlat(state.matrix)) return nullptr;
 
   // A frame of another size frees the render objects, so it has to come first.
