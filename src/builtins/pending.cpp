@@ -2,9 +2,8 @@
 
 #include "builtins/clip_creation.h"
 #include "builtins/geometry_objects.h"
-#include "builtins/sound_id3.h"
-#include "builtins/interval_manager.h"
 #include "builtins/local_connection.h"
+#include "builtins/sound_id3.h"
 #include "player/player.h"
 
 namespace lirra {
@@ -12,10 +11,6 @@ namespace lirra {
 void ClipCreation::CreateEmptyMovieClip(NativeCall&) {}
 ScriptValue GeometryObjects::NewRectangle(NativeCall&, int, int, int, int) { return {}; }
 // ----
-IntervalManager::IntervalManager(Player&) {}
-void IntervalManager::Service() {}
-void IntervalManager::ServiceShort() {}
-void IntervalManager::RemoveAll() {}
 void LocalConnection::Service() {}
 void Player::FinishPrintJob(bool) {}
 void Sound::HandleId3(ScriptObject&, std::span<const uint8_t>, Id3Block) {}

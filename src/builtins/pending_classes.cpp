@@ -3,25 +3,16 @@
 
 namespace lirra {
 
-void NativeConstructorTest(NativeCall&) {}
 // ----
-void NativeConversions(NativeCall&) {}
 // ----
 void NativeUpdateAfterEvent(NativeCall&) {}
 // ----
-void NativeGlobalFunctions(NativeCall&) {}
 // ----
-void NativeTextCase(NativeCall&) {}
 // ----
-void NativeDate(NativeCall&) {}
 // ----
-void NativeNumber(NativeCall&) {}
 // ----
-void NativeBoolean(NativeCall&) {}
 // ----
-void NativeMath(NativeCall&) {}
 // ----
-void NativeTimers(NativeCall&) {}
 // ----
 void NativeMouse(NativeCall&) {}
 // ----

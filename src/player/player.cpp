@@ -1,8 +1,8 @@
 #include "player/player.h"
 
-#include "builtins/interval_manager.h"
 #include "builtins/local_connection.h"
 #include "builtins/product_download.h"
+#include "builtins/time/interval_manager.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
 #include "foundation/numbers/fpu_control_guard.h"

@@ -1,9 +1,9 @@
 // The levels, which follow the root movie in no particular order, and the library movies, which have no clip.
 #include <utility>
 
-#include "builtins/interval_manager.h"
 #include "builtins/local_connection.h"
 #include "builtins/product_download.h"
+#include "builtins/time/interval_manager.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
 #include "foundation/text/c_str.h"
