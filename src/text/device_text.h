@@ -25,7 +25,7 @@ class TextBackend;
 class TextField;
 struct RenderNodes;
 struct TextChar;
-struct TextFormat;
+class TextFormat;
 
 struct FontMetrics {
   int32_t ascent = 0;

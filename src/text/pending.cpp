@@ -3,6 +3,9 @@
 #include "text/advanced_text_run.h"
 #include "text/text_render.h"
 #include "text/focus_text_state.h"
+#include "foundation/pixels/dib_bitmap.h"
+#include "render/display_object.h"
+#include "text/editing/restrict_set.h"
 #include "text/text_field.h"
 #include "text/text_render_settings.h"
 
@@ -14,15 +17,17 @@ double AdvancedTextRun::SizeFactor() const { return {}; }
 bool TextRender::IsAdvanced(DisplayObject&) { return {}; }
 void TextRender::RenderGlyph(AdvancedTextRun&, const PlacedGlyph&) {}
 // ----
-bool TextField::UsesEmbeddedFonts() const { return {}; }
 void TextField::SetRenderState(const RenderState&) {}
 void TextField::DrawText(BitmapDcScope*, const Rect*) {}
 void TextField::DrawToDeviceBitmap(const DrawTarget&, RenderState&) {}
-const RenderNodes* TextField::BoxNodes() const { return {}; }
-const RenderNodes* TextField::ClipNodes() const { return {}; }
 // ----
 TextRenderSettings::TextRenderSettings(DisplayObject&) {}
-TextField::TextField(DisplayObject&) {}
+TextField::TextField(DisplayObject& object) : player_(object.GetPlayer()), version_(8) {}
+TextField::~TextField() = default;
+int TextLayout::MaxScrollLine() { return {}; }
+InlineImage* InlineImages::FindByClip(const DisplayObject&) const { return {}; }
+InlineImage* InlineImages::FindAt(Point) const { return {}; }
+Point TextField::ToLayoutSpace(Point point) const { return point; }
 void TextField::Destroy() {}
 void TextField::BindVariable() {}
 void TextField::SyncVariable() {}
@@ -30,36 +35,20 @@ bool TextField::UpdateScrollEvents() { return {}; }
 void TextField::PrepareAdvancedRun() {}
 void TextField::ReleaseDrawCaches() {}
 void TextField::ApplyLinkStyles(Point) {}
-InlineImage* TextField::FindInlineImage(const DisplayObject&) { return {}; }
 void TextField::OnImageLoaded(InlineImage&, Point) {}
 Rect TextField::UpdateAutoSize() { return {}; }
 void TextField::SetFieldBounds(const Rect&) {}
-void TextField::ClearRedrawRequest() {}
-bool TextField::IsSelectable() const { return {}; }
-bool TextField::IsReadOnly() const { return {}; }
-bool TextField::IsMouseSelecting() const { return {}; }
-bool TextField::MouseWheelEnabled() const { return {}; }
-bool TextField::HasInlineImages() const { return {}; }
-int TextField::Length() const { return {}; }
-std::string TextField::GetText() { return {}; }
-std::string TextField::VariableName() const { return {}; }
-std::string TextField::VariablePath() const { return {}; }
+std::string TextField::GetText() const { return {}; }
 void TextField::SetSelection(int, int, bool) {}
-void TextField::SetComposing(bool) {}
 void TextField::OnMouseDown(Point, TextMouseEvent) {}
-void TextField::OnMouseWheel(int) {}
 std::optional<TextLink> TextField::LinkAtPoint(Point) { return {}; }
-InlineImage* TextField::InlineImageAtPoint(Point, bool) { return {}; }
 int TextField::CaretIndexAtPoint(Point) { return {}; }
 bool TextField::EditCommand(const KeyEvent&) { return {}; }
 EditMenuFlags TextField::EditMenuState() { return {}; }
 void FocusTextState::Capture(Player&) {}
 void FocusTextState::Clear() {}
-DisplayObject* TextField::GetDisplayObject() const { return nullptr; }
 void TextField::SetText(std::string_view, bool) {}
 void TextField::SetScrollLine(int) {}
 void TextField::DragAutoScroll() {}
-int TextField::ScrollLine() const { return {}; }
-int TextField::MaxScrollLine() { return {}; }
 
 }  // namespace lirra
