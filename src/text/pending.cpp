@@ -1,16 +1,20 @@
 // Operations that are declared and called, but not built yet.
 
-#include "text/advanced_text_run.h"
-#include "text/text_render.h"
-#include "text/focus_text_state.h"
 #include "foundation/pixels/dib_bitmap.h"
 #include "render/display_object.h"
+#include "text/advanced_text_run.h"
 #include "text/editing/restrict_set.h"
+#include "text/focus_text_state.h"
 #include "text/text_field.h"
+#include "text/text_render.h"
 #include "text/text_render_settings.h"
 
 namespace lirra {
 
+DeviceText::DeviceText(TextField& field) : field_(field) {}
+DeviceText::~DeviceText() = default;
+const RenderNodes* DeviceText::BoxNodes() const { return {}; }
+const RenderNodes* DeviceText::ClipNodes() const { return {}; }
 AdvancedTextRun::AdvancedTextRun(DisplayObject&, TextField*, const Matrix&) {}
 void AdvancedTextRun::Setup(RenderNodes&) {}
 double AdvancedTextRun::SizeFactor() const { return {}; }

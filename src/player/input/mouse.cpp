@@ -10,13 +10,15 @@
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "render/render_surface.h"
+#include "script/objects/make_value.h"
 #include "text/text_field.h"
 
 namespace lirra {
 namespace {
 
 bool TakesMouse(Player& player) {
-  return !player.QuitIfPending() && !player.waitingForScriptThread && player.frame.rootMovieStarted && !player.printing;
+  return !player.QuitIfPending() && !player.waitingForScriptThread && player.frame.rootMovieStarted &&
+         !player.printing;
 }
 
 bool TellMouseListeners(Player& player, std::string_view event, CallArguments arguments = {}) {
@@ -36,13 +38,15 @@ void SendMouseToFocusedText(Player& player, Point point, bool pressed) {
   if (!object) return;
   using enum TextMouseEvent;
   const bool held = player.mouse.buttonHeld;
-  object->EditText()->OnMouseDown(object->SubtractCacheOffsets(point), pressed ? (held ? Drag : Press) : (held ? Release : StrayRelease));
+  object->EditText()->OnMouseDown(object->SubtractCacheOffsets(point),
+                                  pressed ? (held ? Drag : Press) : (held ? Release : StrayRelease));
   object->Invalidate();
 }
 
 bool FocusedTextTakesRelease(Player& player, Point point) {
   TextField* field = player.FocusedField();
-  return field && (field->IsMouseSelecting() || field->LinkAtPoint(player.focus.textFocus->SubtractCacheOffsets(point)));
+  return field && (field->IsMouseSelecting() ||
+                   field->LinkAtPoint(player.focus.textFocus->SubtractCacheOffsets(point)));
 }
 
 // The view stops where an edge of the movie meets that of the window.
@@ -51,8 +55,9 @@ void PanView(Player& player, Point point) {
   const Rect movie = Rect::TransformBounds(toWindow, player.rootMovie->frameRect);
   Rect window = player.GetClientRect();
   const Point move = player.mouse.panStart - point;
-  window.Offset(std::clamp(move.x, std::min(movie.xmin - window.xmin, 0), std::max(movie.xmax - window.xmax, 0)),
-                std::clamp(move.y, std::min(movie.ymin - window.ymin, 0), std::max(movie.ymax - window.ymax, 0)));
+  window.Offset(
+      std::clamp(move.x, std::min(movie.xmin - window.xmin, 0), std::max(movie.xmax - window.xmax, 0)),
+      std::clamp(move.y, std::min(movie.ymin - window.ymin, 0), std::max(movie.ymax - window.ymax, 0)));
   player.view.zoomRect = Rect::TransformBounds(Matrix::Invert(toWindow, player.MatrixVersion()), window);
   player.UpdateViewTransform(ViewRefresh::Repaint);
   player.RepaintDirtyRects();
@@ -76,7 +81,9 @@ void TrackPointerOverText(Player& player, DisplayObject& object, Point point, bo
   const Point local = object.SubtractCacheOffsets(point);
   const bool overImage = field.InlineImageAtPoint(local, true) != nullptr;
   using enum PointerOverText;
-  player.display->pointerOverText = field.LinkAtPoint(local) ? Link : !overImage && field.IsSelectable() ? SelectableText : No;
+  player.display->pointerOverText = field.LinkAtPoint(local)             ? Link
+                                    : !overImage && field.IsSelectable() ? SelectableText
+                                                                         : No;
   if (!buttonDown) {
     player.PanEnded();
   } else if (overImage) {
@@ -103,7 +110,8 @@ void FollowButtonChange(Player& player, bool buttonDown, bool repaint) {
 
 bool ScrollTextUnderPoint(Player& player, int lines, Point point) {
   DisplayObject* object = player.display->ObjectUnderPoint(point, false);
-  while (object && !(object->EditText() && object->EditText()->MouseWheelEnabled())) object = object->Parent();
+  while (object && !(object->EditText() && object->EditText()->MouseWheelEnabled()))
+    object = object->Parent();
   if (!object) return false;
   player.RemoveNamedEntry(player.InternInScope(object->EditText()->VariablePath()));
   if (TextField* field = object->EditText()) field->OnMouseWheel(-lines);
@@ -117,7 +125,8 @@ void Player::OnMouseMove(Point point, bool evenIfUnmoved) {
   if (!TakesMouse(*this) || (point == mouse.position && !evenIfUnmoved)) return;
   mouse.position = point;
   const bool inside = GetClientRect().ContainsPoint(point);
-  if (inside || (CurrentContentVersion() >= 6 && mouse.state == PointerState::Down)) SendToAllClips(ClipEvent::MouseMove, true);
+  if (inside || (CurrentContentVersion() >= 6 && mouse.state == PointerState::Down))
+    SendToAllClips(ClipEvent::MouseMove, true);
   TellMouseListeners(*this, "onMouseMove");
   UpdateLinkStyles(*display->root, point);
   if (inside) point = MoveDraggedClip(point);
@@ -184,7 +193,8 @@ void Player::TrackPointer(Point point, bool buttonDown, bool repaint) {
   if (changed) FollowButtonChange(*this, buttonDown, repaint);
   if (changed || display->pointerOverText != textBefore) SetCursorKind(UpdateCursor());
 
-  if (CurrentContentVersion() < 6 && !display->surface->bounds.ContainsPoint(display->raster->ScalePoint(point))) {
+  if (CurrentContentVersion() < 6 &&
+      !display->surface->bounds.ContainsPoint(display->raster->ScalePoint(point))) {
     mouse.state = PointerState::Outside;
     return;
   }
