@@ -41,6 +41,19 @@ void IsolatedPlayer::Exercise(std::span<const uint8_t> file) {
     if (CharacterRecord* record = rootMovie->FindCharacter(id)) record->DecodeBitmap();
   }
   Capture();
+  ExerciseInput();
+}
+
+void IsolatedPlayer::ExerciseInput() {
+  using enum SpecialKey;
+  for (const int position : {2, 10, 32}) {
+    Click(position, position);
+    OnMouseWheel(1, {position, position});
+    BuildContextMenu({position, position});
+  }
+  for (const SpecialKey key : {Tab, Enter, Down, Tab, Backspace}) TapKey(key);
+  TypeText(u"a");
+  Capture();
 }
 
 int64_t IsolatedPlayer::ScriptClockMs() { return scriptClockMs_ += kScriptClockStepMs; }

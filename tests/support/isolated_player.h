@@ -19,6 +19,8 @@ class IsolatedPlayer : public TestPlayer {
   int64_t ScriptClockMs() override;
 
  private:
+  void ExerciseInput();
+
   int64_t scriptClockMs_ = 0;
 };
 
