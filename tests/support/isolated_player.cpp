@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/security/security_manager.h"
+#include "player/input/context_menu.h"
 #include "player/movie/character_record.h"
 #include "player/movie/file_header.h"
 #include "player/movie/movie.h"

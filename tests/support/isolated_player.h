@@ -13,7 +13,8 @@ class IsolatedPlayer : public TestPlayer {
  public:
   IsolatedPlayer();
 
-  // Loads the file in two pieces, plays it, seeks backward, decodes its first bitmaps and draws it.
+  // Loads the file in two pieces, plays it, seeks backward, decodes its first bitmaps, draws it, and
+  // clicks and types in it.
   void Exercise(std::span<const uint8_t> file);
 
   int64_t ScriptClockMs() override;

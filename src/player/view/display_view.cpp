@@ -7,25 +7,35 @@
 
 namespace lirra {
 
-void Display::SetViewTransform(const Rect& movie, const Rect& window, QualityLevel quality, ScaleMode mode, StageAlignment alignment) {
+void Display::SetViewTransform(const Rect& movie, const Rect& window, QualityLevel quality, ScaleMode mode,
+                               StageAlignment alignment) {
   const StageFit fit{movie, window, AntiAliasingFactor(quality), mode, player.MatrixVersion()};
   InstallStageMatrix(fit.Aligned(alignment), fit.factor);
 }
 
-void Display::ComputeViewMatrix(const DisplayObject& target, const Rect& area, const Rect& page, QualityLevel quality) {
+void Display::ComputeViewMatrix(const DisplayObject& target, const Rect& area, const Rect& page,
+                                QualityLevel quality) {
   const StageFit fit{area, page, AntiAliasingFactor(quality), ScaleMode::ShowAll, player.MatrixVersion()};
   Matrix toStage = Matrix::Identity(fit.version);
   toStage.tx = area.xmin;
   toStage.ty = area.ymin;
-  for (const DisplayObject* link = &target; link; link = link->Parent()) toStage = Matrix::Concat(toStage, link->matrix);
+  for (const DisplayObject* link = &target; link; link = link->Parent())
+    toStage = Matrix::Concat(toStage, link->matrix);
   InstallStageMatrix(Matrix::Concat(Matrix::Invert(toStage, fit.version), fit.Scale()), fit.factor);
 }
 
 void Display::InstallStageMatrix(const Matrix& matrix, int factor) {
   const bool smooth = factor != 1 && !bitmapSwitches.noSmoothing;
   Matrix& installed = rootState.matrix;
+  if (installed.isFloat && !matrix.isFloat) {
+    // Until its header arrives a movie counts as new, and one float matrix turns all below it into floats.
+    root->matrix.ToFixed();
+    for (DisplayObject* level = root->FirstChild(); level; level = level->NextSibling())
+      level->matrix.ToFixed();
+  }
   installed = matrix.isFloat ? installed.AsFloat() : installed.AsFixed();
-  if (installed == matrix && raster->Factor() == factor && raster->smoothBitmaps == smooth && raster->bestQuality == bitmapSwitches.best) {
+  if (installed == matrix && raster->Factor() == factor && raster->smoothBitmaps == smooth &&
+      raster->bestQuality == bitmapSwitches.best) {
     return;
   }
   installed = matrix;
