@@ -5,6 +5,7 @@
 
 #include "player/display/display.h"
 #include "player/display/placement_record.h"
+#include "player/movie/character_record.h"
 #include "player/movie/movie.h"
 #include "support/stage_probe.h"
 
@@ -77,7 +78,7 @@ class StageShuffler {
  public:
   StageShuffler(TestPlayer& player, int version, unsigned seed) : player_(player), random_(seed) {
     using namespace build;
-    Movie movie({.version = version, .width = 160, .height = 120});
+    build::Movie movie({.version = version, .width = 160, .height = 120});
     const Gradient ramp{.type = Gradient::Type::Radial, .matrix = GradientBox({-15, -15, 15, 15}), .stops = {{0, 0xFF8000}, {255, Color(0x0000FF, 60)}}};
     const Id tiles = movie.Define(Bitmap::FromColors(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}));
     const Id disc = movie.Define(Shape().With(ramp).AddCircle(0, 0, 15));

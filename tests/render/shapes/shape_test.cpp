@@ -28,9 +28,9 @@ uint32_t Gray(double share) { return 0x010101 * static_cast<uint32_t>(share * 25
 
 TEST(Shape, ALiteralDefinitionIsDrawn) {
   // A red square of 400 twips at the origin, in the first tag form.
-  const Bytes definition = {0x01, 0x00, 0x50, 0x00, 0xC8, 0x00, 0x32, 0x00,  // id, bounds
+  const Bytes definition = {0x01, 0x00, 0x50, 0x00, 0xC8, 0x00, 0x0C, 0x80,  // id, bounds
                             0x01, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x10,        // a fill, no lines, index bits
-                            0x13, 0xC0, 0xC8, 0x70, 0x59, 0x0E, 0x09, 0xC3, 0x86, 0x70, 0x00};
+                            0x13, 0xC0, 0xC8, 0x70, 0xB2, 0x1C, 0x13, 0x87, 0x0C, 0xE0, 0x00};
   Movie movie;
   movie.Raw(TagCode::Shape, definition).Place(1, 1);
   EXPECT_TRUE(Draws(movie, {{0, 0, kRed}, {19, 19, kRed}, {20, 10, kWhite}, {10, 20, kWhite}}));
@@ -117,7 +117,8 @@ TEST(Shape, ABitmapFillTurnsWithItsShapeAndIsSmoothedOnRequest) {
     TestPlayer player;
     player.Play(movie);
     EXPECT_TRUE(Shows(player, {{20, 45, 0x000000}, {20, 75, kRed}})) << version;
-    EXPECT_TRUE(Shows(player, {{10, 5, 0x800000}}, 0x20)) << version;
+    // Only version 8 measures from the middle of a source pixel.
+    EXPECT_TRUE(Shows(player, {{version == 8 ? 20 : 10, 5, 0x800000}}, 0x20)) << version;
   }
 }
 

@@ -16,14 +16,39 @@ int SpreadIndex(GradientSpread spread, int t) {
   return std::clamp(t, 0, kRampEnd);
 }
 
+// Steps along a row through the gradient's space. It keeps every bit, so that a pixel has the same color
+// wherever its span begins, and a partial repaint leaves no seam.
+class RowWalk {
+ public:
+  RowWalk(const Matrix& inverse, int x, int y)
+      : rowStart_(inverse.TransformPoint({0, y * kPixel})),
+        dx_(int64_t{inverse.a.fixed} * kPixel),
+        dy_(int64_t{inverse.b.fixed} * kPixel),
+        x_(dx_ * x + Fixed::kHalf),
+        y_(dy_ * x + Fixed::kHalf) {}
+
+  Point Next() {
+    const Point along{static_cast<int32_t>(x_ >> Fixed::kShift), static_cast<int32_t>(y_ >> Fixed::kShift)};
+    x_ += dx_;
+    y_ += dy_;
+    return rowStart_ + along;
+  }
+
+ private:
+  static constexpr int kPixel = 256;
+
+  Point rowStart_;
+  int64_t dx_, dy_;
+  int64_t x_, y_;
+};
+
 class GradientSource : public FillSource {
  public:
   GradientSource(const GradientRecord& record, std::shared_ptr<const GradientRamp> ramp)
       : inverse_(record.inverse.AsFixed()), spread_(record.spread), ramp_(std::move(ramp)) {}
 
  protected:
-  Point Map(int x, int y) const { return inverse_.TransformPoint({x * 256, y * 256}); }
-  Point Step() const { return {inverse_.a.fixed >> 8, inverse_.b.fixed >> 8}; }
+  Point Map(int x, int y) const { return RowWalk(inverse_, x, y).Next(); }
   Pixel ColorFor(int t) const { return ramp_->colors[SpreadIndex(spread_, t)]; }
 
   Matrix inverse_;
@@ -39,9 +64,9 @@ class LinearGradientSource final : public GradientSource {
 
   void Generate(int x, int y, int count, Pixel* out) const override {
     switch (spread_) {
-      case GradientSpread::Reflect: return Walk<GradientSpread::Reflect>(Map(x, y).x, count, out);
-      case GradientSpread::Repeat: return Walk<GradientSpread::Repeat>(Map(x, y).x, count, out);
-      default: return Walk<GradientSpread::Pad>(Map(x, y).x, count, out);
+      case GradientSpread::Reflect: return Walk<GradientSpread::Reflect>({inverse_, x, y}, count, out);
+      case GradientSpread::Repeat: return Walk<GradientSpread::Repeat>({inverse_, x, y}, count, out);
+      default: return Walk<GradientSpread::Pad>({inverse_, x, y}, count, out);
     }
   }
 
@@ -49,10 +74,9 @@ class LinearGradientSource final : public GradientSource {
   static int Position(int32_t mappedX) { return (mappedX >> 15) + kRampEnd / 2; }
 
   template <GradientSpread kSpread>
-  void Walk(int32_t mappedX, int count, Pixel* out) const {
+  void Walk(RowWalk row, int count, Pixel* out) const {
     const Pixel* colors = ramp_->colors.data();
-    const int32_t step = Step().x;
-    for (int i = 0; i < count; ++i, mappedX += step) out[i] = colors[SpreadIndex(kSpread, Position(mappedX))];
+    for (int i = 0; i < count; ++i) out[i] = colors[SpreadIndex(kSpread, Position(row.Next().x))];
   }
 };
 
@@ -63,24 +87,16 @@ class RadialGradientSource final : public GradientSource {
 
   Pixel ColorAt(int x, int y) const override { return ramp_->colors[Radius(Map(x, y))]; }
 
-  // A radius changes little from pixel to pixel, so the root is guessed from the last two and then corrected.
-  // Only where the squared radius is itself a square does the guess show: one from below stops short.
   void Generate(int x, int y, int count, Pixel* out) const override {
     constexpr int64_t kEndSquared = kRampEnd * kRampEnd;
     const Pixel* colors = ramp_->colors.data();
-    const Point step = Step();
-    Point at = Map(x, y);
-    int radius = Radius(at);
-    int previous = radius;
-    for (int i = 0; i < count; ++i, at = at + step) {
+    RowWalk row(inverse_, x, y);
+    for (int i = 0; i < count; ++i) {
+      const Point at = row.Next();
       const int64_t u = at.x >> kRadiusShift;
       const int64_t v = at.y >> kRadiusShift;
       const int squared = static_cast<int>(std::min(u * u + v * v, kEndSquared));
-      int root = static_cast<int>(std::sqrt(static_cast<float>(squared)));
-      if (root * root == squared && root > 0 && root < kRampEnd && 2 * radius - previous < root) --root;
-      previous = radius;
-      radius = root;
-      out[i] = colors[radius];
+      out[i] = colors[static_cast<int>(std::sqrt(static_cast<float>(squared)))];
     }
   }
 
@@ -102,56 +118,23 @@ class FocalGradientSource final : public GradientSource {
         focus_(std::clamp(focalRatio, -kMaxFocalRatio, kMaxFocalRatio) / 256.0),
         e_(1 / (1 - focus_ * focus_)) {}
 
-  Pixel ColorAt(int x, int y) const override {
-    const Terms terms = TermsAt(x, y);
-    return ColorAlongRay(terms.k + std::sqrt(terms.radicand));
-  }
+  Pixel ColorAt(int x, int y) const override { return ColorOf(Map(x, y)); }
 
   void Generate(int x, int y, int count, Pixel* out) const override {
-    constexpr int kExactStretch = 16;
-    auto [u, v, k, radicand] = TermsAt(x, y);
-    const double du = inverse_.a.fixed * kUnit / 256;
-    const double dv = inverse_.b.fixed * kUnit / 256;
-    const double dk = du * focus_ * e_;
-    const double curvature = e_ * (du * du + dv * dv) + dk * dk;
-    double difference = 2 * e_ * (u * du + v * dv) + 2 * k * dk + curvature;
-    double root = 0;
-    for (int i = 0; i < count; ++i) {
-      // Refining the previous root goes astray where the root more than doubles, as it does at the focus.
-      const double squared = std::max(radicand, 0.0);
-      if (((count - i) & kExactStretch) != 0 || squared >= 4 * root * root) {
-        root = std::sqrt(squared);
-      } else {
-        root = (root + squared / root) / 2;
-        root = (root + squared / root) / 2;
-      }
-      out[i] = ColorAlongRay(k + root);
-      k += dk;
-      radicand += difference;
-      difference += 2 * curvature;
-    }
+    RowWalk row(inverse_, x, y);
+    for (int i = 0; i < count; ++i) out[i] = ColorOf(row.Next());
   }
 
  private:
   static constexpr int kMaxFocalRatio = 250;
   static constexpr double kUnit = 0x1p-22;
 
-  struct Terms {
-    double u;
-    double v;
-    double k;
-    double radicand;
-  };
-
-  Terms TermsAt(int x, int y) const {
-    const Point mapped = Map(x, y);
+  Pixel ColorOf(Point mapped) const {
     const double u = mapped.x * kUnit - focus_;
     const double v = mapped.y * kUnit;
     const double k = focus_ * e_ * u;
-    return {u, v, k, e_ * (u * u + v * v) + k * k};
+    return ColorFor(RoundToInt32((k + std::sqrt(e_ * (u * u + v * v) + k * k)) * kRampEnd));
   }
-
-  Pixel ColorAlongRay(double position) const { return ColorFor(RoundToInt32(position * kRampEnd)); }
 
   double focus_;
   double e_;
