@@ -46,6 +46,7 @@ struct DisplayFlags {
   bool subtreeChanged : 1 = false;  // The next dirty walk visits every descendant and redraws whole caches.
   bool childrenDirty : 1 = false;   // As if each child were dirty.
   bool drawn : 1 = false;           // lastBounds covers pixels on the surface.
+  bool clipsSiblings : 1 = false;   // As a clip layer it took effect when it was last drawn.
   bool visible : 1 = false;
   bool scriptOwnsTransform : 1 = false;  // Move tags and rewinds leave its matrix and colors alone.
   bool dynamic : 1 = false;              // Placed by a script or by the player, not by a tag.

@@ -132,10 +132,11 @@ void InvalidateOldAndNewArea(DisplayObject& object, const Matrix& toDevice, cons
   if (TextField* field = object.EditText()) field->ClearRedrawRequest();
 }
 
-// A clip layer that begins or ceases to clip changes its siblings outside its own area.
+// A changed clip layer may begin or cease to clip, which changes its siblings outside its own area.
 bool SwitchesClipping(const DisplayObject& layer, const RenderState& parent) {
-  const bool changed = layer.flags.dirty || layer.flags.descendantDirty;
-  return changed && (!layer.flags.drawn || layer.IsSqueezedFlat(Matrix::Concat(layer.matrix, parent.matrix)));
+  if (!layer.flags.clipsSiblings) return true;
+  // Without children it clips only if it can build something of its own.
+  return !layer.FirstChild() && (layer.IsSprite() || layer.IsSqueezedFlat(Matrix::Concat(layer.matrix, parent.matrix)));
 }
 
 // Returns the bounds of their subtrees.

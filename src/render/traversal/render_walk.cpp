@@ -71,9 +71,11 @@ void RenderChildren(DisplayObject& parent, const DrawTarget& target, const Rende
     const DrawTarget inner = layers.empty() ? target : DrawTarget{target.context, layers.back().clip};
     if (child->Ext().clipDepth == 0) {
       child->Render(inner, state, layers.empty() ? grid : nullptr);
-    } else if (const RasterFill* clip = RenderClipLayer(*child, inner, state)) {
-      layers.push_back({child->Ext().clipDepth, clip});
+      continue;
     }
+    const RasterFill* clip = RenderClipLayer(*child, inner, state);
+    child->flags.clipsSiblings = clip != nullptr;
+    if (clip) layers.push_back({child->Ext().clipDepth, clip});
   }
 }
 

@@ -120,7 +120,7 @@ TEST(Drawing, BoundsAllowForTheLineByTheRulesOfTheVersion) {
 TEST(Drawing, AnArgumentMayRemoveTheClipThatIsDrawnInto) {
   build::Movie movie;
   movie.Place(1, movie.Define(build::Sprite()), {.name = "a"});
-  movie.Script("a.beginFill(0); a.lineTo({valueOf: function () { _root.gotoAndStop(2); return 50; }}, 50); trace(typeof a);");
+  movie.Script("a.beginFill(0); a.lineTo({valueOf: function () { gotoAndStop(2); return 50; }}, 50); trace(typeof a);");
   movie.ShowFrame().Remove(1);
   TestPlayer player;
   player.Play(movie);

@@ -88,24 +88,19 @@ class RadialGradientSource final : public GradientSource {
   Pixel ColorAt(int x, int y) const override { return ramp_->colors[Radius(Map(x, y))]; }
 
   void Generate(int x, int y, int count, Pixel* out) const override {
-    constexpr int64_t kEndSquared = kRampEnd * kRampEnd;
     const Pixel* colors = ramp_->colors.data();
     RowWalk row(inverse_, x, y);
-    for (int i = 0; i < count; ++i) {
-      const Point at = row.Next();
-      const int64_t u = at.x >> kRadiusShift;
-      const int64_t v = at.y >> kRadiusShift;
-      const int squared = static_cast<int>(std::min(u * u + v * v, kEndSquared));
-      out[i] = colors[static_cast<int>(std::sqrt(static_cast<float>(squared)))];
-    }
+    for (int i = 0; i < count; ++i) out[i] = colors[Radius(row.Next())];
   }
 
  private:
-  static constexpr int kRadiusShift = 14;
-
   static int Radius(Point mapped) {
-    return static_cast<int>(
-        std::min<uint32_t>(static_cast<uint32_t>(Point::Length(mapped)) >> kRadiusShift, kRampEnd));
+    constexpr int kRadiusShift = 14;
+    constexpr int64_t kEndSquared = kRampEnd * kRampEnd;
+    const int64_t u = mapped.x >> kRadiusShift;
+    const int64_t v = mapped.y >> kRadiusShift;
+    const auto squared = static_cast<int>(std::min(u * u + v * v, kEndSquared));
+    return static_cast<int>(std::sqrt(static_cast<float>(squared)));
   }
 };
 
