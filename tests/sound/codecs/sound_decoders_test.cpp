@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+
+#include "foundation/bytes/byte_reader.h"
+#include "platform/clock.h"
+#include "platform/platform_file.h"
+#include "platform/scratch_folder.h"
+#include "sound/codecs/mp3_frame_header.h"
+#include "sound/codecs/sound_decoder.h"
+#include "sound/codecs/speech_codec.h"
+
+namespace lirra {
+namespace {
+
+using Samples = std::vector<int16_t>;
+using testing::ElementsAre;
+
+std::span<uint8_t> BytesOf(Samples& samples) {
+  return {reinterpret_cast<uint8_t*>(samples.data()), 2 * samples.size()};
+}
+
+Samples DecodeSound(const SoundInfo& info, size_t skipped, size_t frames) {
+  const auto decoder = SoundDecoder::Create(info.format.Codec());
+  decoder->Setup(info, true);
+  decoder->Skip(skipped);
+  Samples samples(frames * info.format.Channels(), 0x5555);
+  decoder->Decompress(BytesOf(samples));
+  return samples;
+}
+
+Samples Tone(double hertz, int rate, int count) {
+  Samples samples(count);
+  for (int i = 0; i < count; ++i)
+    samples[i] = static_cast<int16_t>(8000 * std::sin(2 * std::numbers::pi * hertz * i / rate));
+  return samples;
+}
+
+double SignalToNoiseDb(std::span<const int16_t> wanted, std::span<const int16_t> got) {
+  double signal = 0, noise = 1;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    signal += std::pow(wanted[i], 2);
+    noise += std::pow(wanted[i] - got[i], 2);
+  }
+  return 10 * std::log10(signal / noise);
+}
+
+std::vector<uint8_t> Noise(size_t count) {
+  std::vector<uint8_t> bytes(count);
+  std::generate(bytes.begin(), bytes.end(), std::mt19937(5));
+  return bytes;
+}
+
+TEST(SoundDecoder, DataThatEndsEarlyIsFollowedBySilence) {
+  const std::vector<uint8_t> bytes = Noise(101);
+  for (int format = 0x02; format < 0x70; format += format % 2 ? 0x0F : 1) {
+    const SoundInfo info{{static_cast<uint8_t>(format)}, 1 << 30, bytes};
+    const Samples samples = DecodeSound(info, 0, 2000);
+    EXPECT_EQ(std::count(samples.end() - 1000, samples.end(), 0), 1000) << format;
+    EXPECT_THAT(DecodeSound(info, 1 << 29, 10), testing::Each(0)) << format;
+  }
+  EXPECT_EQ(SoundDecoder::Create(SoundFormat{0x70}.Codec()), nullptr);
+}
+
+TEST(AdpcmDecoder, DecodesCodesByHandAndSkipsLikeDecoding) {
+  // Two-bit codes from the sample 256 at step index 0: 01 adds 7 + 3, 11 takes 9 + 4, 00 adds 11 / 2.
+  const uint8_t byHand[] = {0b00000000, 0b01000000, 0b00000000, 0b01110000};
+  EXPECT_THAT(DecodeSound({{0x10}, 4, byHand}, 0, 4), ElementsAre(256, 266, 253, 258));
+
+  std::vector<uint8_t> bytes = Noise(20000);
+  for (int variant = 0; variant < 8; ++variant) {
+    bytes[0] = static_cast<uint8_t>(variant / 2 << 6);
+    const SoundInfo info{SoundFormat::Make(SoundCodec::Adpcm, 3, true, variant % 2), 0, bytes};
+    const Samples whole = DecodeSound(info, 0, 9000);
+    EXPECT_EQ(DecodeSound(info, 8990, 10), Samples(whole.end() - 10 * info.format.Channels(), whole.end()));
+  }
+}
+
+TEST(SpeechCodec, CodesSilenceToKnownBytesAndAToneFaithfully) {
+  const auto silence = SpeechEncoder().Encode(std::array<int16_t, 256>{});
+  EXPECT_THAT(
+      std::vector(silence.begin(), silence.begin() + 14),
+      ElementsAre(0x40, 0x8A, 0x31, 0xC6, 0x18, 0x63, 0x8C, 0x31, 0xC6, 0x18, 0x63, 0x8C, 0x31, 0xC6));
+
+  const VirtualClock clock;
+  const Samples tone = Tone(440, 8000, 2048);
+  SpeechEncoder encoder;
+  std::vector<uint8_t> coded;
+  for (size_t i = 0; i < tone.size(); i += 256) {
+    const auto block = encoder.Encode(std::span(tone).subspan(i).first<256>());
+    coded.insert(coded.end(), block.begin(), block.end());
+  }
+  const SoundInfo info{{0x52}, 2048, coded};
+  EXPECT_GT(SignalToNoiseDb(std::span(tone).subspan(600, 1200), DecodeSound(info, 600 + 128, 1200)), 25);
+
+  // A loop starts as the first pass did, wherever that one ended.
+  const auto decoder = SoundDecoder::Create(SoundCodec::Speech8k);
+  Samples passes[2] = {Samples(300), Samples(300)};
+  for (Samples& pass : passes) {
+    decoder->Setup(info, true);
+    decoder->Decompress(BytesOf(pass));
+  }
+  EXPECT_EQ(passes[0], passes[1]);
+}
+
+TEST(Mp3SoundDecoder, AToneFromAnOutsideEncoderKeepsItsPitchAndPlace) {
+  constexpr int kEncoderDelay = 1105;
+  const ScratchFolder folder;
+  Samples tone = Tone(441.7, 44100, 44100);
+  ASSERT_TRUE(PlatformFile::ReplaceContents(folder.Path("tone.raw"), BytesOf(tone)));
+  const std::string command = "lame --quiet -r -s 44.1 -m m -b 128 -t '" + folder.Path("tone.raw") + "' '" +
+                              folder.Path("tone.mp3") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string file = folder.Read("tone.mp3");
+
+  SoundInfo info{SoundFormat::Make(SoundCodec::Mp3, 3, true, false), 44100, AsBytes(file), kEncoderDelay};
+  const Samples whole = DecodeSound(info, 0, 44100);
+  EXPECT_GT(SignalToNoiseDb(tone, whole), 20);
+  EXPECT_GT(SignalToNoiseDb(std::span(tone).subspan(30000, 500), DecodeSound(info, 30000, 500)), 20);
+
+  // As a stream of single frames, in stereo.
+  const auto decoder = SoundDecoder::Create(SoundCodec::Mp3);
+  Samples streamed, block(2 * 1152);
+  for (ByteReader frames(info.data); !frames.AtEnd();) {
+    const auto frame = frames.ReadBytes(Mp3::ParseFrameHeader(frames.Rest()).value().frameBytes);
+    decoder->Setup({SoundFormat::Make(SoundCodec::Mp3, 3, true, true), 1152, frame}, false);
+    ASSERT_EQ(decoder->Decompress(BytesOf(block)), 1152u);
+    for (size_t i = 1; i < block.size(); i += 2) streamed.push_back(block[i]);
+  }
+  EXPECT_GT(SignalToNoiseDb(whole, std::span(streamed).subspan(kEncoderDelay)), 60);
+}
+
+}  // namespace
+}  // namespace lirra
