@@ -37,6 +37,7 @@ class DebuggerClient {
  public:
   explicit DebuggerClient(Player& player);
 
+  void Connect();
   void Detach(bool closeLink);
   void ClearTables();
   bool OnFrame();

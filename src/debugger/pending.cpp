@@ -7,6 +7,7 @@
 namespace lirra {
 
 DebuggerClient::DebuggerClient(Player&) {}
+void DebuggerClient::Connect() {}
 void DebuggerClient::Detach(bool) {}
 void DebuggerClient::ClearTables() {}
 bool DebuggerClient::OnFrame() { return {}; }

@@ -92,6 +92,8 @@ enum class PrimitiveHint { ByObject, ValueOf, ToString };
 
 // What movies read as "$version" and as the capabilities' "version".
 inline constexpr std::string_view kPlayerVersion = "WIN 8,0,22,0";
+// The system that goes with that version; movies compare the two.
+inline constexpr std::string_view kOperatingSystemName = "Windows";
 inline constexpr std::string_view kQuitCommand = "PXCommand:quit";
 
 class Player {

@@ -13,6 +13,7 @@ namespace lirra {
 SettingsManager::SettingsManager(Player&) {}
 void SettingsManager::ServicePanel() {}
 void SettingsManager::LayoutPanel() {}
+void SettingsManager::ShowPanel(int) {}
 bool SettingsManager::CanShowPanel() const { return {}; }
 void SettingsManager::ClearTrustedPaths() {}
 SharedObjectList::SharedObjectList(Player&) {}

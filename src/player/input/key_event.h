@@ -62,6 +62,8 @@ struct KeyEvent {
 
   int32_t code = 0;  // A SpecialKey or a character.
   int32_t virtualKey = kNoVirtualKey;
+  char16_t foreignCharacter =
+      0;  // What was typed, if the keyboard's code page lacks it. The code is then '?'.
   bool special = false;
   bool shift = false;
   bool control = false;  // Without Alt.

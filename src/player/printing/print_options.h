@@ -13,6 +13,7 @@ struct PrintOptions {
   PrintExtent extent = PrintExtent::Movie;
   // The path of the clip as the script gave it; only with the movie's extent, and never just "/".
   std::string_view target{};
+  bool offerCurrentFrame = false;  // For the Print command: the dialog may choose between it and all frames.
 };
 
 }  // namespace lirra

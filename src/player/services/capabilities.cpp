@@ -74,7 +74,9 @@ void FillCapabilities(Player& player, ScriptObject& object) {
 
 }  // namespace
 
-SystemFacts Player::GetSystemFacts(int) { return {1024, 768, "Linux", "en", false}; }
+SystemFacts Player::GetSystemFacts(int) {
+  return {1024, 768, std::string(kOperatingSystemName), "en", false};
+}
 
 void Player::BuildCapabilitiesQuery() {
   const SystemFacts system = GetSystemFacts(rootMovie->ContentVersion());

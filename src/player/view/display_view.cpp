@@ -9,7 +9,8 @@ namespace lirra {
 
 void Display::SetViewTransform(const Rect& movie, const Rect& window, QualityLevel quality, ScaleMode mode,
                                StageAlignment alignment) {
-  const StageFit fit{movie, window, AntiAliasingFactor(quality), mode, player.MatrixVersion()};
+  const StageFit fit{
+      movie, window, AntiAliasingFactor(quality), mode, player.MatrixVersion(), player.view.pixelRatio};
   InstallStageMatrix(fit.Aligned(alignment), fit.factor);
 }
 

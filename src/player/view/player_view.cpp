@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "foundation/numbers/int_conversion.h"
 #include "foundation/text/c_str.h"
 #include "player/display/display.h"
 #include "player/movie/movie.h"
@@ -17,12 +18,9 @@ struct NamedQuality {
 };
 
 constexpr NamedQuality kNamedQualities[] = {
-    {"LOW", QualityLevel::Low, false, false},
-    {"MEDIUM", QualityLevel::Medium, false, false},
-    {"HIGH", QualityLevel::High, false, false},
-    {"AUTOLOW", QualityLevel::Low, true, false},
-    {"AUTOMEDIUM", QualityLevel::Medium, true, false},
-    {"AUTOHIGH", QualityLevel::High, true, false},
+    {"LOW", QualityLevel::Low, false, false},          {"MEDIUM", QualityLevel::Medium, false, false},
+    {"HIGH", QualityLevel::High, false, false},        {"AUTOLOW", QualityLevel::Low, true, false},
+    {"AUTOMEDIUM", QualityLevel::Medium, true, false}, {"AUTOHIGH", QualityLevel::High, true, false},
     {"BEST", QualityLevel::High, false, true},
 };
 
@@ -47,7 +45,8 @@ void Player::UpdateViewTransform(ViewRefresh refresh) {
   CheckStageResize();
   display->bitmapSwitches = ChooseBitmapSwitches(*this);
   const bool zoomed = !view.zoomRect.IsEmpty() && view.scaleMode != ScaleMode::NoScale;
-  display->SetViewTransform(zoomed ? view.zoomRect : rootMovie->frameRect, GetClientRect(), view.quality, view.scaleMode, view.alignment);
+  display->SetViewTransform(zoomed ? view.zoomRect : rootMovie->frameRect, GetClientRect(), view.quality,
+                            view.scaleMode, view.alignment);
   if (refresh == ViewRefresh::Repaint) RepaintDirtyRects();
   if (refresh == ViewRefresh::Invalidate) InvalidateDirtyRects();
   settingsManager->LayoutPanel();
@@ -56,8 +55,8 @@ void Player::UpdateViewTransform(ViewRefresh refresh) {
 void Player::CheckStageResize() {
   const bool followsWindow = view.scaleMode == ScaleMode::NoScale;
   const Rect stage = followsWindow ? GetClientRect() : rootMovie->frameRect;
-  const int unit = followsWindow ? 1 : kTwipsPerPixel;
-  const Point size{stage.Width() / unit, stage.Height() / unit};
+  const double unit = followsWindow ? view.pixelRatio : kTwipsPerPixel;
+  const Point size{TruncateToInt32(stage.Width() / unit), TruncateToInt32(stage.Height() / unit)};
   const bool unchanged = size == Point{view.stageWidth, view.stageHeight} && size != Point{};
   view.stageWidth = size.x;
   view.stageHeight = size.y;
@@ -99,7 +98,8 @@ void Player::ZoomToSize(int width, int height, Point center) {
   const Rect window = GetClientRect();
   const Point half{std::max(width, window.Width()) / 2, std::max(height, window.Height()) / 2};
   const Rect& movie = rootMovie->frameRect;
-  const Rect zoom = Rect::Intersect(ShiftedInside(Rect::FromPoints(center - half, center + half), movie), movie);
+  const Rect zoom =
+      Rect::Intersect(ShiftedInside(Rect::FromPoints(center - half, center + half), movie), movie);
   view.zoomRect = zoom == movie ? Rect::Empty() : zoom;
   UpdateViewTransform();
 }

@@ -10,9 +10,11 @@ Rect WindowInSubPixels(const StageFit& fit) {
   Rect window = fit.window;
   if (window.IsEmpty() || window.Width() == 0 || window.Height() == 0) {
     const Rect& movie = fit.movie;
-    window = {movie.xmin / kTwipsPerPixel, movie.xmax / kTwipsPerPixel, movie.ymin / kTwipsPerPixel, movie.ymax / kTwipsPerPixel};
+    window = {movie.xmin / kTwipsPerPixel, movie.xmax / kTwipsPerPixel, movie.ymin / kTwipsPerPixel,
+              movie.ymax / kTwipsPerPixel};
   }
-  return {window.xmin * fit.factor, window.xmax * fit.factor, window.ymin * fit.factor, window.ymax * fit.factor};
+  return {window.xmin * fit.factor, window.xmax * fit.factor, window.ymin * fit.factor,
+          window.ymax * fit.factor};
 }
 
 template <typename Number>
@@ -28,8 +30,12 @@ std::pair<Number, Number> ScalesForMode(ScaleMode mode, Number x, Number y, Numb
 
 Point AnchorOf(const Rect& rect, StageAlignment alignment) {
   const Point center = Point::Midpoint({rect.xmin, rect.ymin}, {rect.xmax, rect.ymax});
-  return {alignment.left ? rect.xmin : alignment.right ? rect.xmax : center.x,
-          alignment.top ? rect.ymin : alignment.bottom ? rect.ymax : center.y};
+  return {alignment.left    ? rect.xmin
+          : alignment.right ? rect.xmax
+                            : center.x,
+          alignment.top      ? rect.ymin
+          : alignment.bottom ? rect.ymax
+                             : center.y};
 }
 
 }  // namespace
@@ -40,17 +46,20 @@ Matrix StageFit::Scale() const {
   const Point to{side(target.Width()), side(target.Height())};
   const Point from{side(movie.Width()), side(movie.Height())};
   if (Matrix::UsesFloat(version)) {
-    const auto [x, y] = ScalesForMode<double>(mode, double(to.x) / from.x, double(to.y) / from.y, factor * 0.05f);
+    const auto [x, y] = ScalesForMode<double>(mode, double(to.x) / from.x, double(to.y) / from.y,
+                                              factor * 0.05f * pixelRatio);
     return Matrix::ScaleFloat(x, y);
   }
-  const auto [x, y] = ScalesForMode(mode, Fixed::Div(to.x, from.x), Fixed::Div(to.y, from.y), factor * Fixed::kOne / kTwipsPerPixel);
+  const auto [x, y] = ScalesForMode(mode, Fixed::Div(to.x, from.x), Fixed::Div(to.y, from.y),
+                                    TruncateToInt32(factor * Fixed::kOne * pixelRatio) / kTwipsPerPixel);
   return Matrix::ScaleFixed(x, y);
 }
 
 Matrix StageFit::Aligned(StageAlignment alignment) const {
   Matrix matrix = Scale();
   const Point anchor = AnchorOf(movie, alignment);
-  const Point scaled = matrix.isFloat ? Point{TruncateToInt32(anchor.x * matrix.GetA()), TruncateToInt32(anchor.y * matrix.GetD())}
+  const Point scaled = matrix.isFloat ? Point{TruncateToInt32(anchor.x * matrix.GetA()),
+                                              TruncateToInt32(anchor.y * matrix.GetD())}
                                       : matrix.TransformVector(anchor);
   const Point shift = AnchorOf(WindowInSubPixels(*this), alignment) - scaled;
   // Whole pixels only, so that the sub-pixels of one pixel stay together.

@@ -14,6 +14,7 @@ struct StageFit {
   int factor = 1;
   ScaleMode mode = ScaleMode::ShowAll;
   int version = 0;
+  double pixelRatio = 1;
 
   // Without a translation.
   Matrix Scale() const;

@@ -35,6 +35,7 @@ struct ViewState {
   Rect zoomRect = Rect::Empty();  // In twips; empty while the whole movie shows.
   int stageWidth = 0;             // The size last reported to scripts, in pixels.
   int stageHeight = 0;
+  double pixelRatio = 1;  // Window pixels to one pixel of a movie at its actual size, on a scaled display.
   bool showMenu = true;
   bool showRedrawRegions = false;
 };

@@ -20,6 +20,8 @@ class SettingsManager {
   void ServicePanel();
   void LayoutPanel();
   bool CanShowPanel() const;
+  static constexpr int kLastPage = -1;  // The one that the user saw last.
+  void ShowPanel(int page);
   bool IsPanelShowing() const;
   // Unloads the panel and the store.
   void Close();

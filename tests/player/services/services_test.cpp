@@ -40,14 +40,17 @@ TEST(Capabilities, GiveTheQueryAndTheMembers) {
   HeadlessPlayer player;
   player.settings.config.localFileReadDisable = true;
   build::Movie movie;
-  movie.Script("c = {}; QSnative(11, 0)(c); trace(c.serverString); trace(c.hasMP3); trace(c.localFileReadDisable); trace(c.screenDPI);");
+  movie.Script(
+      "c = {}; QSnative(11, 0)(c); trace(c.serverString); trace(c.hasMP3); trace(c.localFileReadDisable); "
+      "trace(c.screenDPI);");
   player.Load(movie.Build());
   player.RunFrames();
-  EXPECT_THAT(player.traces,
-              ElementsAre("A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&VE=t&ACC=f&PR=t&SP=t&SB=f&DEB=t&V=WIN%208%2C0%2C22%2C0"
-                          "&M=Corvantine%20Windows&R=1024x768&DP=72&COL=color&AR=1.0&OS=Linux&L=en&IME=f"
-                          "&PT=StandAlone&AVD=f&LFD=t&WD=f",
-                          "true", "true", "72"));
+  EXPECT_THAT(
+      player.traces,
+      ElementsAre("A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&VE=t&ACC=f&PR=t&SP=t&SB=f&DEB=t&V=WIN%208%2C0%2C22%2C0"
+                  "&M=Corvantine%20Windows&R=1024x768&DP=72&COL=color&AR=1.0&OS=Windows&L=en&IME=f"
+                  "&PT=StandAlone&AVD=f&LFD=t&WD=f",
+                  "true", "true", "72"));
 }
 
 TEST(MenuCaption, IsTrimmedAndMayNotPoseAsAnother) {
@@ -56,7 +59,8 @@ TEST(MenuCaption, IsTrimmedAndMayNotPoseAsAnother) {
   const auto check = [&](std::string_view caption, bool strip = false) {
     return player.CheckMenuCaption(*ScriptString::FromCString(player.gc, caption, 8), taken, strip);
   };
-  for (const char* refused : {"", " \t\x7F", "  Zoom In ", "zoom", "&Save", "Print...", "My settings", "A lirra player", "MI&NE"}) {
+  for (const char* refused :
+       {"", " \t\x7F", "  Zoom In ", "zoom", "&Save", "Print...", "My settings", "A lirra player", "MI&NE"}) {
     EXPECT_EQ(check(refused), std::nullopt) << refused;
   }
   EXPECT_EQ(check(" Mine &too\n"), "Mine &too");
@@ -69,10 +73,17 @@ TEST(CollectorStatistics, AreZeroWithoutACollection) {
   EXPECT_EQ(FormatCollectorStatistics(stats),
             "GC Pause (mark): 0 millis\nMark rate: 0 mb/s\nAverage item size: 0 bytes\nItems marked: 0\n"
             "Marking increments: 0\nSweeps: 0\n");
-  stats = {6'000'000, 100'000, 3, 2, std::chrono::milliseconds(20), std::chrono::milliseconds(9), GcPauseKind::Sweeping};
-  EXPECT_EQ(FormatCollectorStatistics(stats),
-            "GC Pause (sweep): 9 millis\nMark rate: 300 mb/s\nAverage item size: 60 bytes\nItems marked: 100000\n"
-            "Marking increments: 3\nSweeps: 2\n");
+  stats = {6'000'000,
+           100'000,
+           3,
+           2,
+           std::chrono::milliseconds(20),
+           std::chrono::milliseconds(9),
+           GcPauseKind::Sweeping};
+  EXPECT_EQ(
+      FormatCollectorStatistics(stats),
+      "GC Pause (sweep): 9 millis\nMark rate: 300 mb/s\nAverage item size: 60 bytes\nItems marked: 100000\n"
+      "Marking increments: 3\nSweeps: 2\n");
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include "host/desktop_player.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+#include <utility>
+
+#include "foundation/tasks/io_task_registry.h"
+#include "host/frame_timer.h"
+#include "host/menus/recent_movies.h"
+#include "host/qt_types.h"
+#include "host/window/main_window.h"
+#include "platform/event_queue.h"
+#include "player/display/display.h"
+#include "player/movie/movie.h"
+#include "player/settings/platform_settings.h"
+
+namespace lirra {
+namespace {
+
+// As the location may be shown and stored: good from any working folder, and without a password.
+std::string PresentableLocation(std::string_view location) {
+  Url url;
+  url.SetFromText(location);
+  return url.IsLocalFile() ? url.path : url.TextWithoutUserInfo();
+}
+
+}  // namespace
+
+DesktopPlayer::DesktopPlayer(PlatformSettings& platform)
+    : Player(platform),
+      window_(std::make_unique<MainWindow>(*this)),
+      timer_(std::make_unique<FrameTimer>([this] { return Tick(); },
+                                          [this] { Enter([this] { BlinkCaret(); }); })) {
+  ResetBaseString();
+  const QScreen& screen = *QGuiApplication::primaryScreen();
+  screenSize_ = {screen.size().width(), screen.size().height()};
+  settings.Events()->SetWakeUp([this] {
+    QMetaObject::invokeMethod(
+        window_.get(), [this] { DeliverEvents(); }, Qt::QueuedConnection);
+  });
+}
+
+DesktopPlayer::~DesktopPlayer() {
+  const FpuControlGuard guard;
+  // The window still reports that it loses the focus as it goes.
+  ++interruptions_;
+  shuttingDown = true;
+  ResetAll();
+  settings.Events()->SetWakeUp(nullptr);
+}
+
+void DesktopPlayer::Start(std::string_view argument) {
+  const FpuControlGuard guard;
+  projector_ = argument.empty() && LoadAppendedMovie();
+  if (!projector_) {
+    settings.localFlags.SetSandboxing(true);
+    settings.localFlags.fixed = true;
+    OpenMovie(argument);
+  }
+  window_->show();
+  if (!projector_) WriteFileAssociations();
+}
+
+void DesktopPlayer::OpenMovie(std::string_view location) {
+  if (location.empty()) return;
+  const std::string presentable = PresentableLocation(location);
+  display->ResetBackground();
+  OpenMovieUrl(location);
+  RecentMovies::Record(ToQt(presentable));
+  opening_ = presentable;
+  ReportFailedOpening();
+}
+
+void DesktopPlayer::ReportFailedOpening() {
+  if (!opening_) return;
+  if (!rootMovie->HeaderParsed()) {
+    if (settings.IoTasks().HasWorkOutstanding()) return;
+    std::fprintf(stderr, "lirra-player: cannot open %s as a movie\n", opening_->c_str());
+  }
+  opening_.reset();
+}
+
+void DesktopPlayer::CloseMovie() {
+  opening_.reset();
+  ResetAll();
+  display->ResetBackground();
+  InvalidateWindow(GetClientRect());
+}
+
+// Whoever asks may be deep inside the player, so the end comes from the event loop.
+void DesktopPlayer::Quit() {
+  QMetaObject::invokeMethod(
+      window_.get(), [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
+}
+
+int64_t DesktopPlayer::Tick() {
+  Enter([this] {
+    if (mouse.state == PointerState::Up && !Stage().underMouse()) PointerLeft(true);
+    DoFrame();
+  });
+  return frame.nextFrameTime;
+}
+
+void DesktopPlayer::DeliverEvents() {
+  Enter([this] {
+    settings.Events()->DeliverPending();
+    ReportFailedOpening();
+  });
+}
+
+void DesktopPlayer::OnWindowThread(std::function<void()> work) {
+  if (QThread::currentThread() == window_->thread()) return work();
+  QMetaObject::invokeMethod(window_.get(), std::move(work), Qt::QueuedConnection);
+}
+
+void DesktopPlayer::Interrupt(const std::function<void()>& dialog) {
+  if (shuttingDown) return;
+  CallOnWindowThread([&] {
+    ++interruptions_;
+    dialog();
+    --interruptions_;
+    Stage().update();
+    // For the events whose wake-up was turned away meanwhile.
+    QMetaObject::invokeMethod(
+        window_.get(), [this] { DeliverEvents(); }, Qt::QueuedConnection);
+  });
+}
+
+StageWidget& DesktopPlayer::Stage() { return window_->Stage(); }
+
+bool DesktopPlayer::HasFocus() { return Stage().HasKeyboard(); }
+
+Rect DesktopPlayer::GetClientRect() { return Stage().PixelBounds(); }
+
+void DesktopPlayer::ResizeWindow(int width, int height) {
+  OnWindowThread([this, width, height] { window_->SetClientSize({width, height}); });
+}
+
+void DesktopPlayer::InvalidateWindow(const Rect& area) {
+  OnWindowThread([this, area] { Stage().Invalidate(area); });
+}
+
+// The toolkit lets a window be drawn only when it asks, so at any other time these two make it ask.
+void DesktopPlayer::BlitToWindow(const DibBitmap& bitmap, const Rect& area) {
+  if (!Stage().Blit(bitmap, area)) InvalidateWindow(area);
+}
+
+void DesktopPlayer::FillBackground(const Rect& area, uint32_t color) {
+  if (!Stage().Fill(area, color)) InvalidateWindow(area);
+}
+
+bool DesktopPlayer::SetCursorKind(CursorKind kind) {
+  OnWindowThread([this, kind] { Stage().ShowCursor(kind); });
+  return true;
+}
+
+void DesktopPlayer::UpdateCursorPoint() {
+  // The debug worker makes do with the point of the last mouse event.
+  if (QThread::currentThread() == window_->thread()) mouse.position = Stage().NearestPointToCursor();
+}
+
+bool DesktopPlayer::GetKeyStateIfFocused(int virtualKey) {
+  return HasFocus() && Stage().Keys().IsDown(virtualKey);
+}
+
+bool DesktopPlayer::GetKeyToggleIfFocused(int virtualKey) {
+  return HasFocus() && Stage().Keys().IsToggled(virtualKey);
+}
+
+bool DesktopPlayer::HostStartFrameTimer(int periodMs, int caretIntervalMs) {
+  OnWindowThread([this, periodMs, caretIntervalMs] { timer_->Start(periodMs, caretIntervalMs); });
+  return true;
+}
+
+void DesktopPlayer::HostStopFrameTimer() {
+  OnWindowThread([this] { timer_->Stop(); });
+}
+
+}  // namespace lirra
