@@ -111,8 +111,8 @@ TEST(Mp3SoundDecoder, AToneFromAnOutsideEncoderKeepsItsPitchAndPlace) {
   const ScratchFolder folder;
   Samples tone = Tone(441.7, 44100, 44100);
   ASSERT_TRUE(PlatformFile::ReplaceContents(folder.Path("tone.raw"), BytesOf(tone)));
-  const std::string command = "lame --quiet -r -s 44.1 -m m -b 128 -t '" + folder.Path("tone.raw") + "' '" +
-                              folder.Path("tone.mp3") + "'";
+  const std::string command = "lame 2>/dev/null -r -s 44.1 -m m -b 128 -t '" + folder.Path("tone.raw") +
+                              "' '" + folder.Path("tone.mp3") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string file = folder.Read("tone.mp3");
 
