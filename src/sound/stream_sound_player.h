@@ -8,7 +8,7 @@ namespace lirra {
 class NetStream;
 class Player;
 class Timeline;
-struct MediaMessage;
+class MediaMessage;
 
 class StreamSoundPlayer : public Pooled {
  public:

@@ -36,7 +36,7 @@ class StreamSoundPlayer;
 class StreamSoundState;
 class Timeline;
 struct FontStyle;
-struct MediaMessage;
+class MediaMessage;
 struct SoundStart;
 
 // Something outside the display list that feeds a timeline and must hear when it goes away.
