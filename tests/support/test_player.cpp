@@ -78,6 +78,14 @@ void TestPlayer::TypeText(std::u16string_view text) {
   for (const char16_t character : text) TapKey(KeyEvent::Character(character));
 }
 
+bool TestPlayer::RunUntil(const std::function<bool()>& condition) {
+  constexpr int64_t kPatienceMs = 20000;
+  for (const int64_t deadline = Clock::SystemMs() + kPatienceMs; !condition(); Tick()) {
+    if (Clock::SystemMs() > deadline) return false;
+  }
+  return true;
+}
+
 std::string TestPlayer::TakeTrace() { return TakeLines(traces); }
 std::string TestPlayer::TakeWarnings() { return TakeLines(warnings); }
 

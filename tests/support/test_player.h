@@ -10,6 +10,7 @@
 // To have a configuration file in place before the player reads it, make a TestHome first and write it there.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +33,9 @@ class TestHome {
   // These return the path.
   std::string WriteFile(std::string_view name, std::string_view contents) const;
   std::string WriteFile(std::string_view name, const build::Bytes& contents) const;
-  std::string WriteFile(std::string_view name, const build::Movie& movie) const { return WriteFile(name, movie.Build()); }
+  std::string WriteFile(std::string_view name, const build::Movie& movie) const {
+    return WriteFile(name, movie.Build());
+  }
 
  private:
   std::shared_ptr<ScratchFolder> folder_;
@@ -57,6 +60,9 @@ class TestPlayer : public TestHome, public HeadlessPlayer {
   void TapKey(const KeyEvent& key);
   void TapKey(SpecialKey key, bool shift = false);
   void TypeText(std::u16string_view text);
+
+  // Ticks until the condition holds, for what depends on a real peer. False after many real seconds.
+  bool RunUntil(const std::function<bool()>& condition);
 
   // The lines since the last call, each with a line feed.
   std::string TakeTrace();
