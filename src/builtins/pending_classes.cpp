@@ -5,7 +5,6 @@ namespace lirra {
 
 // ----
 // ----
-void NativeUpdateAfterEvent(NativeCall&) {}
 // ----
 // ----
 // ----
@@ -14,13 +13,9 @@ void NativeUpdateAfterEvent(NativeCall&) {}
 // ----
 // ----
 // ----
-void NativeMouse(NativeCall&) {}
 // ----
-void NativeSelection(NativeCall&) {}
 // ----
-void NativeStage(NativeCall&) {}
 // ----
-void NativeKey(NativeCall&) {}
 // ----
 void NativeButton(NativeCall&) {}
 // ----
@@ -39,26 +34,18 @@ void NativeTransform(NativeCall&) {}
 // ----
 // ----
 // ----
-void NativeIme(NativeCall&) {}
 // ----
-void NativeExternalInterface(NativeCall&) {}
 // ----
-void NativeRedrawRegions(NativeCall&) {}
 // ----
-void NativeClipboard(NativeCall&) {}
 // ----
-void NativeAccessibility(NativeCall&) {}
 // ----
 void NativeLocalConnection(NativeCall&) {}
 // ----
 void NativeProduct(NativeCall&) {}
 // ----
 // ----
-void NativeXml(NativeCall&) {}
 // ----
-void NativeXmlNodeRecord(NativeCall&) {}
 // ----
-void NativeLoadVars(NativeCall&) {}
 // ----
 void NativeXmlSocket(NativeCall&) {}
 // ----
@@ -111,7 +98,6 @@ void NativeSharedObject(NativeCall&) {}
 // ----
 void NativeSettings(NativeCall&) {}
 // ----
-void NativeRemoteStorageUsage(NativeCall&) {}
 // ----
 
 }  // namespace lirra

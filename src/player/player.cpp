@@ -2,6 +2,7 @@
 
 #include "builtins/local_connection.h"
 #include "builtins/product_download.h"
+#include "builtins/system/host_bridge.h"
 #include "builtins/time/interval_manager.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
@@ -71,6 +72,7 @@ void Player::StopServices() {
   abortScripts = true;
   intervals->RemoveAll();
   localConnection.reset();
+  hostBridge.reset();
   fileTransfers.reset();
   settingsManager->ClearTrustedPaths();
   cameras->Clear();

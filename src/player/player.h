@@ -59,6 +59,7 @@ class FileReferenceQueue;
 class FunctionCode;
 class FunctionObject;
 class GradientRampCache;
+class HostBridge;
 class IntervalManager;
 class LoadStream;
 class LocalConnection;
@@ -719,7 +720,8 @@ class Player {
 
   std::unique_ptr<IntervalManager> intervals;
   std::unique_ptr<ProductDownload> productDownload;
-  std::unique_ptr<LocalConnection> localConnection;  // Made on first use, as is the next.
+  std::unique_ptr<LocalConnection> localConnection;  // Made on first use, as are the next two.
+  std::unique_ptr<HostBridge> hostBridge;
   std::unique_ptr<FileReferenceQueue> fileTransfers;
 
   // ---- Text (text/) ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "foundation/gc/gc_root.h"
 #include "foundation/geometry/color.h"
+#include "foundation/geometry/color.h"
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/rect.h"
 #include "foundation/memory.h"
@@ -137,7 +138,7 @@ class Display : public Pooled {
 
   uint32_t backgroundColor = kDefaultBackground;  // 0xAABBGGRR, as is the outline's.
   int backgroundPriority = 0;
-  uint32_t redrawOutlineColor = 0xFF0000FF;
+  Rgba8 redrawOutlineColor{.red = 255, .alpha = 255};
   bool rebuildNeeded = false;  // Something was invalidated or removed since the last dirty walk.
   bool cachedSurfacesPresent = false;
   bool drawingIntoBitmapData = false;

@@ -60,6 +60,11 @@ struct KeyEvent {
            (key >= SpecialKey::Enter && key <= SpecialKey::Escape);
   }
 
+  // What scripts know the key by: the host's `virtualKey`, or else the one that a US keyboard would give.
+  int32_t VirtualKey() const;
+  // 0 for a key that stands for no character.
+  int32_t CharacterCode() const;
+
   int32_t code = 0;  // A SpecialKey or a character.
   int32_t virtualKey = kNoVirtualKey;
   char16_t foreignCharacter =

@@ -124,7 +124,7 @@ void Display::RenderRect(const Rect& pixels) {
   root->Render({*raster, nullptr, deviceText ? &*deviceText : nullptr}, rootState);
 
   DrawFocusRect(*surface);
-  if (player.view.showRedrawRegions) AddFrame(*this, *raster, raster->SubPixelClip(), 1, OpaqueColorOf(redrawOutlineColor));
+  if (player.view.showRedrawRegions) AddFrame(*this, *raster, raster->SubPixelClip(), 1, redrawOutlineColor);
   raster->Paint();
 }
 
