@@ -39,7 +39,6 @@ void NativeTransform(NativeCall&) {}
 // ----
 // ----
 // ----
-void NativeLocalConnection(NativeCall&) {}
 // ----
 void NativeProduct(NativeCall&) {}
 // ----

@@ -1,6 +1,6 @@
 #include "player/player.h"
 
-#include "builtins/local_connection.h"
+#include "builtins/local_connection/local_connection.h"
 #include "builtins/product_download.h"
 #include "builtins/system/host_bridge.h"
 #include "builtins/time/interval_manager.h"

@@ -1,7 +1,7 @@
 #include "player/frame/frame_cycle.h"
 
 #include "builtins/clip_load_request.h"
-#include "builtins/local_connection.h"
+#include "builtins/local_connection/local_connection.h"
 #include "builtins/time/interval_manager.h"
 #include "debugger/debugger_client.h"
 #include "net/policy/policy_manager.h"
@@ -69,7 +69,7 @@ void FrameCycle::ServiceMedia() {
   newPictures |= player_.netConnections->Service();
   // Video keeps its own pace, which may be faster than the movie's.
   if (newPictures && early_) player_.RepaintDirtyRects();
-  if (player_.localConnection) player_.localConnection->Service();
+  LocalConnection::Service(player_);
   if (player_.fileTransfers) player_.fileTransfers->Service();
 }
 

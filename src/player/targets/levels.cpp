@@ -1,7 +1,7 @@
 // The levels, which follow the root movie in no particular order, and the library movies, which have no clip.
 #include <utility>
 
-#include "builtins/local_connection.h"
+#include "builtins/local_connection/local_connection.h"
 #include "builtins/product_download.h"
 #include "builtins/time/interval_manager.h"
 #include "debugger/debug_worker.h"
