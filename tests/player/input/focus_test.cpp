@@ -127,6 +127,14 @@ TEST_F(FocusTest, TellsTheOldThenTheNewThenTheListeners) {
   EXPECT_EQ(Focused(), "b");
 }
 
+TEST_F(FocusTest, LosingHandlerMayCallTheChangeOff) {
+  AddClip("a", 10, 10, "tabEnabled = true;");
+  AddClip("b", 50, 10, "tabEnabled = true;");
+  Start(std::string(kFocusTracers) + "a.onKillFocus = function () { trace('kill'); Selection.setFocus(null); };");
+  EXPECT_EQ(Visit(SpecialKey::Tab, 2), "a-");
+  EXPECT_EQ(Events(), "a<null null,_level0.a kill _level0.a,null");
+}
+
 TEST_F(FocusTest, KeyMethodsGoToTheFocusAndKeyActionsToAll) {
   AddClip("a", 10, 10, "tabEnabled = true; onKeyDown = function () { trace('method'); };");
   movie.Place(9, movie.Define(build::Sprite()), {.actions = {{build::ClipAction::kKeyUp, "trace('action');"}}});
