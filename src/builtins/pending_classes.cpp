@@ -59,8 +59,6 @@ void NativeTextFormat(NativeCall&) {}
 void NativeStyleSheet(NativeCall&) {}
 // ----
 // ----
-void NativeTextRenderer(NativeCall&) {}
-// ----
 void NativeBitmapData(NativeCall&) {}
 // ----
 void NativeDropShadowFilter(NativeCall&) {}

@@ -108,7 +108,9 @@ CachedSurface& DisplayObject::EnsureCachedSurface() {
 }
 
 TextRenderSettings& DisplayObject::GetTextRenderSettings() {
-  if (!Ext().textRenderSettings) OwnExt().textRenderSettings = std::make_unique<TextRenderSettings>(*this);
+  if (!Ext().textRenderSettings || !Ext().textRenderSettings->IsFor(*this)) {
+    OwnExt().textRenderSettings = std::make_unique<TextRenderSettings>(*this);
+  }
   return *Ext().textRenderSettings;
 }
 

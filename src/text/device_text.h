@@ -1,6 +1,6 @@
 // What a text field measures and draws through. With system fonts everything is in pixels and goes straight
-// into a bitmap. With embedded fonts it is in the field's twips and becomes fills and edges: glyphs,
-// underlines and highlights in the render nodes of the field's object, the box and the clip in nodes that are
+// into a bitmap. With embedded fonts it is in the field's twips and becomes fills and edges: glyphs and
+// underlines in the render nodes of the field's object; the box, the highlight and the clip in nodes that are
 // kept here.
 //
 // All work is done inside a Scope. Scopes nest, and the outermost one chooses the kind of font. Within a
@@ -15,23 +15,20 @@
 #include "foundation/geometry/point.h"
 #include "foundation/geometry/rect.h"
 #include "render/raster/color_transform.h"
+#include "text/fonts/font_metrics.h"
 
 namespace lirra {
 
 class AdvancedTextRun;
 class BitmapDcScope;
 class CharacterRecord;
+class EmbeddedText;
+class SystemText;
 class TextBackend;
 class TextField;
 struct RenderNodes;
 struct TextChar;
 class TextFormat;
-
-struct FontMetrics {
-  int32_t ascent = 0;
-  int32_t descent = 0;
-  int32_t averageWidth = 0;
-};
 
 // The box layer lies under the text and is not clipped with it.
 enum class TextLayer : bool { Text, Box };
@@ -66,6 +63,7 @@ class DeviceText {
   // Colors are those of the formats; `colorTransform` is applied here.
   void DrawRun(double x, int32_t baseline, std::span<const TextChar> run, Rgba8 color,
                AdvancedTextRun* advanced = nullptr);
+  // Along an axis.
   void DrawLine(Point from, Point to, Rgba8 color, TextLayer layer = TextLayer::Text);
   void FillArea(const Rect& area, Rgba8 color);
   // A null color leaves that part out.
@@ -86,6 +84,10 @@ class DeviceText {
 
  private:
   TextField& field_;
+  // Each is made when it is first needed.
+  std::unique_ptr<SystemText> system_;
+  std::unique_ptr<EmbeddedText> embedded_;
+  TextBackend* backend_ = nullptr;  // One of the two, within a scope.
   int nesting_ = 0;
 };
 

@@ -2,30 +2,17 @@
 
 #include "foundation/pixels/dib_bitmap.h"
 #include "render/display_object.h"
-#include "text/advanced_text_run.h"
 #include "text/editing/restrict_set.h"
 #include "text/focus_text_state.h"
 #include "text/text_field.h"
-#include "text/text_render.h"
-#include "text/text_render_settings.h"
 
 namespace lirra {
 
-DeviceText::DeviceText(TextField& field) : field_(field) {}
-DeviceText::~DeviceText() = default;
-const RenderNodes* DeviceText::BoxNodes() const { return {}; }
-const RenderNodes* DeviceText::ClipNodes() const { return {}; }
-AdvancedTextRun::AdvancedTextRun(DisplayObject&, TextField*, const Matrix&) {}
-void AdvancedTextRun::Setup(RenderNodes&) {}
-double AdvancedTextRun::SizeFactor() const { return {}; }
-bool TextRender::IsAdvanced(DisplayObject&) { return {}; }
-void TextRender::RenderGlyph(AdvancedTextRun&, const PlacedGlyph&) {}
 // ----
 void TextField::SetRenderState(const RenderState&) {}
 void TextField::DrawText(BitmapDcScope*, const Rect*) {}
 void TextField::DrawToDeviceBitmap(const DrawTarget&, RenderState&) {}
 // ----
-TextRenderSettings::TextRenderSettings(DisplayObject&) {}
 TextField::TextField(DisplayObject& object) : player_(object.GetPlayer()), version_(8) {}
 TextField::~TextField() = default;
 int TextLayout::MaxScrollLine() { return {}; }

@@ -1,29 +1,20 @@
-// The advanced text renderer, as texts use it.
+// The advanced text renderer draws the glyphs of embedded fonts from distance fields instead of filling their
+// outlines, which lets it fit them to the pixel grid and tune their weight for each size. These are the
+// questions of whether and for which movie it does so; AdvancedTextRun does the drawing.
 #pragma once
-
-#include <cstdint>
-
-#include "foundation/geometry/point.h"
 
 namespace lirra {
 
-class AdvancedTextRun;
-class CharacterRecord;
 class DisplayObject;
-
-struct PlacedGlyph {
-  CharacterRecord& font;
-  uint16_t code;
-  uint32_t index;
-  uint32_t color;  // Premultiplied.
-  int32_t size;    // In twips, as is the position.
-  PointF position;
-};
+class Movie;
 
 namespace TextRender {
 
 bool IsAdvanced(DisplayObject& text);
-void RenderGlyph(AdvancedTextRun& run, const PlacedGlyph& glyph);
+// Whether a script has set the renderer for all texts of the movie that defined this one.
+bool IsRendererOverruled(const DisplayObject& text);
+// The level that the object is in, whose tables and detail apply to it. Null for one that is in none.
+Movie* LevelMovieOf(const DisplayObject& object);
 
 }  // namespace TextRender
 }  // namespace lirra

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "player/movie/tag_code.h"
 
 namespace lirra {
+
+struct AntialiasTable;
 
 // With its name, the key under which a text field finds a font.
 struct FontStyle {
@@ -57,6 +60,10 @@ struct FontCharacter {
   std::unordered_map<uint32_t, int16_t> kerning;
   std::unordered_map<uint16_t, GlyphZones> zones;  // By character code.
   uint8_t thicknessHint = 1;
+
+  // The advanced text renderer sets both when it first draws the font.
+  uint32_t cacheId = 0;
+  std::shared_ptr<const AntialiasTable> antialiasTable;
 };
 
 }  // namespace lirra

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/geometry/point.h"
 #include "foundation/geometry/rect.h"
@@ -30,13 +31,15 @@ class JpegDecoder;
 class MovieImports;
 enum class CharacterType : uint8_t;
 enum class TagCode : int16_t;
+struct AntialiasTable;
 
 // What the TextRenderer class has chosen for a movie.
 struct TextRendererChoice {
-  static constexpr int kModeNotSet = 999;
+  enum class Mode : uint8_t { NotSet, Off, On };
 
-  int mode = kModeNotSet;
+  Mode mode = Mode::NotSet;
   int maxLevel = 4;
+  std::vector<std::shared_ptr<AntialiasTable>> tables;
 };
 
 class Movie : public Timeline {

@@ -9,6 +9,7 @@
 #include "platform/platform_paths.h"
 #include "player/settings/trust_lists.h"
 #include "sound/sound_mixer.h"
+#include "text/advanced/text_render_state.h"
 
 namespace lirra {
 namespace {
@@ -37,6 +38,7 @@ void PlatformSettings::SetUpServices() {
   ReadConfiguration();
   if (!localFlags.known) localFlags.SetSandboxing(true);
   mixer_ = std::make_unique<SoundMixer>();
+  textState_ = std::make_unique<TextRenderState>();
   currentPlatformSettings = this;
 }
 
@@ -45,8 +47,8 @@ void PlatformSettings::TearDownServices() {
   ioTasks_->DetachAll();
   ioTasks_->PurgeFinished();
   mixer_.reset();
+  textState_.reset();
   currentPlatformSettings = nullptr;
-  fontNames_.clear();
   trust_.reset();
   localFlags = {};
 }
@@ -96,13 +98,5 @@ bool PlatformSettings::IsTrustedPath(std::string_view path) {
 }
 
 bool PlatformSettings::AuthorPromptEnabled() { return Trust().AuthorPromptEnabled(); }
-
-std::optional<bool> PlatformSettings::FindFontName(const std::string& family) const {
-  const auto entry = fontNames_.find(family);
-  if (entry == fontNames_.end()) return std::nullopt;
-  return entry->second;
-}
-
-void PlatformSettings::StoreFontName(const std::string& family, bool exists) { fontNames_[family] = exists; }
 
 }  // namespace lirra

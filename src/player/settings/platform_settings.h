@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "player/settings/player_config.h"
 
@@ -18,6 +16,7 @@ namespace lirra {
 class EventQueue;
 class IoTaskRegistry;
 class SoundMixer;
+class TextRenderState;
 class TrustLists;
 
 // Whether movies from local files are held to a sandbox. A host may fix the value against later changes.
@@ -51,17 +50,15 @@ class PlatformSettings {
   IoTaskRegistry& IoTasks() { return *ioTasks_; }
   // Only while the services are set up.
   SoundMixer& Mixer() { return *mixer_; }
+  TextRenderState& TextState() { return *textState_; }
 
   // Whether a trust file lists the local path or file URL, or a folder above it.
   bool IsTrustedPath(std::string_view path);
   bool AuthorPromptEnabled();
 
-  // Remembers whether a device font family exists, which is slow to find out.
-  std::optional<bool> FindFontName(const std::string& family) const;
-  void StoreFontName(const std::string& family, bool exists);
-
   PlayerConfig config;
   LocalFlags localFlags;
+  bool subPixelText = false;  // The host sets it when its screen smooths text with colored fringes.
 
  private:
   void ReadConfiguration();
@@ -73,7 +70,7 @@ class PlatformSettings {
   std::shared_ptr<EventQueue> events_;
   std::unique_ptr<IoTaskRegistry> ioTasks_;
   std::unique_ptr<SoundMixer> mixer_;
-  std::unordered_map<std::string, bool> fontNames_;
+  std::unique_ptr<TextRenderState> textState_;
   std::string adminFolder_;
   // Security checks may also run on the debugger's worker thread.
   std::mutex trustMutex_;

@@ -45,18 +45,15 @@ void PaintSubPixelGlyphRow(const uint8_t* coverage, int count, Pixel color, Pixe
 
 }  // namespace
 
-bool GlyphRunList::Add(GlyphRun run, const GlyphSettings& settings) {
+bool GlyphRunList::Add(GlyphRun run, GlyphCutoffs cutoffs) {
   if (entries_.size() == kMaxRuns) return false;
-  // Neighbouring glyphs nearly always share their settings.
-  if (settings_.empty() || settings_.back() != settings) settings_.push_back(settings);
-  entries_.push_back({std::move(run), static_cast<uint32_t>(settings_.size() - 1)});
+  entries_.push_back({std::move(run), cutoffs});
   sorted_ = false;
   return true;
 }
 
 void GlyphRunList::Clear() {
   entries_.clear();
-  settings_.clear();
   Rewind();
 }
 
@@ -81,8 +78,7 @@ void GlyphRunList::PrepareRow(int y) {
   for (; nextEntry_ < entries_.size() && entries_[nextEntry_].run.top <= y; ++nextEntry_) {
     Entry& entry = entries_[nextEntry_];
     GlyphRun& run = entry.run;
-    if (!run.image && run.bottom >= y && imageSource_)
-      imageSource_->RenderGlyphImage(run, settings_[entry.settings]);
+    if (!run.image && run.bottom >= y && imageSource_) imageSource_->RenderGlyphImage(run, entry.cutoffs);
     if (!run.image || run.top + run.image->height <= y) continue;
     widestImage_ = std::max<int>(widestImage_, run.image->width);
     active_.push_back(&run);

@@ -2,7 +2,6 @@
 // that covers the whole text. A glyph's image is asked for only when painting reaches its rows.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,8 +19,13 @@ struct GlyphCoverage {
   std::vector<uint8_t> pixels;
 };
 
-// The text renderer's parameters for turning distance into coverage. Here they are only shared.
-using GlyphSettings = std::array<float, 7>;
+// The distances from a glyph's outline, in pixels and positive inside, at which coverage is full and nil.
+struct GlyphCutoffs {
+  float inside = 0;
+  float outside = 0;
+
+  bool operator==(const GlyphCutoffs&) const = default;
+};
 
 struct GlyphRun {
   int16_t x = 0;  // The image's box in target pixels.
@@ -38,7 +42,7 @@ class GlyphImageSource {
   virtual ~GlyphImageSource() = default;
 
   // Gives the run its image, if there can be one, and may correct its box.
-  virtual void RenderGlyphImage(GlyphRun& run, const GlyphSettings& settings) = 0;
+  virtual void RenderGlyphImage(GlyphRun& run, GlyphCutoffs cutoffs) = 0;
 };
 
 class GlyphRunList {
@@ -47,7 +51,7 @@ class GlyphRunList {
 
   void SetImageSource(std::shared_ptr<GlyphImageSource> source) { imageSource_ = std::move(source); }
   // False when the list is full.
-  bool Add(GlyphRun run, const GlyphSettings& settings);
+  bool Add(GlyphRun run, GlyphCutoffs cutoffs);
   void Clear();
 
   // Paints the glyphs of row y over pixels x to x + count - 1.
@@ -56,15 +60,14 @@ class GlyphRunList {
  private:
   struct Entry {
     GlyphRun run;
-    uint32_t settings;
+    GlyphCutoffs cutoffs;
   };
 
   void PrepareRow(int y);
   void Rewind();
 
   std::shared_ptr<GlyphImageSource> imageSource_;
-  std::vector<Entry> entries_;  // By top row once painting has begun.
-  std::vector<GlyphSettings> settings_;
+  std::vector<Entry> entries_;           // By top row once painting has begun.
   std::vector<const GlyphRun*> active_;  // The runs that reach row_, from left to right.
   size_t nextEntry_ = 0;
   int row_ = 0;

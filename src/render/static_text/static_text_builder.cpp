@@ -67,14 +67,16 @@ class StaticTextBuild {
     if (isClipLayer_) fill_ = &nodes_.ClipFill();
     if (!isClipLayer_ && !printing_) selection_ = ShownSelection(text_);
     if (selection_) highlight_ = &nodes_.NewSolidFill(selection_->color);
-    if (CanUseGlyphImages()) images_.emplace(text_, nullptr, toDevice_).Setup(nodes_);
-    ForEachDrawnGlyph(reader_, [this] { BeginRecord(); }, [this](uint32_t index) { AddGlyph(index); });
+    if (CanUseGlyphImages()) images_.emplace(text_, nullptr, toDevice_).Setup(nodes_, &state_.matrix);
+    ForEachDrawnGlyph(
+        reader_, [this] { BeginRecord(); }, [this](uint32_t index) { AddGlyph(index); });
   }
 
  private:
   // Images can be neither masks nor mirrored nor skewed.
   bool CanUseGlyphImages() const {
-    if (!TextRender::IsAdvanced(text_) || text_.character->ContentVersion() < 6 || printing_ || IsPartOfMask(text_)) {
+    if (!TextRender::IsAdvanced(text_) || text_.character->ContentVersion() < 6 || printing_ ||
+        IsPartOfMask(text_)) {
       return false;
     }
     const Matrix::Decomposition parts = toDevice_.Decompose();
@@ -91,7 +93,8 @@ class StaticTextBuild {
     CharacterRecord& font = *reader_.GetFont();
     const Matrix inText = reader_.GlyphMatrix();
     const Matrix matrix = Matrix::Concat(inText, toDevice_);
-    if (selection_ && selection_->IsSelected(glyphsDrawn_++)) nodes_.AddRectEdges(HighlightBox(font, index), matrix, *highlight_);
+    if (selection_ && selection_->IsSelected(glyphsDrawn_++))
+      nodes_.AddRectEdges(HighlightBox(font, index), matrix, *highlight_);
     if (!images_ || !AddGlyphImage(font, index, inText)) {
       ShapeBuilder::BuildGlyph(Font::GlyphOutline(font, index), matrix, *fill_, nodes_);
     }
@@ -104,7 +107,12 @@ class StaticTextBuild {
     const std::optional<uint16_t> code = Font::GlyphCode(font, index);
     if (!code || images_->SizeFactor() * size > kMaxImageSize) return false;
     const PointF position{static_cast<float>(inText.tx), static_cast<float>(inText.ty)};
-    TextRender::RenderGlyph(*images_, {.font = font, .code = *code, .index = index, .color = fill_->color, .size = size, .position = position});
+    images_->RenderGlyph({.font = font,
+                          .code = *code,
+                          .index = index,
+                          .color = fill_->color,
+                          .size = size,
+                          .position = position});
     return true;
   }
 
@@ -135,11 +143,14 @@ Rect StaticTextBuilder::SelectionBounds(const DisplayObject& text, const Matrix&
   StaticTextReader reader(*text.character, text.GetPlayer().MatrixVersion());
   const Matrix toDevice = Matrix::Concat(reader.TextMatrix(), matrix);
   size_t glyphsDrawn = 0;
-  ForEachDrawnGlyph(reader, [] {}, [&](uint32_t index) {
-    if (!selection->IsSelected(glyphsDrawn++)) return;
-    const Matrix glyphToDevice = Matrix::Concat(reader.GlyphMatrix(), toDevice);
-    bounds = Rect::Union(bounds, Rect::TransformBounds(glyphToDevice, HighlightBox(*reader.GetFont(), index)));
-  });
+  ForEachDrawnGlyph(
+      reader, [] {},
+      [&](uint32_t index) {
+        if (!selection->IsSelected(glyphsDrawn++)) return;
+        const Matrix glyphToDevice = Matrix::Concat(reader.GlyphMatrix(), toDevice);
+        bounds =
+            Rect::Union(bounds, Rect::TransformBounds(glyphToDevice, HighlightBox(*reader.GetFont(), index)));
+      });
   return bounds;
 }
 

@@ -41,9 +41,10 @@ FaceRequest RequestFor(const FaceChoice& choice, FontLanguage language) {
 // The Japanese names are understood in both of their encodings, whatever the system's code page is.
 const FaceChoice* FindGenericFace(std::string_view name) {
   if (!name.starts_with('_')) return nullptr;
-  const std::string fromJapanese = Text::IsAscii(name) ? "" : Text::CodePageToUtf8(name, TextEncoding::Japanese);
+  const std::string fromJapanese =
+      Text::IsAscii(name) ? "" : Text::CodePageToUtf8(name, TextEncoding::Japanese);
   for (const GenericFontName& generic : kGenericFontNames) {
-    if (CStr::EqualsIgnoreCase(name, generic.name) || fromJapanese == generic.name) return &generic.face;
+    if (CStr::EqualsNoCase(name, generic.name) || fromJapanese == generic.name) return &generic.face;
   }
   return nullptr;
 }
@@ -51,7 +52,8 @@ const FaceChoice* FindGenericFace(std::string_view name) {
 std::string_view CutFamilyName(std::string_view name) {
   constexpr int kMaxCharacters = 31;
   int characters = 0;
-  const auto end = std::ranges::find_if(name, [&](char c) { return (c & 0xC0) != 0x80 && ++characters > kMaxCharacters; });
+  const auto end =
+      std::ranges::find_if(name, [&](char c) { return (c & 0xC0) != 0x80 && ++characters > kMaxCharacters; });
   return name.substr(0, end - name.begin());
 }
 
@@ -60,7 +62,8 @@ std::string_view CutFamilyName(std::string_view name) {
 FaceRequest ChooseFace(std::string_view names, FontLanguage language, int version) {
   if (const FaceChoice* generic = FindGenericFace(names)) return RequestFor(*generic, language);
 
-  const std::string list = version < Text::kFirstUtf8Version ? Text::CodePageToUtf8(names) : std::string(names);
+  const std::string list =
+      version < Text::kFirstUtf8Version ? Text::CodePageToUtf8(names) : std::string(names);
   std::string_view family;
   for (size_t start = 0, end; start < list.size(); start = end + 1) {
     end = std::min(list.find(',', start), list.size());
@@ -71,7 +74,8 @@ FaceRequest ChooseFace(std::string_view names, FontLanguage language, int versio
 
   switch (language) {
     case FontLanguage::Latin: return RequestFor(kSerifFace, language);
-    case FontLanguage::Japanese: return RequestFor({"MS UI Gothic", "MS Pゴシック", "sans-serif", language}, language);
+    case FontLanguage::Japanese:
+      return RequestFor({"MS UI Gothic", "MS Pゴシック", "sans-serif", language}, language);
     case FontLanguage::Korean: return {"Batang", "serif", language};
     case FontLanguage::SimplifiedChinese:
     case FontLanguage::TraditionalChinese: return {"MS UI Gothic", "sans-serif", language};

@@ -17,7 +17,8 @@ void CoverWithColor(Pixel* pixels, const uint8_t* coverage, int count, Pixel col
 }  // namespace
 
 TextCanvas::TextCanvas(DibBitmap& bitmap, const Rect& clip, Rgba8 color)
-    : target_(bitmap, {.dither = DitherMode::None, .solidColors = SolidColorMode::Nearest, .holdsPicture = true}),
+    : target_(bitmap,
+              {.dither = DitherMode::Nearest, .solidColors = SolidColorMode::Nearest, .holdsPicture = true}),
       clip_(Rect::Intersect(clip, bitmap.Bounds())),
       color_(color.ToPixel() | kOpaqueAlpha) {}
 

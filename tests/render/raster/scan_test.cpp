@@ -245,7 +245,7 @@ TEST(BlendLayers, EraseNeedsALayerOrATargetWithAlpha) {
 
 class CountingGlyphSource : public GlyphImageSource {
  public:
-  void RenderGlyphImage(GlyphRun& run, const GlyphSettings&) override {
+  void RenderGlyphImage(GlyphRun& run, GlyphCutoffs) override {
     ++calls;
     if (run.glyph != 0)
       run.image = std::make_shared<GlyphCoverage>(GlyphCoverage{2, 2, false, {0, 128, 255, 0}});

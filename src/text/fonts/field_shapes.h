@@ -1,0 +1,55 @@
+// Turns what a field with embedded fonts draws, given in its twips, into fills and edges. Glyphs and
+// underlines go into the render nodes of the field's object. The box, the highlight and the caret lie under
+// them, outside the text's clip, in nodes of their own. A field that is a clip layer draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+#include "text/device_text.h"
+
+namespace lirra {
+
+class RasterFill;
+struct Matrix;
+
+class FieldShapes {
+ public:
+  FieldShapes(TextField& field, const ColorTransform& colors);
+  ~FieldShapes();
+
+  void AddGlyph(std::span<const uint8_t> outline, const Matrix& toDevice, Rgba8 color);
+  void AddLine(Point from, Point to, Rgba8 color, TextLayer layer);
+  void AddArea(const Rect& area, Rgba8 color);
+  void AddBorder(const Rect& box, Rgba8 color);
+  void SetClip(const Rect& area);
+  // False when a glyph of this size with its pen at `x` lies far outside the clip.
+  bool MayShow(int32_t x, int32_t size) const;
+  // One drawing of the field is over.
+  void End();
+
+  const RenderNodes* BoxNodes() const { return boxNodes_.get(); }
+  const RenderNodes* ClipNodes() const { return clipNodes_.get(); }
+  void ReleaseNodes();
+
+ private:
+  // Null when there is nothing to draw into.
+  RenderNodes* NodesOf(TextLayer layer);
+  std::unique_ptr<RenderNodes> NewNodes() const;
+  RasterFill& NewFill(RenderNodes& nodes, Rgba8 color) const;
+  template <typename AddSegments>
+  void AddHairline(TextLayer layer, Rgba8 color, AddSegments addSegments);
+
+  TextField& field_;
+  const ColorTransform& colors_;
+  std::unique_ptr<RenderNodes> boxNodes_;
+  std::unique_ptr<RenderNodes> clipNodes_;
+  std::optional<Rect> clip_;
+  // Only glyphs share fills: the outlines of other things may run the other way, and would cut holes.
+  std::unordered_map<uint32_t, RasterFill*> glyphFills_;
+};
+
+}  // namespace lirra
