@@ -46,11 +46,8 @@ void NativeProduct(NativeCall&) {}
 // ----
 // ----
 // ----
-void NativeXmlSocket(NativeCall&) {}
 // ----
-void NativeFileReference(NativeCall&) {}
 // ----
-void NativeFileReferenceList(NativeCall&) {}
 // ----
 void NativeTextField(NativeCall&) {}
 // ----

@@ -14,6 +14,7 @@ std::string_view WarningText(Warning warning) {
     case Warning::MemberOfMissingObject: return "Warning: '%s' is not an object, so it has no property '%s'";
     case Warning::NotAFunction: return "Warning: '%s' is not a function";
     case Warning::EnumerateMissingObject: return "Warning: Cannot enumerate the undeclared variable '%s'";
+    case Warning::HttpBadRequest: return "Warning: 400 - Bad Request: %s";
     case Warning::HttpUnauthorized: return "Warning: 401 - Unauthorized: %s";
     case Warning::HttpPaymentRequired: return "Warning: 402 - Payment required: %s";
     case Warning::HttpForbidden: return "Warning: 403 - Forbidden: %s";

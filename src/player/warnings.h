@@ -19,7 +19,8 @@ enum class Warning {
   MemberOfMissingObject = 124,    // variable, member
   NotAFunction = 125,             // name
   EnumerateMissingObject = 126,   // variable
-  HttpUnauthorized = 128,         // URL, as for every status down to HttpVersionNotSupported
+  HttpBadRequest = 127,           // URL, as for every status down to HttpVersionNotSupported
+  HttpUnauthorized = 128,
   HttpPaymentRequired = 129,
   HttpForbidden = 130,
   HttpNotFound = 131,

@@ -31,6 +31,7 @@ void NetStream::OnProgressiveData(std::span<const uint8_t>, int64_t) {}
 void NetStream::OnProgressiveEnd(int64_t) {}
 bool SettingsManager::IsTrustedPath(std::string_view) { return false; }
 StandingAnswer SettingsManager::LegacyLocalAnswer() { return StandingAnswer::Ask; }
+void SettingsManager::AskLegacyDomain(SecurityContext&, std::string_view, std::string_view) {}
 void SettingsManager::RememberLocalSecurityPath(std::string_view) {}
 void NetConnectionList::ReportCallProhibited(ScriptObject&) {}
 bool SettingsManager::IsPanelShowing() const { return false; }

@@ -29,7 +29,6 @@ bool HttpLoadStream::Start() {
 }
 
 bool HttpLoadStream::ReadLocalFile() {
-  constexpr size_t kPieceSize = 65536;
   const std::string name = url.SystemFileName(Owner()->CurrentContentVersion());
   if (!CheckUrl(url.text.find(':') == url.text.npos ? "file://" + url.text : url.text)) return false;
 

@@ -5,6 +5,7 @@
 #include "foundation/tasks/io_task_registry.h"
 #include "foundation/text/c_str.h"
 #include "foundation/values/rooted_value.h"
+#include "net/http/http_status.h"
 #include "net/policy/policy_manager.h"
 #include "net/security/security.h"
 #include "net/security/security_context.h"
@@ -20,8 +21,6 @@
 
 namespace lirra {
 namespace {
-
-constexpr int kHttpNotFound = 404;
 
 bool IsDataObject(const ScriptObject* object) {
   return object && (object->Is(NativeKind::XmlDocument) || object->Is(NativeKind::LoadVars));
@@ -72,6 +71,7 @@ void LoadStream::Setup(Url location, LoadRequest& request, ScriptValue target,
 
 void LoadStream::Release() {
   Detach();
+  RequestStop();
   *target_ = Target();
   loader_.reset();
   consumer_ = {};
@@ -124,7 +124,7 @@ bool LoadStream::CheckUrl(std::string_view text) {
   Movie* consumer = IsDetached() ? nullptr : CreateConsumer();
   if (!consumer) return true;
 
-  const std::string checked = TextToCheck(text, *consumer);
+  const std::string checked = reportedUrl_ ? consumer->textUrl.text : UrlToJudge(text, consumer->textUrl.text);
   if (Url::EscapesRoot(checked, true)) return Refuse(checked, false);
   consumer->url = Url(checked);
   if (!origin_) return true;
@@ -140,13 +140,11 @@ bool LoadStream::CheckUrl(std::string_view text) {
   return !remoteReadsFile || Refuse(checked, true);
 }
 
-std::string LoadStream::TextToCheck(std::string_view text, const Movie& consumer) const {
-  if (reportedUrl_) return consumer.textUrl.text;
-
+std::string LoadStream::UrlToJudge(std::string_view received, std::string_view requested) {
   // A redirect does not change the variables that the movie was asked for with.
-  std::string checked(text);
-  if (const size_t query = consumer.textUrl.text.find('?'); query != text.npos) {
-    checked = checked.substr(0, checked.find('?')) + consumer.textUrl.text.substr(query);
+  std::string checked(received);
+  if (const size_t query = requested.find('?'); query != requested.npos) {
+    checked = checked.substr(0, checked.find('?')).append(requested.substr(query));
   }
   const auto archived = CStr::StartsWithNoCase(checked, "mhtml:");
   return archived ? std::string(archived->substr(0, archived->find('!'))) : checked;
@@ -161,12 +159,16 @@ void LoadStream::CheckPolicy(Movie& consumer, std::string_view checked, std::str
     if (!allowed && requester && requester->version >= 7) {
       TellTargetOfRefusal(player, held.Get()->scriptObject);
     }
-    if (IoTask* stream = allowed ? nullptr : player.settings.IoTasks().FindLive(id)) stream->OnFail();
+    if (auto* stream = static_cast<LoadStream*>(player.settings.IoTasks().FindLive(id))) {
+      const Pin pin(*stream);
+      allowed ? stream->SetOnHold(false) : stream->OnFail();
+    }
     if (Movie* movie = held.Get()) movie->FinishAfterPolicy(allowed);
   };
   auto request = std::make_unique<PolicyCheckRequest>(player, requester, checked, std::move(decide));
   request->targetText = received;
   consumer.BeginPolicyWait();
+  SetOnHold(true);
   player.policies->CheckRequest(std::move(request));
 }
 
@@ -203,7 +205,8 @@ void LoadStream::End(bool complete) {
     Player& player = *Owner();
     if (!loader_) NotifyHttpStatus();
     complete ? player.StreamClosed(*this) : player.ReportHttpStatus(*this);
-    complete&& httpStatus != kHttpNotFound ? NotifyLoaderComplete() : NotifyLoaderError();
+    const bool found = complete && httpStatus != HttpStatus::kNotFound;
+    found ? NotifyLoaderComplete() : NotifyLoaderError();
   }
   Release();
 }

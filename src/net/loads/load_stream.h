@@ -64,6 +64,10 @@ class LoadStream : public IoTask, public Pooled {
  protected:
   // Detaches the stream and lets go of everything that belongs to the player.
   void Release();
+  // While on hold, a transport that can wait delivers nothing.
+  virtual void SetOnHold(bool /*onHold*/) {}
+  // The URL by which a load is judged that asked for `requested` and got `received`.
+  static std::string UrlToJudge(std::string_view received, std::string_view requested);
 
  private:
   struct Target;
@@ -71,7 +75,6 @@ class LoadStream : public IoTask, public Pooled {
   bool IsLive() const { return !IsDetached() && Owner(); }
   void End(bool complete);
   Movie* MakeConsumer(Player& player);
-  std::string TextToCheck(std::string_view text, const Movie& consumer) const;
   void CheckPolicy(Movie& consumer, std::string_view checked, std::string_view received);
   bool Refuse(std::string_view text, bool remoteReadsFile);
   void NotifyHttpStatus();

@@ -281,7 +281,10 @@ std::optional<std::string> Url::CollapseDotSegments(std::string_view text) {
 
   std::vector<std::string_view> kept;
   for (const std::string_view segment : segments) {
-    if (DecodeOnly(segment, ".") != "..") {
+    const std::string plain = DecodeOnly(segment, ".");
+    // A server does not count "." as a step down, so ".." must not be spent on one.
+    if (plain == "." && !kept.empty()) continue;
+    if (plain != "..") {
       kept.push_back(segment);
     } else if (kept.size() > 1) {
       kept.pop_back();

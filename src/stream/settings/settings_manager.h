@@ -12,6 +12,7 @@
 namespace lirra {
 
 class Player;
+class SecurityContext;
 
 class SettingsManager {
  public:
@@ -29,6 +30,9 @@ class SettingsManager {
   bool IsTrustedPath(std::string_view path);
   // The remembered answer about old local movies.
   StandingAnswer LegacyLocalAnswer();
+  // Asks whether old content may read from a neighboring host, and gives the answer to ReleaseLegacyWaiting
+  // of the context's domain.
+  void AskLegacyDomain(SecurityContext& context, std::string_view accessor, std::string_view provider);
   // Stores "localSecPath" and "localSecPathTime" for the settings page.
   void RememberLocalSecurityPath(std::string_view path);
 };
