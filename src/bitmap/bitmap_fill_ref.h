@@ -1,6 +1,6 @@
-// One use of a script's bitmap by a display object, as an attached bitmap or as a fill of a drawing. The bitmap
-// invalidates its users when it changes; when it is disposed of, it empties their buffers and frees their render
-// objects.
+// One use of a script's bitmap by a display object, as an attached bitmap or as a fill of a drawing. The
+// bitmap invalidates its users when it changes; when it is disposed of, it empties their buffers and frees
+// their render objects.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,9 @@ class BitmapFillRef : public Pooled {
  public:
   BitmapFillRef(std::shared_ptr<BitmapData> data, DisplayObject* user);
   ~BitmapFillRef();
+
+  // Null until the object that shows an attached bitmap has been placed.
+  void SetUser(DisplayObject* user);
 
   std::shared_ptr<BitmapData> bitmap;
   BitmapBuffer buffer;           // Its pixels, with HasAlpha set for a transparent bitmap.

@@ -18,6 +18,7 @@ struct CacheSettings {
   bool opaqueBackground = false;
   bool scrolls = false;
   bool filters = false;
+  uint32_t backgroundColor = 0xFFFFFF;
   Rect scrollRect;  // In twips.
 
   bool operator==(const CacheSettings&) const = default;

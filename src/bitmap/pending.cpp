@@ -12,6 +12,7 @@ namespace lirra {
 bool AttachedBitmap::TryDirectBlit(DisplayObject&, const DrawTarget&, const RenderState&) { return {}; }
 BitmapFillRef::BitmapFillRef(std::shared_ptr<BitmapData>, DisplayObject*) {}
 BitmapFillRef::~BitmapFillRef() = default;
+void BitmapFillRef::SetUser(DisplayObject*) {}
 std::shared_ptr<BitmapData> Native::ValueToBitmapSurface(ScriptValue) { return {}; }
 // ----
 bool CachedSurface::Draw(DisplayObject&, DrawTarget&, RenderState&, const Scale9*) { return {}; }

@@ -2,13 +2,12 @@
 
 #include "builtins/clip_creation.h"
 #include "builtins/geometry_objects.h"
+#include "builtins/local_connection.h"
 #include "builtins/sound_id3.h"
 #include "player/player.h"
 
 namespace lirra {
 
-void ClipCreation::CreateEmptyMovieClip(NativeCall&) {}
-ScriptValue GeometryObjects::NewRectangle(NativeCall&, int, int, int, int) { return {}; }
 // ----
 void Player::FinishPrintJob(bool) {}
 void Sound::HandleId3(ScriptObject&, std::span<const uint8_t>, Id3Block) {}

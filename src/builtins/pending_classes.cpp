@@ -17,20 +17,14 @@ namespace lirra {
 // ----
 // ----
 // ----
-void NativeButton(NativeCall&) {}
 // ----
 void NativePrintJob(NativeCall&) {}
 // ----
-void NativeMovieClipLoader(NativeCall&) {}
-// ----
-void NativeColor(NativeCall&) {}
-// ----
-void NativeMovieClip(NativeCall&) {}
 // ----
 // ----
-void NativeColorTransform(NativeCall&) {}
 // ----
-void NativeTransform(NativeCall&) {}
+// ----
+// ----
 // ----
 // ----
 // ----

@@ -522,6 +522,8 @@ class Player {
   // A movie that is there is emptied first, unless `keepLoaded`; emptying level 0 resets the player.
   Movie* GetOrCreateLevel(int number, bool keepLoaded = false, bool allowSettings = false);
   void UnloadLevel(int number);
+  // Only a clip at one of the depths that scripts commonly use is removed.
+  void RemoveScriptClip(Timeline* clip);
   void UnloadClip(Timeline* timeline, bool keepEmptyClip);
   void ResetAll();
   void StopStreamSounds();
@@ -591,6 +593,8 @@ class Player {
 
   // False when the request is dropped. The queue is worked off once a frame.
   bool QueueLoadRequest(std::unique_ptr<LoadRequest> request);
+  // Makes the request's target absolute; a level goes by its name. False when there is no such clip.
+  bool ResolveLoadTarget(Timeline* from, LoadRequest& request);
   void ProcessLoadQueue(bool abandon = false);
   // Carries a request out at once, without judging its URL. Gives the stream, if one is still under way.
   LoadStream* DispatchUrlRequest(LoadRequest& request, const RequestOrigin* origin, bool holdTarget = true);

@@ -111,6 +111,8 @@ class DisplayObject : public CollectedObject {
   DisplayObject* PreviousSibling() const { return previousSibling_; }
   // The first child at exactly this depth.
   DisplayObject* ChildAtDepth(int childDepth);
+  // The last child below the depth, if any.
+  DisplayObject* ChildBelow(int childDepth);
   // The first child with this name, which is an atom.
   DisplayObject* FindChild(ScriptValue name, bool caseSensitive);
   // Links the child at its depth, in front of any that has the same; `before` picks one of those.
@@ -175,6 +177,11 @@ class DisplayObject : public CollectedObject {
   void SetBlendModeByName(NativeCall& call);
   void GetFilters(NativeCall& call) const;
   void SetFilters(NativeCall& call);
+  void GetScale9Grid(NativeCall& call) const;
+  void SetScale9Grid(NativeCall& call);
+  void GetTabIndex(NativeCall& call) const;
+  void SetTabIndex(NativeCall& call);
+  void GetDepth(NativeCall& call) const;
   void GetCacheAsBitmap(NativeCall& call) const;
   void SetCacheAsBitmap(NativeCall& call);
 
@@ -274,8 +281,6 @@ class DisplayObject : public CollectedObject {
   void DropExt();
   bool DispatchOwnUnload();
   void ReleaseMaskPartner();
-  // The last child below the depth, if any.
-  DisplayObject* ChildBelow(int childDepth);
   void AddChildName(DisplayObject& child);
   void DropChildName(const DisplayObject& child);
 

@@ -1,5 +1,6 @@
 #include "bitmap/cached_surface.h"
 #include "bitmap/filter_script.h"
+#include "builtins/geometry/geometry_objects.h"
 #include "net/security/security_scope.h"
 #include "player/display/display.h"
 #include "player/movie/character_record.h"
@@ -7,6 +8,7 @@
 #include "player/player.h"
 #include "render/blend_mode_names.h"
 #include "render/display_object.h"
+#include "render/scale9.h"
 #include "script/interpreter/movie_context_guard.h"
 #include "script/objects/native_call.h"
 #include "script/objects/script_object.h"
@@ -71,6 +73,33 @@ void DisplayObject::SetFilters(NativeCall& call) {
   cache.filtersChanged = true;
   Invalidate();
 }
+
+void DisplayObject::GetScale9Grid(NativeCall& call) const {
+  if (!Ext().scale9Grid.IsEmpty())
+    call.result = GeometryObjects::NewRectangleFromTwips(call, Ext().scale9Grid);
+}
+
+void DisplayObject::SetScale9Grid(NativeCall& call) {
+  call.Return(false);
+  Rect grid;
+  if (call.Count() != 1 || !call.Arg(0).ObjectOrNull() || !call.player.ValueToRect(call.Arg(0), grid))
+    grid.SetEmpty();
+  if (IsRemoved()) return;
+  grid.Scale(kTwipsPerPixel);
+  SetScale9Grid(grid);
+  call.Return(Scale9(Matrix{}).Setup(*this, grid));
+  Invalidate();
+}
+
+void DisplayObject::GetTabIndex(NativeCall& call) const {
+  if (Ext().tabIndex != DisplayObjectExt::kNoTabIndex) call.Return(Ext().tabIndex);
+}
+
+void DisplayObject::SetTabIndex(NativeCall& call) {
+  if (call.Has(0)) SetTabIndex(call.Arg(0).IsNullOrUndefined() ? DisplayObjectExt::kNoTabIndex : call.Int(0));
+}
+
+void DisplayObject::GetDepth(NativeCall& call) const { call.Return(int64_t{depth} - kFirstScriptDepth); }
 
 void DisplayObject::GetCacheAsBitmap(NativeCall& call) const {
   const CachedSurface* cache = Ext().cachedSurface.get();

@@ -32,3 +32,5 @@ bool StreamSoundPlayer::PushAudioMessage(MediaMessage&, Timeline*) { return {}; 
 std::vector<RootedPtr<ClipRef>> SoundMixer::TakeFinishedSounds(Player&) { return {}; }
 
 }  // namespace lirra
+#include "sound/audio_attachment.h"
+void lirra::AttachAudio(Timeline&, ScriptObject*) {}

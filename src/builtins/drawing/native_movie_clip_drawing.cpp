@@ -7,13 +7,11 @@
 #include <utility>
 
 #include "bitmap/bitmap_script.h"
-#include "builtins/clip_creation.h"
+#include "builtins/clips/clip_creation.h"
 #include "builtins/drawing/gradient_arguments.h"
-#include "builtins/geometry_objects.h"
 #include "builtins/native_dispatch.h"
 #include "player/player.h"
 #include "render/display_object.h"
-#include "render/scale9.h"
 #include "render/shapes/drawing_shape.h"
 #include "script/objects/native_call.h"
 
@@ -21,8 +19,20 @@ namespace lirra {
 namespace {
 
 enum class DrawingMethod {
-  CreateEmptyMovieClip, BeginFill, BeginGradientFill, MoveTo, LineTo, CurveTo, LineStyle, EndFill, Clear,
-  LineGradientStyle, BeginMeshFill, BeginBitmapFill, GetScale9Grid, SetScale9Grid,
+  CreateEmptyMovieClip,
+  BeginFill,
+  BeginGradientFill,
+  MoveTo,
+  LineTo,
+  CurveTo,
+  LineStyle,
+  EndFill,
+  Clear,
+  LineGradientStyle,
+  BeginMeshFill,
+  BeginBitmapFill,
+  GetScale9Grid,
+  SetScale9Grid,
 };
 
 class DrawingCall {
@@ -32,8 +42,8 @@ class DrawingCall {
   void Run() {
     const auto method = call_.Method<DrawingMethod>();
     if (method == DrawingMethod::CreateEmptyMovieClip) return ClipCreation::CreateEmptyMovieClip(call_);
-    if (method == DrawingMethod::GetScale9Grid) return GetScale9Grid();
-    if (method == DrawingMethod::SetScale9Grid) return SetScale9Grid();
+    if (method == DrawingMethod::GetScale9Grid) return clip_.GetScale9Grid(call_);
+    if (method == DrawingMethod::SetScale9Grid) return clip_.SetScale9Grid(call_);
 
     if (!clip_.Ext().drawingShape) clip_.SetDrawingShape(std::make_unique<DrawingShape>(clip_));
     switch (method) {
@@ -54,7 +64,8 @@ class DrawingCall {
  private:
   template <typename Operation, typename... Arguments>
   void Draw(Operation operation, Arguments&&... arguments) {
-    if (DrawingShape* shape = clip_.Ext().drawingShape.get()) (shape->*operation)(std::forward<Arguments>(arguments)...);
+    if (DrawingShape* shape = clip_.Ext().drawingShape.get())
+      (shape->*operation)(std::forward<Arguments>(arguments)...);
   }
 
   int32_t TwipsAt(int index) const { return WrapToInt32(call_.Number(index) * kTwipsPerPixel); }
@@ -85,7 +96,8 @@ class DrawingCall {
     Matrix matrix = identity;
     if (!call_.Has(1) || !call_.player.ValueToMatrix(call_.Arg(1), matrix)) matrix = identity;
     constexpr double k = kTwipsPerPixel;
-    matrix.Set(matrix.GetA() * k, matrix.GetB() * k, matrix.GetC() * k, matrix.GetD() * k, matrix.tx, matrix.ty);
+    matrix.Set(matrix.GetA() * k, matrix.GetB() * k, matrix.GetC() * k, matrix.GetD() * k, matrix.tx,
+               matrix.ty);
     const bool repeats = call_.BoolOr(2, true);
     Draw(&DrawingShape::BeginBitmapFill, std::move(bitmap), matrix, !repeats, call_.BoolOr(3, false));
   }
@@ -115,7 +127,9 @@ class DrawingCall {
     flags.noVerticalScale = noScale == "vertical" || noScale == "none";
     flags.noHorizontalScale = noScale == "horizontal" || noScale == "none";
     const std::string caps = OptionAt(5);
-    flags.startCap = flags.endCap = caps == "none" ? LineCap::None : caps == "square" ? LineCap::Square : LineCap::Round;
+    flags.startCap = flags.endCap = caps == "none"     ? LineCap::None
+                                    : caps == "square" ? LineCap::Square
+                                                       : LineCap::Round;
     const std::string joints = OptionAt(6);
     flags.join = joints == "bevel" ? LineJoin::Bevel : joints == "miter" ? LineJoin::Miter : LineJoin::Round;
     return flags;
@@ -124,24 +138,6 @@ class DrawingCall {
   void SetLineGradient() {
     if (!call_.Given(0)) return;
     if (const auto gradient = ReadGradientArguments(call_)) Draw(&DrawingShape::SetLineGradient, *gradient);
-  }
-
-  void GetScale9Grid() {
-    const Rect grid = clip_.Ext().scale9Grid;
-    if (grid.IsEmpty()) return;
-    constexpr int k = kTwipsPerPixel;
-    call_.result = GeometryObjects::NewRectangle(call_, grid.xmin / k, grid.ymin / k, grid.Width() / k, grid.Height() / k);
-  }
-
-  void SetScale9Grid() {
-    call_.Return(false);
-    Rect grid;
-    if (call_.Count() != 1 || !call_.Arg(0).ObjectOrNull() || !call_.player.ValueToRect(call_.Arg(0), grid)) grid.SetEmpty();
-    if (clip_.IsRemoved()) return;
-    grid.Scale(kTwipsPerPixel);
-    clip_.SetScale9Grid(grid);
-    call_.Return(Scale9(Matrix{}).Setup(clip_, grid));
-    clip_.Invalidate();
   }
 
   NativeCall& call_;

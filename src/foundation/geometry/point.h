@@ -9,6 +9,8 @@
 namespace lirra {
 
 inline constexpr int32_t kTwipsPerPixel = 20;
+// Where scripts multiply by this rather than divide, the last digit of the result can differ.
+inline constexpr double kPixelsPerTwip = 0.05;
 
 struct Point {
   int32_t x = 0;

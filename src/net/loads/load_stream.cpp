@@ -1,6 +1,6 @@
 #include "net/loads/load_stream.h"
 
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 #include "foundation/gc/rooted.h"
 #include "foundation/tasks/io_task_registry.h"
 #include "foundation/text/c_str.h"

@@ -31,7 +31,8 @@ double ToPixels(int32_t twips) { return static_cast<double>(twips) / kTwipsPerPi
 
 // Shapes and text fields are where their box begins; everything else is where its origin is.
 Point PositionOf(DisplayObject& object) {
-  if (object.Is(CharacterType::Shape) || object.Is(CharacterType::MorphShape) || object.Is(CharacterType::EditText)) {
+  if (object.Is(CharacterType::Shape) || object.Is(CharacterType::MorphShape) ||
+      object.Is(CharacterType::EditText)) {
     const Rect bounds = object.LocalBounds(true);
     return object.matrix.TransformPoint({bounds.xmin, bounds.ymin});
   }
@@ -66,7 +67,8 @@ std::optional<double> GeometryNumber(Player& player, DisplayObject& object, Clip
     case ClipProperty::Y: return ToPixels(PositionOf(object).y);
     case ClipProperty::XScale:
     case ClipProperty::YScale: return ScaleOf(object, property);
-    case ClipProperty::Alpha: return object.Ext().colorTransform.alpha.multiplier * 100.0 / ColorTransform::kOne;
+    case ClipProperty::Alpha:
+      return object.Ext().colorTransform.alpha.multiplier * 100.0 / ColorTransform::kOne;
     case ClipProperty::Width: return ToPixels(object.BoundsThroughParents(false, false).Width());
     case ClipProperty::Height: return ToPixels(object.BoundsThroughParents(false, false).Height());
     case ClipProperty::Rotation: return RotationOf(object);
@@ -85,12 +87,19 @@ DisplayObject* Player::PlaceAtDepth(Timeline* source, ScriptValue name, int dept
   return parent ? parent->DuplicateClip(*source, name, depth, initObject) : nullptr;
 }
 
+void Player::RemoveScriptClip(Timeline* clip) {
+  constexpr int kLastRemovableDepth = kFirstScriptDepth + 0xFFFFF;
+  const int depth = clip && clip->displayObject ? clip->displayObject->depth : 0;
+  if (depth >= kFirstScriptDepth && depth <= kLastRemovableDepth) UnloadClip(clip, false);
+}
+
 Point Player::LocalToGlobal(const DisplayObject& object, Point point, bool device) const {
   return MatrixToStage(object, device, OwnScrolling::Counts).TransformPoint(point);
 }
 
 Point Player::GlobalToLocal(const DisplayObject& object, Point point, bool device) const {
-  return Matrix::Invert(MatrixToStage(object, device, OwnScrolling::Counts), MatrixVersion()).TransformPoint(point);
+  return Matrix::Invert(MatrixToStage(object, device, OwnScrolling::Counts), MatrixVersion())
+      .TransformPoint(point);
 }
 
 Rect Player::ClipStageBounds(DisplayObject& object, bool device) const {
@@ -108,7 +117,8 @@ std::optional<ScriptValue> Player::GetGeometryProperty(DisplayObject& object, Cl
 }
 
 void Player::ForgetClipPaths(DisplayObject& subtree) {
-  for (DisplayObject* child = subtree.FirstChild(); child; child = child->NextSibling()) ForgetClipPaths(*child);
+  for (DisplayObject* child = subtree.FirstChild(); child; child = child->NextSibling())
+    ForgetClipPaths(*child);
   if (Timeline* timeline = subtree.OwnTimeline()) {
     timeline->slashPath.clear();
     timeline->dotPath.clear();
@@ -117,7 +127,8 @@ void Player::ForgetClipPaths(DisplayObject& subtree) {
 
 void Player::RebindTextVariables(DisplayObject& subtree) {
   if (TextField* field = subtree.EditText()) field->BindVariable();
-  for (DisplayObject* child = subtree.FirstChild(); child; child = child->NextSibling()) RebindTextVariables(*child);
+  for (DisplayObject* child = subtree.FirstChild(); child; child = child->NextSibling())
+    RebindTextVariables(*child);
 }
 
 }  // namespace lirra

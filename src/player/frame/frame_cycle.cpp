@@ -1,6 +1,6 @@
 #include "player/frame/frame_cycle.h"
 
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 #include "builtins/local_connection/local_connection.h"
 #include "builtins/time/interval_manager.h"
 #include "debugger/debugger_client.h"

@@ -1,6 +1,6 @@
 #include "player/loading/load_request.h"
 
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 
 namespace lirra {
 

@@ -1,6 +1,6 @@
 // Once a frame the queued requests are judged: each is refused, waits for a cross-domain decision, or starts.
 
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 #include "foundation/text/c_str.h"
 #include "net/loads/load_stream.h"
 #include "net/policy/policy_manager.h"

@@ -1,7 +1,7 @@
 // What an accepted request comes to: a print job, a host command, a page in the browser, an unload, or a
 // stream.
 
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 #include "debugger/debugger_client.h"
 #include "foundation/tasks/io_task_registry.h"
 #include "foundation/text/c_str.h"

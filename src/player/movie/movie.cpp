@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bitmap/codecs/jpeg_decoder.h"
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 #include "debugger/debugger_client.h"
 #include "foundation/tasks/io_task_registry.h"
 #include "player/display/display.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/clip_load_request.h"
+#include "builtins/clips/clip_load_request.h"
 #include "movie_builder/movie.h"
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"

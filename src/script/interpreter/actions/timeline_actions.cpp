@@ -14,8 +14,6 @@
 namespace lirra {
 namespace {
 
-constexpr int kLastRemovableDepth = kFirstScriptDepth + (1 << 20) - 1;
-
 // ---- The playhead ----
 
 void GoToFrame(ActionContext& action, Timeline& clip, int frame) {
@@ -128,9 +126,7 @@ void OpDuplicateClip(ActionContext& action) {
 }
 
 void OpRemoveClip(ActionContext& action) {
-  Timeline* clip = action.FindClip(action.PopText());
-  const int depth = clip && clip->displayObject ? clip->displayObject->depth : 0;
-  if (depth >= kFirstScriptDepth && depth <= kLastRemovableDepth) action.player.UnloadClip(clip, false);
+  action.player.RemoveScriptClip(action.FindClip(action.PopText()));
 }
 
 void OpStartDrag(ActionContext& action) {

@@ -77,29 +77,6 @@ bool LocksRootForVersion8(const Player& player, Timeline* clip) {
   return clip && clip->displayObject && clip->displayObject->flags.lockRoot && player.HasVersion8Root(*clip);
 }
 
-// Makes the target absolute. A level is loaded into by its name, even when it was given as a clip.
-// False when there is no such clip.
-bool ResolveLoadTarget(ActionContext& action, LoadRequest& request) {
-  Player& player = action.player;
-  const IgnoreRootLocksScope rootLocks(player, action.Target());
-  std::string& target = *request.target;
-  const auto isLevel = [&] {
-    return TargetPath::LevelNumber(target, player.scopeMovie->caseSensitive).has_value();
-  };
-  const bool meansLevelRoot = target == "/" && !LocksRootForVersion8(player, action.Target());
-  Timeline* clip = action.FindClip(target);
-
-  if (meansLevelRoot) {
-    target = clip && clip->depth > 0 ? player.GetTargetPath(clip, PathSyntax::Slash) : "_level0";
-  } else if (!isLevel()) {
-    if (!clip) return false;
-    target = player.GetTargetPath(clip, PathSyntax::Slash);
-    if (target == "/") target = "_level0";
-  }
-  request.kind.loadTarget = !meansLevelRoot && !isLevel();
-  return true;
-}
-
 void OpLoadUrl(ActionContext& action) {
   ByteReader payload = action.Payload();
   const std::string_view url = payload.ReadCString();
@@ -113,7 +90,7 @@ void OpLoadUrlFromStack(ActionContext& action) {
   std::unique_ptr<LoadRequest> request = NewUrlRequest(action, action.PopText(), target);
   request->kind.method = SendMethodOf(flags);
   request->kind.data = flags & kLoadsVariables;
-  if ((flags & kLoadsIntoClip) && !ResolveLoadTarget(action, *request)) return;
+  if ((flags & kLoadsIntoClip) && !player.ResolveLoadTarget(action.Target(), *request)) return;
   if (action.Target() && MaySendData(player)) AttachVariables(player, *action.Target(), *request);
 
   const Timeline* receiver =
@@ -122,6 +99,24 @@ void OpLoadUrlFromStack(ActionContext& action) {
 }
 
 }  // namespace
+
+bool Player::ResolveLoadTarget(Timeline* from, LoadRequest& request) {
+  const IgnoreRootLocksScope rootLocks(*this, from);
+  std::string& target = *request.target;
+  const auto isLevel = [&] { return TargetPath::LevelNumber(target, scopeMovie->caseSensitive).has_value(); };
+  const bool meansLevelRoot = target == "/" && !LocksRootForVersion8(*this, from);
+  Timeline* clip = target.empty() ? from : FindTargetChecked(from, target);
+
+  if (meansLevelRoot) {
+    target = clip && clip->depth > 0 ? GetTargetPath(clip, PathSyntax::Slash) : "_level0";
+  } else if (!isLevel()) {
+    if (!clip) return false;
+    target = GetTargetPath(clip, PathSyntax::Slash);
+    if (target == "/") target = "_level0";
+  }
+  request.kind.loadTarget = !meansLevelRoot && !isLevel();
+  return true;
+}
 
 void AddUrlActions(ActionTable& table) {
   table.Set(ActionCode::LoadUrl, OpLoadUrl);

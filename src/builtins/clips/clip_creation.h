@@ -8,6 +8,9 @@ struct NativeCall;
 namespace ClipCreation {
 
 void CreateEmptyMovieClip(NativeCall& call);
+void AttachMovie(NativeCall& call);
+void AttachBitmap(NativeCall& call);
+void DuplicateMovieClip(NativeCall& call);
 
 }  // namespace ClipCreation
 }  // namespace lirra
