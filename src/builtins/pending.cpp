@@ -1,8 +1,5 @@
 // Operations that are declared and called, but not built yet.
 
-#include "builtins/clip_creation.h"
-#include "builtins/geometry_objects.h"
-#include "builtins/local_connection.h"
 #include "builtins/sound_id3.h"
 #include "player/player.h"
 
