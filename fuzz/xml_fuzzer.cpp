@@ -2,7 +2,9 @@
 // version and the options.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "builtins/xml/xml_document.h"
 #include "builtins/xml/xml_printer.h"
@@ -24,9 +26,16 @@ void Tokenize(std::string_view text, const XmlTokenizer::Options& options) {
   }
 }
 
+// Starting a movie takes far longer than parsing, so each is kept.
+TestPlayer& PlayerFor(int version, bool useCodepage) {
+  static std::map<std::pair<int, bool>, TestPlayer> players;
+  const auto [place, isNew] = players.try_emplace({version, useCodepage});
+  if (isNew) place->second.PlayScript(useCodepage ? "System.useCodepage = true;" : "", version);
+  return place->second;
+}
+
 void ParseAndPrint(std::string_view text, const XmlTokenizer::Options& options) {
-  static TestPlayer player;
-  player.PlayScript(options.useCodepage ? "System.useCodepage = true;" : "", options.version);
+  TestPlayer& player = PlayerFor(options.version, options.useCodepage);
   const SecurityScope scope(player, player.rootMovie->Context());
   auto* document = player.gc.New<XmlDocument>();
   document->ignoreWhite = options.skipWhite;

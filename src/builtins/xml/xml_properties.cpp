@@ -2,7 +2,6 @@
 
 #include "builtins/data/request_headers.h"
 #include "builtins/xml/xml_document.h"
-#include "debugger/debugger_client.h"
 #include "foundation/numbers/int_conversion.h"
 #include "player/player.h"
 #include "script/objects/native_call.h"
@@ -57,11 +56,7 @@ void SetNodeProperty(NativeCall& call, XmlNode& node) {
 
 void AccessNodeProperty(NativeCall& call) {
   XmlNode* node = call.ThisPeer<XmlNode>();
-  if (!node) return;
-  IsSetter(call) ? SetNodeProperty(call, *node) : GetNodeProperty(call, *node);
-  // While the debugger is being sent the object's properties, it is what reads them.
-  const ObjectExtension& ext = call.This()->Ext();
-  if (ext.debugId != 0 && !ext.reportingGetters) call.player.debugger->ReportWatchedProperties(*call.This());
+  if (node) IsSetter(call) ? SetNodeProperty(call, *node) : GetNodeProperty(call, *node);
 }
 
 void GetContentType(NativeCall& call, XmlDocument& document) {
