@@ -166,6 +166,8 @@ bool DesktopPlayer::GetKeyStateIfFocused(int virtualKey) {
   return HasFocus() && Stage().Keys().IsDown(virtualKey);
 }
 
+int DesktopPlayer::DoubleClickMs() { return QApplication::doubleClickInterval(); }
+
 bool DesktopPlayer::GetKeyToggleIfFocused(int virtualKey) {
   return HasFocus() && Stage().Keys().IsToggled(virtualKey);
 }

@@ -62,6 +62,7 @@ class DesktopPlayer final : public Player {
   void UpdateCursorPoint() override;
   bool GetKeyStateIfFocused(int virtualKey) override;
   bool GetKeyToggleIfFocused(int virtualKey) override;
+  int DoubleClickMs() override;
   bool HostStartFrameTimer(int periodMs, int caretIntervalMs) override;
   void HostStopFrameTimer() override;
 

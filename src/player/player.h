@@ -143,6 +143,7 @@ class Player {
   // By virtual-key code; both are false while the window lacks the keyboard.
   virtual bool GetKeyStateIfFocused(int /*virtualKey*/) { return false; }
   virtual bool GetKeyToggleIfFocused(int /*virtualKey*/) { return false; }
+  virtual int DoubleClickMs() { return 500; }
   // A press was taken or let go: the host may capture or release the mouse.
   virtual void PanStarted() {}
   virtual void PanEnded() {}

@@ -36,6 +36,7 @@ class Player;
 class RestrictSet;
 class ScriptTextFormat;
 class SecurityContext;
+enum class SpecialKey : int32_t;
 struct DrawTarget;
 struct KeyEvent;
 struct RenderNodes;
@@ -178,7 +179,7 @@ class TextField : public CollectedObject {
 
   // ---- Editing (editing/) ------------------------------------------------------------------------------
 
-  // Characters are UTF-16 units, whatever the content version. True when the text may have changed.
+  // Characters come byte by byte in the keyboard's code page. True when the text may have changed.
   bool EditCommand(const KeyEvent& key);
   EditMenuFlags EditMenuState();
   // Replaces the selection.
@@ -255,19 +256,20 @@ class TextField : public CollectedObject {
   struct SyncedText {
     std::string text;
     uint64_t revision;
+    bool html;
   };
   enum class Relayout : bool { Now, Later };
 
-  void ReplaceText(std::string_view text, bool parse);
   void ForgetStyledLink();
   // Whether scripts know its object as a text field, and so can hear of its events.
   bool HasScriptListeners() const;
   void UnbindVariable();
+  void TakeVariableOrInitialText();
   void ShowSyncedText(const std::string& text);
   void RestoreFocus();
 
   Matrix ComputeToDevice() const;
-  bool SetLayoutBounds(const Rect& bounds);
+  bool SetLayoutBounds(const Rect& bounds, bool optionsChanged);
   void FitBoxToText();
   // Both lay out the lines around a change, in the way of the content version.
   void RelayoutAfterEdit(int firstLine, int lastLine);
@@ -276,15 +278,18 @@ class TextField : public CollectedObject {
   void RewrapFrom(int firstLine);
 
   Point ToLayoutSpace(Point point) const;
+  // These three take a point of layout space, as does SelectToPoint.
   LinePosition PositionAtPoint(Point point, bool nearest);
-  // The point is in layout space.
+  int CharIndexAt(Point point);
   TextRange LinkRangeAt(Point point);
-  bool FollowLinkAt(Point point);
+  void FollowLinkAt(Point point);
   void OpenLink(const TextLink& link);
   void SelectToPoint(Point point, bool release);
-  bool ScrollSidewaysToMouse();
+  void ScrollSidewaysToMouse();
 
   bool RunCommand(const KeyEvent& key);
+  bool RunChangingCommand(SpecialKey key);
+  bool TypeKey(const KeyEvent& key);
   bool TypeChar(char16_t unit);
   void Copy();
   void Paste();
@@ -292,7 +297,9 @@ class TextField : public CollectedObject {
   void DeleteSelection();
   void DeleteBesideCaret(bool forward);
   // False when there is no room for more text or more formats.
-  bool InsertUnits(std::u16string units, TextSource source, Relayout relayout);
+  bool InsertText(std::string_view text, TextSource source, Relayout relayout);
+  // Deletes what overwrite mode replaces, and returns how many of so many characters maxChars allows.
+  size_t MakeRoomForTyping(size_t count);
   std::u16string AdmittedUnits(std::u16string units, TextSource source);
 
   void Paint(BitmapDcScope* target, const Rect* clip, std::optional<Point> bitmapOrigin);
@@ -310,6 +317,7 @@ class TextField : public CollectedObject {
   std::string variableName_;
   std::string variablePath_;
   std::optional<SyncedText> synced_;
+  bool wasBound_ = false;
   bool syncing_ = false;
   CountedValue styleSheet_;
   std::optional<std::string> styledSource_;
@@ -327,6 +335,7 @@ class TextField : public CollectedObject {
   int caret_ = 0;
   MouseTrack mouse_;
   bool composing_ = false;
+  std::string typedBytes_;  // The lead byte of a character whose second key event is still to come.
   std::optional<std::string> restrictText_;
   std::unique_ptr<RestrictSet> restrictSet_;
 

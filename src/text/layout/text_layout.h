@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/rect.h"
+#include "foundation/numbers/int_conversion.h"
 #include "text/storage/text_storage.h"
 
 namespace lirra {
@@ -29,6 +29,23 @@ struct LineGeometry {
   int32_t startX;
   int32_t available;
 };
+
+// The offset among 0..count whose x, cut to a whole number, is `x`; else the first one to the right of it.
+template <typename XOfOffset>
+int BisectOffsets(int count, int32_t x, XOfOffset xOf) {
+  int low = 0;
+  for (int high = count; low <= high;) {
+    const int middle = (low + high) / 2;
+    const int32_t middleX = TruncateToInt32(xOf(middle));
+    if (middleX == x) return middle;
+    if (x < middleX) {
+      high = middle - 1;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
 
 class TextLayout {
  public:
@@ -57,7 +74,7 @@ class TextLayout {
   // The left edge of a character, after alignment.
   double CharX(LinePosition position);
   double LineEndX(int line) { return CharX({line, storage_.Line(line).Count()}); }
-  // The first offset that is not left of `x`.
+  // The first offset that is not left of `x`; one past the count when all are.
   int OffsetAtX(int line, int32_t x);
   // Where the pen stands after some characters of a line that need not be stored yet, before alignment.
   double Advance(const LineGeometry& geometry, std::span<const TextChar> line, TextRange part, double x);

@@ -13,6 +13,7 @@ struct TextChar {
 };
 
 inline constexpr char16_t kNoBreakSpace = 0xA0;
+inline constexpr char16_t kPasswordChar = u'*';
 
 constexpr bool IsLineEnd(char16_t code) { return code == u'\n' || code == u'\r'; }
 // What a wrapped line may end in without needing room for it.

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "player/player.h"
+#include "render/display_object.h"
+#include "support/field_stage.h"
+
+namespace lirra {
+namespace {
+
+constexpr uint32_t kPaper = 0xFFFFFF;
+constexpr uint32_t kImageBlue = 0x0000FF;
+
+uint32_t CellColor(FieldStage& stage, int column, int row) { return stage.Pixel(stage.At(column, row).x + 5, stage.At(column, row).y); }
+
+TEST(FieldDrawing, DrawsTheVisibleLinesWithSelectionAndBullets) {
+  FieldStage stage({.html = true});
+  stage.Set("top<br><font color='#FF0000'>a bc</font><li>d</li>e<br>hidden");
+  stage.Field().SetScrollLine(1);
+  stage.Field().SetSelection(5, 7, true);
+  EXPECT_EQ(CellColor(stage, 0, 0), 0xFF0000u);
+  EXPECT_EQ(CellColor(stage, 1, 0), 0u);
+  EXPECT_EQ(CellColor(stage, 2, 0), kPaper);
+  EXPECT_EQ(stage.Pixel(27, 20), 0u) << "the highlight below the white glyph";
+  EXPECT_EQ(CellColor(stage, 3, 0), 0xFF0000u);
+  EXPECT_EQ(CellColor(stage, 0, 1), kPaper);
+  EXPECT_EQ(CellColor(stage, 2, 1), 0u) << "the bullet";
+  EXPECT_EQ(CellColor(stage, 0, 3), kPaper);
+}
+
+TEST(FieldDrawing, MasksPasswordsAndClipsLongLines) {
+  FieldStage stage({.wrap = false, .field = [](build::EditText& field) { field.isPassword = true; }});
+  stage.Set("a \tdefghijklmnop");
+  EXPECT_EQ(CellColor(stage, 1, 0), 0u);
+  EXPECT_EQ(CellColor(stage, 2, 0), 0u);
+  EXPECT_EQ(stage.Pixel(101, 10), 0u);
+  EXPECT_EQ(stage.Pixel(103, 10), kPaper);
+}
+
+TEST(FieldDrawing, ShowsTheCaretOnlyWhereOneCanType) {
+  for (const bool readOnly : {false, true}) {
+    FieldStage stage({.field = [=](build::EditText& field) { field.isReadOnly = readOnly; }});
+    stage.Set("     ");
+    stage.Click(stage.At(3));
+    stage.focus.caretVisible = true;
+    EXPECT_EQ(stage.Pixel(32, 10) == kPaper && stage.Pixel(31, 10) == kPaper, readOnly);
+  }
+}
+
+TEST(FieldDrawing, SystemFontsStandInTheSamePlaceInsideABlendLayer) {
+  const auto inkBounds = [](BlendMode mode) {
+    FieldStage stage({.field = [](build::EditText& field) { field.embedsFonts = false; }});
+    stage.Object().matrix.tx = 600;
+    stage.Object().matrix.ty = 400;
+    stage.Object().SetBlendMode(mode);
+    stage.Set("HIH");
+    const Picture picture = stage.Capture();
+    Rect ink = Rect::Empty();
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+      if ((picture.pixels[i] & 0xFF) < 0x80) ink.AddPoint({i % picture.width, i / picture.width});
+    }
+    return ink;
+  };
+  const Rect direct = inkBounds(BlendMode::Normal);
+  EXPECT_TRUE(Rect({32, 80, 22, 46}).ContainsRect(direct));
+  EXPECT_TRUE(Rect::NearEquals(inkBounds(BlendMode::Multiply), direct, 1));
+}
+
+FieldSetup WithImageSymbol(int version = 8) {
+  return {.version = version, .columns = 15, .rows = 4, .html = true, .movie = [](build::Movie& movie) {
+            const build::Id box = movie.Define(build::Shape::Rectangle({0, 0, 30, 20}, kImageBlue));
+            movie.Export("box", movie.Define(build::Sprite().Place(1, box)));
+          }};
+}
+
+int ChildCount(const DisplayObject& object) {
+  int count = 0;
+  for (const DisplayObject* child = object.FirstChild(); child; child = child->NextSibling()) ++count;
+  return count;
+}
+
+TEST(InlineImages, TextFlowsAroundASymbol) {
+  for (const int version : {7, 8}) {
+    FieldStage stage(WithImageSymbol(version));
+    stage.Set("<img src='box' width='50' height='20' align='right'>aaa bbb ccc ddd eee fff ggg hh");
+    EXPECT_EQ(stage.Lines(), " aaa bbb |ccc ddd |eee fff ggg hh");
+    EXPECT_EQ(stage.Pixel(93, 10), kImageBlue);
+    EXPECT_EQ(stage.Pixel(143, 10), kPaper);
+
+    stage.Set("a<br><img src='box'>b<br>c<br>d");
+    EXPECT_EQ(ChildCount(stage.Object()), 2);
+    EXPECT_EQ(stage.X(0, 0), 0);
+    EXPECT_EQ(stage.X(2, 0), (30 + 16) * 20);
+    EXPECT_EQ(stage.X(3, 0), 0);
+    EXPECT_EQ(stage.Pixel(20, 40), kImageBlue);
+  }
+}
+
+TEST(InlineImages, AnImageStaysWithItsPlaceholder) {
+  FieldStage stage(WithImageSymbol());
+  TextField& field = stage.Field();
+  stage.Set("ab<a href='u'><img src='box' id='i'></a>c");
+  field.InsertText("x\n", TextSource::Program);
+  field.DeleteRange({2, 4});
+  ASSERT_EQ(ChildCount(stage.Object()), 2);
+  EXPECT_EQ(field.LinkAtPoint({20, 40}).value_or(TextLink()).url, "u");
+  EXPECT_NE(field.GetText().find(R"(<A HREF="u" TARGET=""><IMG SRC="box" ID="i"> </A>)"), std::string::npos);
+  field.DeleteRange({2, 3});
+  EXPECT_EQ(ChildCount(stage.Object()), 0);
+  EXPECT_EQ(stage.X(1, 0), 0);
+}
+
+TEST(InlineImages, ALoadedPictureBringsItsSizeOrTakesTheGivenOne) {
+  const struct {
+    double pictureSize;
+    std::string attributes;
+    int width;
+  } cases[] = {{40, "", 40}, {40, "width='60' height='30'", 60}, {0, "width='60' height='30'", 60}};
+  for (const auto& [pictureSize, attributes, width] : cases) {
+    FieldStage stage(WithImageSymbol());
+    build::Movie picture({.width = pictureSize, .height = pictureSize});
+    picture.Place(1, picture.Define(build::Shape::Rectangle({0, 0, 60, 60}, kImageBlue)), {.matrix = build::Matrix()});
+    stage.WriteFile("picture.lrm", picture);
+    stage.Set("<img src='picture.lrm' " + attributes + "><br>a");
+    stage.RunFrames(5);
+    EXPECT_EQ(stage.X(1, 0), (width + 16) * 20);
+    EXPECT_EQ(stage.Pixel(66, 10), kImageBlue);
+    EXPECT_EQ(stage.Pixel(96, 10) == kImageBlue, pictureSize == 40 && width == 60);
+    EXPECT_EQ(stage.Pixel(7, 10), kPaper);
+  }
+}
+
+}  // namespace
+}  // namespace lirra
