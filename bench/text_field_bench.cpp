@@ -19,8 +19,12 @@ class Page {
   Page(int version, bool embedded, bool html) {
     build::Movie movie({.version = version, .width = 400, .height = 400});
     const build::Id font = movie.Define(build::Font::Installed("Liberation Sans"));
-    movie.Place(1, movie.Define(build::EditText{.bounds = {0, 0, 400, 400}, .font = font, .embedsFonts = embedded, .isHtml = html,
-                                                .isMultiline = true, .wrapsWords = true}));
+    movie.Place(1, movie.Define(build::EditText{.bounds = {0, 0, 400, 400},
+                                                .font = font,
+                                                .embedsFonts = embedded,
+                                                .isHtml = html,
+                                                .isMultiline = true,
+                                                .wrapsWords = true}));
     player.Load(movie.Build());
     player.RunFrames(1);
   }
@@ -31,7 +35,8 @@ class Page {
   std::string Words(int count) {
     std::string text;
     for (; count > 0; --count) {
-      for (int letters = 2 + random_() % 7; letters > 0; --letters) text += static_cast<char>('a' + random_() % 26);
+      for (int letters = 2 + random_() % 7; letters > 0; --letters)
+        text += static_cast<char>('a' + random_() % 26);
       text += ' ';
     }
     return text;
@@ -47,8 +52,9 @@ void Set100KbOfHtml(benchmark::State& state) {
   Page page(static_cast<int>(state.range(0)), state.range(1), true);
   std::string html;
   while (html.size() < 100'000) {
-    html += "<p>" + page.Words(20) + "<u>" + page.Words(3) + "</u><font color='#336699' size='14'>" + page.Words(8) +
-            "</font><a href='http://link.invalid/'>" + page.Words(2) + "</a>" + page.Words(20) + "</p>";
+    html += "<p>" + page.Words(20) + "<u>" + page.Words(3) + "</u><font color='#336699' size='14'>" +
+            page.Words(8) + "</font><a href='http://link.invalid/'>" + page.Words(2) + "</a>" +
+            page.Words(20) + "</p>";
   }
   for (auto _ : state) {
     page.Field().SetText(html, true);
@@ -56,14 +62,18 @@ void Set100KbOfHtml(benchmark::State& state) {
   }
   state.counters["lines"] = page.Field().Storage().LineCount();
 }
-BENCHMARK(Set100KbOfHtml)->ArgNames({"version", "embedded"})->ArgsProduct({{6, 7, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Set100KbOfHtml)
+    ->ArgNames({"version", "embedded"})
+    ->ArgsProduct({{6, 7, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole way from the key event to the repainted window, near the top of the text.
 void KeystrokeIn10000Lines(benchmark::State& state) {
   constexpr int kLines = 10'000;
   Page page(8, state.range(0), false);
   TextField& field = page.Field();
-  while (field.Storage().LineCount() < kLines) field.InsertText(page.Words(50) + (state.range(1) ? "" : "\n"), TextSource::Program);
+  while (field.Storage().LineCount() < kLines)
+    field.InsertText(page.Words(50) + (state.range(1) ? "" : "\n"), TextSource::Program);
   page.player.SetTextFocus(&page.Object());
   field.SetSelection(100, 100);
   const std::string typed = page.Words(1000);
@@ -73,7 +83,10 @@ void KeystrokeIn10000Lines(benchmark::State& state) {
     page.player.RepaintDirtyRects();
   }
 }
-BENCHMARK(KeystrokeIn10000Lines)->ArgNames({"embedded", "oneParagraph"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeIn10000Lines)
+    ->ArgNames({"embedded", "oneParagraph"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lirra

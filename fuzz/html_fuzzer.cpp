@@ -1,13 +1,13 @@
-// Shows any text as HTML in a field, edits it and draws it. The first byte chooses the content version and the field's
-// options, the second where the edits fall.
+// Shows any text as HTML in a field, edits it and draws it. The first byte chooses the content version and
+// the field's options, the second where the edits fall.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "render/display_object.h"
 #include "player/movie/movie.h"
+#include "render/display_object.h"
 #include "support/field_stage.h"
 #include "support/isolated_player.h"
 
@@ -30,16 +30,22 @@ void CheckLines(const TextStorage& storage) {
 }
 
 build::Movie MakeFieldMovie(uint8_t choice) {
-  return FieldStage::MakeMovie({.version = 5 + (choice & 3), .columns = choice & 4 ? 0 : 12, .html = true, .wrap = (choice & 8) != 0,
-                                .field = [choice](build::EditText& field) {
-                                  field.embedsFonts = !(choice & 16);
-                                  field.autoSizes = choice & 32;
-                                  field.isPassword = choice & 64;
-                                },
-                                .movie = [](build::Movie& movie) {
-                                  const build::Id box = movie.Define(build::Shape::Rectangle({0, 0, 30, 20}, 0));
-                                  movie.Export("s", movie.Define(build::Sprite().Place(1, box)));
-                                }});
+  return FieldStage::MakeMovie(
+      {.version = 5 + (choice & 3),
+       .columns = choice & 4 ? 0 : 12,
+       .html = true,
+       .wrap = (choice & 8) != 0,
+       .field =
+           [choice](build::EditText& field) {
+             field.embedsFonts = !(choice & 16);
+             field.autoSizes = choice & 32;
+             field.isPassword = choice & 64;
+           },
+       .movie =
+           [](build::Movie& movie) {
+             const build::Id box = movie.Define(build::Shape::Rectangle({0, 0, 30, 20}, 0));
+             movie.Export("s", movie.Define(build::Sprite().Place(1, box)));
+           }});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A snapshot of the text field that has the focus, taken while a timeline runs the tags of a frame. When those tags
-// replace the field by another instance of itself, the new one carries on where the user was.
+// A snapshot of the text field that has the focus, taken while a timeline runs the tags of a frame. When
+// those tags replace the field by another instance of itself, the new one carries on where the user was.
 #pragma once
 
 #include <cstdint>

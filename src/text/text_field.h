@@ -1,10 +1,10 @@
-// The engine behind a dynamic or input text: its characters and formats, their layout, the selection and the scroll
-// position, and the variable that it shows. Each section below is defined in the folder that it names.
+// The engine behind a dynamic or input text: its characters and formats, their layout, the selection and the
+// scroll position, and the variable that it shows. Each section below is defined in the folder that it names.
 //
-// Texts come and go in the 8-bit encoding of the field's content version. Operations do not invalidate the display
-// object unless they say so: the caller does that once, with MarkChanged, which also reports scrolling to scripts.
-// Setting or deleting text may run scripts. One of them may destroy the field, which is empty from then on but can
-// still be used.
+// Texts come and go in the 8-bit encoding of the field's content version. Operations do not invalidate the
+// display object unless they say so: the caller does that once, with MarkChanged, which also reports
+// scrolling to scripts. Setting or deleting text may run scripts. One of them may destroy the field, which is
+// empty from then on but can still be used.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +97,8 @@ class TextField : public CollectedObject {
   std::string GetText() const;
   // An LF becomes the separator and a CR is left out.
   std::string GetPlainText(TextRange range, std::string_view separator) const;
-  // The text is parsed with a style sheet always, and otherwise when both `asHtml` and the HTML option say so.
+  // The text is parsed with a style sheet always, and otherwise when both `asHtml` and the HTML option say
+  // so.
   void SetText(std::string_view text, bool asHtml);
   void SetTextColor(Rgba8 color);
   // Calls `change` on a copy of the formats of each run in the range, and lays the result out.
@@ -196,7 +197,9 @@ class TextField : public CollectedObject {
   bool HasInlineImages() const { return !images_.IsEmpty(); }
   InlineImage* FindInlineImage(const DisplayObject& child) const { return images_.FindByClip(child); }
   // Without `map` the point is in layout space already.
-  InlineImage* InlineImageAtPoint(Point point, bool map) const { return images_.FindAt(map ? ToLayoutSpace(point) : point); }
+  InlineImage* InlineImageAtPoint(Point point, bool map) const {
+    return images_.FindAt(map ? ToLayoutSpace(point) : point);
+  }
   void OnImageLoaded(InlineImage& image, Point sizeInPixels);
 
   // ---- Drawing (drawing/) ------------------------------------------------------------------------------

@@ -13,8 +13,13 @@ build::Movie FieldStage::MakeMovie(const FieldSetup& setup) {
   if (setup.font) setup.font(font);
 
   build::Movie movie({.version = setup.version, .width = 200, .height = 200});
-  build::EditText field{.bounds = {0, 0, setup.columns * 10 + 4.0, setup.rows * 20 + 4.0}, .font = movie.Define(font), .size = 20,
-                        .embedsFonts = true, .isHtml = setup.html, .isMultiline = true, .wrapsWords = setup.wrap};
+  build::EditText field{.bounds = {0, 0, setup.columns * 10 + 4.0, setup.rows * 20 + 4.0},
+                        .font = movie.Define(font),
+                        .size = 20,
+                        .embedsFonts = true,
+                        .isHtml = setup.html,
+                        .isMultiline = true,
+                        .wrapsWords = setup.wrap};
   if (setup.field) setup.field(field);
   const build::Id id = movie.Define(field);
   if (setup.movie) setup.movie(movie);
@@ -45,7 +50,9 @@ std::string FieldStage::Lines() {
   return text;
 }
 
-int FieldStage::X(int line, int offset) { return static_cast<int>(Field().Layout().CharX({line, offset})) - kFieldGutter; }
+int FieldStage::X(int line, int offset) {
+  return static_cast<int>(Field().Layout().CharX({line, offset})) - kFieldGutter;
+}
 
 void FieldStage::Click(Point point) {
   OnMouseMove(point);

@@ -1,5 +1,5 @@
-// A movie of one text field, named "f", in a font that makes layout easy to predict: every glyph is a solid block 10
-// pixels wide, 15 above the baseline, on a line of 20. The field's text begins at the pixel (2, 2).
+// A movie of one text field, named "f", in a font that makes layout easy to predict: every glyph is a solid
+// block 10 pixels wide, 15 above the baseline, on a line of 20. The field's text begins at the pixel (2, 2).
 #pragma once
 
 #include <functional>

@@ -59,7 +59,7 @@ class PlatformSettings {
   PlayerConfig config;
   LocalFlags localFlags;
   bool subPixelText = false;  // The host sets it when its screen smooths text with colored fringes.
-  bool insertMode = true;  // Otherwise typing overwrites. The Insert key switches it for all text fields.
+  bool insertMode = true;     // Otherwise typing overwrites. The Insert key switches it for all text fields.
 
  private:
   void ReadConfiguration();

@@ -33,14 +33,16 @@ Rect ScrolledIntoView(const DisplayObject& object) {
   Matrix toAncestor = object.matrix;
   for (const DisplayObject* link = object.Parent(); link; link = link->Parent()) {
     if (link->HasBitmapCache() && link->Ext().cachedSurface->requested.scrolls) {
-      return Rect::TransformBounds(Matrix::Invert(toAncestor, object.GetPlayer().MatrixVersion()), link->Ext().cachedSurface->requested.scrollRect);
+      return Rect::TransformBounds(Matrix::Invert(toAncestor, object.GetPlayer().MatrixVersion()),
+                                   link->Ext().cachedSurface->requested.scrollRect);
     }
     toAncestor = Matrix::Concat(toAncestor, link->matrix);
   }
   return Rect::Huge();
 }
 
-void AddBitmapToPass(DibBitmap& bitmap, const Rect& area, const Display& display, const DrawTarget& target, RenderState& state) {
+void AddBitmapToPass(DibBitmap& bitmap, const Rect& area, const Display& display, const DrawTarget& target,
+                     RenderState& state) {
   RasterFill& fill = target.context.NewPassFill();
   fill.SetKind(FillKind::Bitmap);
   BitmapFillRecord& record = fill.Bitmap();
@@ -48,7 +50,8 @@ void AddBitmapToPass(DibBitmap& bitmap, const Rect& area, const Display& display
   record.allowSmoothing = false;
   record.source.WrapDibBitmap(&bitmap, bitmap.Width(), bitmap.Height());
   record.source.SetHasAlpha(true);
-  record.inverse = Matrix::FromFixed(Fixed::kOne, 0, 0, Fixed::kOne, -area.xmin * Fixed::kOne, -area.ymin * Fixed::kOne);
+  record.inverse =
+      Matrix::FromFixed(Fixed::kOne, 0, 0, Fixed::kOne, -area.xmin * Fixed::kOne, -area.ymin * Fixed::kOne);
   record.colorTransform = state.colorTransform;
   fill.Prepare();
   RenderNodes outline(display, target.context);
@@ -58,7 +61,9 @@ void AddBitmapToPass(DibBitmap& bitmap, const Rect& area, const Display& display
 
 }  // namespace
 
-void TextField::SetRenderState(const RenderState& state) { deviceText_.colorTransform = state.colorTransform; }
+void TextField::SetRenderState(const RenderState& state) {
+  deviceText_.colorTransform = state.colorTransform;
+}
 
 void TextField::ReleaseDrawCaches() {
   deviceText_.ReleaseNodes();
@@ -67,16 +72,20 @@ void TextField::ReleaseDrawCaches() {
 
 bool TextField::CanUseAdvancedRun() {
   constexpr double kMaxLineHeight = 5120;  // In twips of the device.
-  if (!options.embeddedFonts || !object_ || object_->IsRemoved() || version_ < 8 || !TextRender::IsAdvanced(*object_)) return false;
+  if (!options.embeddedFonts || !object_ || object_->IsRemoved() || version_ < 8 ||
+      !TextRender::IsAdvanced(*object_))
+    return false;
   const Matrix& toDevice = layout_.ToDevice();
   if (IsPartOfMask(*object_) || toDevice.HasSkew()) return false;
-  const double scale = std::hypot(toDevice.GetC(), toDevice.GetD()) * kTwipsPerPixel / object_->TargetRasterContext().Factor();
+  const double scale =
+      std::hypot(toDevice.GetC(), toDevice.GetD()) * kTwipsPerPixel / object_->TargetRasterContext().Factor();
   return layout_.TallestLine(scroll_.line) * scale <= kMaxLineHeight;
 }
 
 void TextField::PrepareAdvancedRun() {
   if (drawing_) return;
-  advancedRun_ = CanUseAdvancedRun() ? std::make_unique<AdvancedTextRun>(*object_, this, layout_.ToDevice()) : nullptr;
+  advancedRun_ =
+      CanUseAdvancedRun() ? std::make_unique<AdvancedTextRun>(*object_, this, layout_.ToDevice()) : nullptr;
 }
 
 // Fitted glyphs are placed from the left edge, which must then stand still.
@@ -88,12 +97,14 @@ AdvancedTextRun* TextField::AdvancedRunFor(TextAlign align) const {
 void TextField::DrawText(BitmapDcScope* target, const Rect* clip) {
   if (!object_) return;
   UpdateTransform();
-  if (options.embeddedFonts || (target && layout_.ToDevice().IsPositiveScaleOnly())) Paint(target, clip, std::nullopt);
+  if (options.embeddedFonts || (target && layout_.ToDevice().IsPositiveScaleOnly()))
+    Paint(target, clip, std::nullopt);
 }
 
 void TextField::Paint(BitmapDcScope* target, const Rect* clip, std::optional<Point> bitmapOrigin) {
   FieldPainter::Settings settings{.origin = bitmapOrigin.value_or(Point())};
-  settings.showsCaret = player_.focus.textFocus.Is(object_) && options.selectable && player_.focus.caretVisible && player_.HasFocus();
+  settings.showsCaret = player_.focus.textFocus.Is(object_) && options.selectable &&
+                        player_.focus.caretVisible && player_.HasFocus();
   if (options.embeddedFonts) {
     if (layout_.ToDevice().IsDiagonal()) settings.visible = ScrolledIntoView(*object_);
   } else if (!clip && !bitmapOrigin && !object_->GetDisplay().vectorOutput) {

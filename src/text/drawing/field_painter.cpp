@@ -18,13 +18,17 @@ Rect FieldPainter::OnTarget(Rect area) const {
 
 const TextFormat& FieldPainter::FormatOf(TextChar c) const { return field_.Storage().Formats()[c.format]; }
 
-double FieldPainter::XOf(const Line& line, int offset) { return layout_.CharX({line.index, offset}) - field_.HScroll(); }
+double FieldPainter::XOf(const Line& line, int offset) {
+  return layout_.CharX({line.index, offset}) - field_.HScroll();
+}
 
 void FieldPainter::PaintBox() {
   const TextFieldOptions& options = field_.options;
   if (!options.border && !options.background) return;
-  const Rect box = options.embeddedFonts ? field_.FieldBounds() : Rect::TransformBounds(layout_.ToDevice(), field_.FieldBounds());
-  text_.DrawBox(OnTarget(box), options.border ? &options.borderColor : nullptr, options.background ? &options.backgroundColor : nullptr);
+  const Rect box = options.embeddedFonts ? field_.FieldBounds()
+                                         : Rect::TransformBounds(layout_.ToDevice(), field_.FieldBounds());
+  text_.DrawBox(OnTarget(box), options.border ? &options.borderColor : nullptr,
+                options.background ? &options.backgroundColor : nullptr);
 }
 
 // A clip is dear among vector shapes, so they get one only where text can stick out.
@@ -51,9 +55,15 @@ void FieldPainter::PaintLine(int index, int32_t top, const LineMetrics& metrics)
   const int start = storage.LineOffsetToIndex({index, 0});
   const int caret = field_.Caret() - start;
   const bool isLast = index + 1 == storage.LineCount();
-  const bool hasCaret = settings_.showsCaret && field_.Selection().IsEmpty() && caret >= 0 && (caret < storage.Line(index).Count() || isLast);
+  const bool hasCaret = settings_.showsCaret && field_.Selection().IsEmpty() && caret >= 0 &&
+                        (caret < storage.Line(index).Count() || isLast);
   const ParagraphFormat& paragraph = *layout_.Geometry(index).paragraph;
-  Line line{index, top, metrics, storage.Line(index).Content(), {field_.Selection().begin - start, field_.Selection().end - start}, paragraph.align};
+  Line line{index,
+            top,
+            metrics,
+            storage.Line(index).Content(),
+            {field_.Selection().begin - start, field_.Selection().end - start},
+            paragraph.align};
   // The character that the input method is working on.
   if (hasCaret && field_.IsComposing()) line.selected = {caret - 1, caret};
 
@@ -72,7 +82,8 @@ int FieldPainter::RunEnd(const Line& line, int begin) const {
     const TextChar before = line.chars[at - 1];
     const TextChar next = line.chars[at];
     if (!line.selected.IsEmpty() && (at == line.selected.begin || at == line.selected.end)) return false;
-    return next.format == before.format && (next.code == u'\t') == (before.code == u'\t') && !(stretchesSpaces && before.code == u' ');
+    return next.format == before.format && (next.code == u'\t') == (before.code == u'\t') &&
+           !(stretchesSpaces && before.code == u' ');
   };
   int end = begin + 1;
   while (end < static_cast<int>(line.chars.size()) && continues(end)) ++end;
@@ -80,7 +91,8 @@ int FieldPainter::RunEnd(const Line& line, int begin) const {
 }
 
 void FieldPainter::DrawChars(const Line& line, double x, std::span<const TextChar> chars, Rgba8 color) {
-  text_.DrawRun(x - settings_.origin.x, line.top + line.metrics.ascent - settings_.origin.y, chars, color, field_.AdvancedRunFor(line.align));
+  text_.DrawRun(x - settings_.origin.x, line.top + line.metrics.ascent - settings_.origin.y, chars, color,
+                field_.AdvancedRunFor(line.align));
 }
 
 void FieldPainter::PaintRun(const Line& line, TextRange run) {
@@ -108,7 +120,8 @@ void FieldPainter::PaintRun(const Line& line, TextRange run) {
   }
   if (format.style.underline) {
     const int32_t y = baseline + line.metrics.descent / 2;
-    text_.DrawLine(Point{left, y} - settings_.origin, Point{std::min(right, layout_.Bounds().xmax), y} - settings_.origin, format.color);
+    text_.DrawLine(Point{left, y} - settings_.origin,
+                   Point{std::min(right, layout_.Bounds().xmax), y} - settings_.origin, format.color);
   }
 }
 

@@ -1,5 +1,5 @@
-// Draws the visible lines of a field through its device text: highlight, text, underlines, bullets and the caret. The
-// device text's scope is open, and the layout is up to date.
+// Draws the visible lines of a field through its device text: highlight, text, underlines, bullets and the
+// caret. The device text's scope is open, and the layout is up to date.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class TextLayout;
 class FieldPainter {
  public:
   struct Settings {
-    Point origin;  // The point of layout space that lands on the target's corner.
+    Point origin;                 // The point of layout space that lands on the target's corner.
     Rect visible = Rect::Huge();  // Lines wholly above or below it are left out.
     bool showsCaret = false;
   };

@@ -20,7 +20,8 @@ bool IsBreakAfter(const TextField& field, int index) {
   if (field.ContentVersion() >= Text::kFirstUtf8Version) {
     return after && LineBreak::AllowedForLanguage(before->code, after->code, field.FontLanguageCode());
   }
-  const bool doubleByte = after && (text.Formats()[before->format].style.doubleByte || text.Formats()[after->format].style.doubleByte);
+  const bool doubleByte = after && (text.Formats()[before->format].style.doubleByte ||
+                                    text.Formats()[after->format].style.doubleByte);
   return LineBreak::AllowedDbcs(before->code, after ? after->code : 0, doubleByte);
 }
 
@@ -78,17 +79,22 @@ std::optional<int> Destination(TextField& field, const KeyEvent& key) {
     case SpecialKey::Left: return Leftward(field, key);
     case SpecialKey::Right: return Rightward(field, key);
     case SpecialKey::Home: return key.control ? 0 : text.LineOffsetToIndex({caret.line, 0});
-    case SpecialKey::End: return key.control ? text.Length() : text.LineOffsetToIndex({caret.line, text.Line(caret.line).Count()});
+    case SpecialKey::End:
+      return key.control ? text.Length()
+                         : text.LineOffsetToIndex({caret.line, text.Line(caret.line).Count()});
     case SpecialKey::PageUp: return text.LineOffsetToIndex(PageUpward(field, caret, key.control));
     case SpecialKey::PageDown: return text.LineOffsetToIndex(PageDownward(field, caret, key.control));
     case SpecialKey::Up:
     case SpecialKey::Down:
       if (key.control) return std::nullopt;
-      return text.LineOffsetToIndex({caret.line + (key.AsSpecialKey() == SpecialKey::Up ? -1 : 1), caret.offset});
+      return text.LineOffsetToIndex(
+          {caret.line + (key.AsSpecialKey() == SpecialKey::Up ? -1 : 1), caret.offset});
     default: return std::nullopt;
   }
 }
 
-TextRange WordAround(const TextField& field, int index) { return {WordStart(field, index), WordEnd(field, index)}; }
+TextRange WordAround(const TextField& field, int index) {
+  return {WordStart(field, index), WordEnd(field, index)};
+}
 
 }  // namespace lirra::CaretMovement

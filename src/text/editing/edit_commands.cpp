@@ -1,9 +1,9 @@
 #include <utility>
 
 #include "foundation/text/text_encoding.h"
+#include "foundation/text/utf16.h"
 #include "foundation/values/char_text.h"
 #include "platform/code_page.h"
-#include "foundation/text/utf16.h"
 #include "player/input/key_event.h"
 #include "player/player.h"
 #include "player/services/rich_clipboard.h"
@@ -58,7 +58,10 @@ bool TextField::TypeKey(const KeyEvent& key) {
   typedBytes_ += Text::UnitsToCodePageBytes(std::u16string(1, static_cast<char16_t>(key.code)));
   if (awaitsTrail) return true;
   const std::string bytes = std::exchange(typedBytes_, {});
-  InsertText(version_ < Text::kFirstUtf8Version ? bytes : Text::ToUtf8ByEncoding(bytes, TextEncoding::KeyboardCodePage), TextSource::User);
+  InsertText(version_ < Text::kFirstUtf8Version
+                 ? bytes
+                 : Text::ToUtf8ByEncoding(bytes, TextEncoding::KeyboardCodePage),
+             TextSource::User);
   return true;
 }
 
@@ -104,8 +107,11 @@ EditMenuFlags TextField::EditMenuState() {
   const bool hasSelection = !Selection().IsEmpty();
   const bool canCopy = hasSelection && !options.password;
   const bool editable = !IsReadOnlyOrStyled();
-  return {.cut = editable && canCopy, .copy = canCopy, .paste = editable && RichClipboard::HasText(player_),
-          .clear = editable && hasSelection, .selectAll = true};
+  return {.cut = editable && canCopy,
+          .copy = canCopy,
+          .paste = editable && RichClipboard::HasText(player_),
+          .clear = editable && hasSelection,
+          .selectAll = true};
 }
 
 }  // namespace lirra

@@ -43,7 +43,8 @@ void TextField::OpenLink(const TextLink& link) {
   auto request = std::make_unique<LoadRequest>();
   request->url = link.url;
   request->target = link.target.empty() ? "_self" : link.target;
-  if (const Timeline* scope = object_->ScopeMovie(); scope && scope->scriptObject) request->clipRef = scope->scriptObject->GetClipRef();
+  if (const Timeline* scope = object_->ScopeMovie(); scope && scope->scriptObject)
+    request->clipRef = scope->scriptObject->GetClipRef();
   request->requester = Context();
   player_.QueueLoadRequest(std::move(request));
 }
@@ -71,9 +72,12 @@ void TextField::ForgetStyledLink() {
 void TextField::ApplyLinkStyles(Point point) {
   if (!HasStyleSheet()) return;
   const TextRange range = LinkRangeAt(ToLayoutSpace(point));
-  const LinkState state = range.IsEmpty() ? LinkState::None : player_.mouse.buttonDown ? LinkState::Active : LinkState::Hover;
+  const LinkState state = range.IsEmpty()            ? LinkState::None
+                          : player_.mouse.buttonDown ? LinkState::Active
+                                                     : LinkState::Hover;
   if (styledLink_ == StyledLink{state, range}) return;
-  const ScriptTextFormat* style = state == LinkState::None ? nullptr : StyleLookup(state == LinkState::Active ? "A:active" : "A:hover");
+  const ScriptTextFormat* style =
+      state == LinkState::None ? nullptr : StyleLookup(state == LinkState::Active ? "A:active" : "A:hover");
 
   if (!storage_.savedChars.empty()) {
     storage_.WriteFormats(styledLink_.range.begin, storage_.savedChars);

@@ -17,7 +17,8 @@ void TextField::SetSelection(int anchor, int caret, bool withoutScrolling) {
   if (anchor == anchor_ && caret == caret_) return;
   anchor_ = anchor;
   caret_ = caret;
-  if (const TextChar* model = storage_.Find(version_ >= 8 && mouse_.selecting ? std::max(caret - 1, 0) : caret)) {
+  if (const TextChar* model =
+          storage_.Find(version_ >= 8 && mouse_.selecting ? std::max(caret - 1, 0) : caret)) {
     newFormat = storage_.Formats()[model->format];
     // Text that is typed beside a picture is not another picture.
     newFormat.SetImageTag({});
@@ -42,11 +43,14 @@ LinePosition TextField::PositionAtPoint(Point point, bool nearest) {
   }
   const int offset = layout_.OffsetAtX(line, x);
   if (offset == 0 || offset > storage_.Line(line).Count()) return {line, offset};
-  const bool before = !nearest || x < TruncateToInt32(layout_.CharX({line, offset - 1}) + layout_.CharX({line, offset})) / 2;
+  const bool before =
+      !nearest || x < TruncateToInt32(layout_.CharX({line, offset - 1}) + layout_.CharX({line, offset})) / 2;
   return {line, offset - before};
 }
 
-int TextField::CaretIndexAtPoint(Point point) { return storage_.LineOffsetToIndex(PositionAtPoint(ToLayoutSpace(point), true)); }
+int TextField::CaretIndexAtPoint(Point point) {
+  return storage_.LineOffsetToIndex(PositionAtPoint(ToLayoutSpace(point), true));
+}
 
 void TextField::OnMouseDown(Point point, TextMouseEvent event) {
   if (event == TextMouseEvent::StrayRelease) return;

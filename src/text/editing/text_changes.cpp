@@ -28,28 +28,36 @@ std::optional<char16_t> AdmitTypedUnit(char16_t unit, const RestrictSet* set, Ha
 
 void TextField::SetRestrict(std::optional<std::string> description) {
   restrictText_ = std::move(description);
-  restrictSet_ = restrictText_ ? std::make_unique<RestrictSet>(Text::ContentBytesToUnits(*restrictText_, version_)) : nullptr;
+  restrictSet_ = restrictText_
+                     ? std::make_unique<RestrictSet>(Text::ContentBytesToUnits(*restrictText_, version_))
+                     : nullptr;
 }
 
 std::u16string TextField::AdmittedUnits(std::u16string units, TextSource source) {
   // An empty set forbids everything, but only fields with embedded fonts have ever looked at it.
-  const bool isFiltered = source == TextSource::User ? options.embeddedFonts || (restrictText_ && !restrictText_->empty())
-                                                     : options.embeddedFonts && version_ < Text::kFirstUtf8Version;
+  const bool isFiltered = source == TextSource::User
+                              ? options.embeddedFonts || (restrictText_ && !restrictText_->empty())
+                              : options.embeddedFonts && version_ < Text::kFirstUtf8Version;
   if (!isFiltered) return units;
   const CharacterRecord* font = options.embeddedFonts ? deviceText_.LookUpEmbeddedFont(newFormat) : nullptr;
-  const auto hasGlyph = [&](char16_t unit) { return !options.embeddedFonts || DeviceText::HasGlyph(font, unit); };
+  const auto hasGlyph = [&](char16_t unit) {
+    return !options.embeddedFonts || DeviceText::HasGlyph(font, unit);
+  };
   std::u16string admitted;
   for (const char16_t unit : units) {
     if (IsLineEnd(unit) || (source == TextSource::Program && hasGlyph(unit))) {
       admitted += unit;
     } else if (source == TextSource::User) {
-      if (const std::optional<char16_t> typed = AdmitTypedUnit(unit, restrictSet_.get(), hasGlyph)) admitted += *typed;
+      if (const std::optional<char16_t> typed = AdmitTypedUnit(unit, restrictSet_.get(), hasGlyph))
+        admitted += *typed;
     }
   }
   return admitted;
 }
 
-void TextField::InsertText(std::string_view text, TextSource source) { InsertText(text, source, Relayout::Now); }
+void TextField::InsertText(std::string_view text, TextSource source) {
+  InsertText(text, source, Relayout::Now);
+}
 
 bool TextField::InsertText(std::string_view text, TextSource source, Relayout relayout) {
   std::u16string units(Text::UpToZero(Text::ContentBytesToUnits(text, version_)));
@@ -82,8 +90,10 @@ bool TextField::InsertText(std::string_view text, TextSource source, Relayout re
 
 size_t TextField::MakeRoomForTyping(size_t count) {
   const LinePosition at = storage_.IndexToLineOffset(caret_);
-  const size_t replaceable = player_.settings.insertMode ? 0 : storage_.Line(at.line).ContentCount() - at.offset;
-  if (options.maxChars != 0) count = std::min(count, replaceable + std::max(options.maxChars, Length()) - Length());
+  const size_t replaceable =
+      player_.settings.insertMode ? 0 : storage_.Line(at.line).ContentCount() - at.offset;
+  if (options.maxChars != 0)
+    count = std::min(count, replaceable + std::max(options.maxChars, Length()) - Length());
   DeleteRange({caret_, caret_ + static_cast<int>(std::min(count, replaceable))});
   return count;
 }

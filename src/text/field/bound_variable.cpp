@@ -14,7 +14,8 @@ namespace {
 // Variables are looked up under the rules of the field's content version, whatever code is running.
 class FieldRunFrame {
  public:
-  explicit FieldRunFrame(const TextField& field) : player_(field.GetPlayer()), depth_(player_.runFrames.Depth()) {
+  explicit FieldRunFrame(const TextField& field)
+      : player_(field.GetPlayer()), depth_(player_.runFrames.Depth()) {
     player_.PushRunFrame().version = static_cast<uint8_t>(field.ContentVersion());
   }
   ~FieldRunFrame() { player_.PopRunFrames(depth_); }
@@ -66,7 +67,8 @@ void TextField::SyncVariable() {
 void TextField::TakeVariableOrInitialText() {
   const std::string path = variablePath_;
   if (!path.empty()) {
-    if (const std::optional<std::string> value = ReadFieldVariable(*this, path)) return ShowSyncedText(*value);
+    if (const std::optional<std::string> value = ReadFieldVariable(*this, path))
+      return ShowSyncedText(*value);
   }
   if (!definition_.initialText) return;
   const std::string text = *definition_.initialText;
@@ -81,10 +83,12 @@ void TextField::TakeVariableOrInitialText() {
   }
 }
 
-// HTML seldom reads back as it was written, so SetText alone would parse the same value at every synchronization.
+// HTML seldom reads back as it was written, so SetText alone would parse the same value at every
+// synchronization.
 void TextField::ShowSyncedText(const std::string& text) {
   const uint64_t before = storage_.Revision();
-  if (synced_ && synced_->revision == before && synced_->html == options.html && synced_->text == text) return;
+  if (synced_ && synced_->revision == before && synced_->html == options.html && synced_->text == text)
+    return;
   SetText(text, true);
   synced_ = {text, storage_.Revision(), options.html};
   if (storage_.Revision() != before) MarkChanged();

@@ -9,8 +9,21 @@ namespace lirra {
 namespace {
 
 enum class FieldFlag {
-  HasFont, HasMaxChars, HasColor, ReadOnly, Password, Multiline, WordWrap, HasText,
-  EmbeddedFonts, Html, WasStatic, Border, NotSelectable, HasLayout, AutoSize,
+  HasFont,
+  HasMaxChars,
+  HasColor,
+  ReadOnly,
+  Password,
+  Multiline,
+  WordWrap,
+  HasText,
+  EmbeddedFonts,
+  Html,
+  WasStatic,
+  Border,
+  NotSelectable,
+  HasLayout,
+  AutoSize,
 };
 
 constexpr std::string_view kDefaultFieldFont = "Times New Roman";
@@ -30,7 +43,9 @@ struct FontDetails {
     ByteReader reader(font.details.Bytes());
     name = reader.ReadText(reader.ReadU8());
     flags = reader.ReadU8();
-    language = font.detailsCode == TagCode::FontDetails62 ? reader.ReadU8() : flags & kJapanese ? kJapaneseLanguage : kLatinLanguage;
+    language = font.detailsCode == TagCode::FontDetails62 ? reader.ReadU8()
+               : flags & kJapanese                        ? kJapaneseLanguage
+                                                          : kLatinLanguage;
   }
 
   std::string_view name;
@@ -39,12 +54,15 @@ struct FontDetails {
 };
 
 const CharacterRecord* FindFieldFont(const FieldDefinition& definition) {
-  const Movie* movie = definition.character && definition.fontId != 0 ? definition.character->GetMovie() : nullptr;
+  const Movie* movie =
+      definition.character && definition.fontId != 0 ? definition.character->GetMovie() : nullptr;
   const CharacterRecord* record = movie ? movie->FindCharacter(definition.fontId) : nullptr;
   return record && record->As<FontCharacter>() ? record : nullptr;
 }
 
-bool DescribesItself(const CharacterRecord& font) { return font.tagCode == TagCode::Font48 || font.tagCode == TagCode::Font75; }
+bool DescribesItself(const CharacterRecord& font) {
+  return font.tagCode == TagCode::Font48 || font.tagCode == TagCode::Font75;
+}
 
 ParagraphFormat ReadFieldLayout(ByteReader& reader) {
   ParagraphFormat layout;
@@ -63,7 +81,9 @@ FieldDefinition FieldDefinition::Read(const CharacterRecord& character) {
   definition.character = character.shared_from_this();
   definition.isFromFile = static_cast<bool>(character.body);
   ByteReader reader(character.body.Bytes());
-  const auto has = [flags = reader.ReadU16()](FieldFlag flag) { return (flags >> static_cast<int>(flag) & 1) != 0; };
+  const auto has = [flags = reader.ReadU16()](FieldFlag flag) {
+    return (flags >> static_cast<int>(flag) & 1) != 0;
+  };
 
   TextFieldOptions& options = definition.options;
   options.readOnly = has(FieldFlag::ReadOnly);
@@ -80,7 +100,8 @@ FieldDefinition FieldDefinition::Read(const CharacterRecord& character) {
     definition.fontId = reader.ReadU16();
     definition.fontHeight = reader.ReadU16();
   }
-  if (has(FieldFlag::HasColor)) definition.color = {reader.ReadU8(), reader.ReadU8(), reader.ReadU8(), reader.ReadU8()};
+  if (has(FieldFlag::HasColor))
+    definition.color = {reader.ReadU8(), reader.ReadU8(), reader.ReadU8(), reader.ReadU8()};
   if (has(FieldFlag::HasMaxChars)) options.maxChars = reader.ReadU16();
   if (has(FieldFlag::HasLayout)) definition.layout = ReadFieldLayout(reader);
   definition.variableName = reader.ReadCString();
@@ -104,13 +125,16 @@ void FieldDefinition::ApplyTo(TextFormat& format, bool html) const {
   const FontCharacter& font = *record->As<FontCharacter>();
   if (DescribesItself(*record)) {
     format.SetFontName(font.name);
-    format.style = {.bold = font.flags.bold && !html, .italic = font.flags.italic && !html, .doubleByte = font.flags.doubleByte};
+    format.style = {.bold = font.flags.bold && !html,
+                    .italic = font.flags.italic && !html,
+                    .doubleByte = font.flags.doubleByte};
   } else if (font.details) {
     const FontDetails details(font);
     format.SetFontName(details.name);
-    format.style = {.bold = (details.flags & FontDetails::kBold) && !html,
-                    .italic = (details.flags & FontDetails::kItalic) && !html,
-                    .doubleByte = (details.flags & FontDetails::kEncodingBits) == FontDetails::kDoubleByteEncoding};
+    format.style = {
+        .bold = (details.flags & FontDetails::kBold) && !html,
+        .italic = (details.flags & FontDetails::kItalic) && !html,
+        .doubleByte = (details.flags & FontDetails::kEncodingBits) == FontDetails::kDoubleByteEncoding};
   }
 }
 

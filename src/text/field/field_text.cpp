@@ -14,7 +14,8 @@ namespace lirra {
 
 std::string TextField::GetText() const {
   if (HasStyleSheet()) return styledSource_.value_or("");
-  return options.html ? HtmlWriter(storage_, version_).Write({0, Length()}) : GetPlainText({0, Length()}, "\r");
+  return options.html ? HtmlWriter(storage_, version_).Write({0, Length()})
+                      : GetPlainText({0, Length()}, "\r");
 }
 
 std::string TextField::GetPlainText(TextRange range, std::string_view separator) const {
@@ -52,14 +53,18 @@ void TextField::SetTextColor(Rgba8 color) {
   storage_.SetColorOfAllFormats(color);
 }
 
-void TextField::RestyleRange(TextRange range, const std::function<void(TextFormat&, ParagraphFormat&)>& change) {
+void TextField::RestyleRange(TextRange range,
+                             const std::function<void(TextFormat&, ParagraphFormat&)>& change) {
   range = {std::max(range.begin, 0), std::min(range.end, Length())};
   if (range.IsEmpty()) return;
   std::vector<TextChar> chars = storage_.CopyChars(range);
-  // Each run is stored before the next is looked at, so that a full table knows which of its entries are in use.
+  // Each run is stored before the next is looked at, so that a full table knows which of its entries are in
+  // use.
   for (auto run = chars.begin(); run != chars.end();) {
     const TextChar old = *run;
-    const auto end = std::find_if(run, chars.end(), [old](TextChar c) { return c.format != old.format || c.paragraph != old.paragraph; });
+    const auto end = std::find_if(run, chars.end(), [old](TextChar c) {
+      return c.format != old.format || c.paragraph != old.paragraph;
+    });
     TextFormat format = storage_.Formats()[old.format];
     ParagraphFormat paragraph = storage_.Paragraphs()[old.paragraph];
     change(format, paragraph);
@@ -90,7 +95,8 @@ const ScriptTextFormat* TextField::StyleLookup(std::string_view selector) {
   ScriptObject* sheet = StyleSheetValue().ObjectOrNull();
   if (!sheet || !sheet->Is(NativeKind::StyleSheet)) return nullptr;
   ScriptObject* styles = player_.GetMemberByName(*sheet, "_styles").value.ObjectOrNull();
-  const ScriptObject* style = styles ? player_.GetMemberByName(*styles, selector).value.ObjectOrNull() : nullptr;
+  const ScriptObject* style =
+      styles ? player_.GetMemberByName(*styles, selector).value.ObjectOrNull() : nullptr;
   return style ? style->PeerAs<ScriptTextFormat>() : nullptr;
 }
 

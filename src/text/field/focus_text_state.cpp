@@ -10,8 +10,8 @@ void FocusTextState::Capture(Player& player) {
   const TextField* field = player.FocusedField();
   if (!field) return Clear();
   DisplayObject& focused = *field->GetDisplayObject();
-  *this = {&focused, focused.character, focused.depth, field->VariablePath(), field->Anchor(), field->Caret(),
-           field->ScrollLine(), field->HScroll(), field->IsMouseSelecting()};
+  *this = {&focused,       focused.character,   focused.depth,    field->VariablePath(),    field->Anchor(),
+           field->Caret(), field->ScrollLine(), field->HScroll(), field->IsMouseSelecting()};
 }
 
 bool FocusTextState::Names(const DisplayObject& candidate) const {

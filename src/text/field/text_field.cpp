@@ -31,8 +31,9 @@ TextField::TextField(Movie& movie, const TextFormat& format)
     : newFormat(format), player_(movie.player), version_(player_.CurrentContentVersion()) {
   constexpr double kPixelsPerTwip = 1.0 / kTwipsPerPixel;
   constexpr int32_t kFixedPixelsPerTwip = Fixed::kOne / kTwipsPerPixel;
-  layout_.SetToDevice(version_ >= 8 && player_.IsContentVersion8OrLater() ? Matrix::ScaleFloat(kPixelsPerTwip, kPixelsPerTwip)
-                                                                          : Matrix::ScaleFixed(kFixedPixelsPerTwip, kFixedPixelsPerTwip));
+  layout_.SetToDevice(version_ >= 8 && player_.IsContentVersion8OrLater()
+                          ? Matrix::ScaleFloat(kPixelsPerTwip, kPixelsPerTwip)
+                          : Matrix::ScaleFixed(kFixedPixelsPerTwip, kFixedPixelsPerTwip));
 }
 
 TextField::~TextField() = default;

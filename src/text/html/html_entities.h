@@ -5,6 +5,7 @@
 
 namespace lirra {
 
-inline constexpr XmlEntity kHtmlEntities[] = {{'&', "amp"}, {'"', "quot"}, {'\'', "apos"}, {'<', "lt"}, {'>', "gt"}, {'\xA0', "nbsp"}};
+inline constexpr XmlEntity kHtmlEntities[] = {{'&', "amp"}, {'"', "quot"}, {'\'', "apos"},
+                                              {'<', "lt"},  {'>', "gt"},   {'\xA0', "nbsp"}};
 
 }  // namespace lirra

@@ -30,7 +30,8 @@ void ReadFontAttributes(const XmlTag& tag, TextFormat& format) {
   constexpr uint32_t kOpaqueAlpha = 0xFF000000;
   if (const auto face = tag.GetAttribute("face")) format.SetFontName(*face);
   if (const auto digits = CStr::StartsWith(tag.GetAttribute("color").value_or(""), "#")) {
-    if (const auto rgb = Number::ParseIntNarrow(*digits, 16, false)) format.color = Rgba8::FromPixel(*rgb | kOpaqueAlpha);
+    if (const auto rgb = Number::ParseIntNarrow(*digits, 16, false))
+      format.color = Rgba8::FromPixel(*rgb | kOpaqueAlpha);
   }
   if (const auto points = tag.GetAttributeInt("size")) {
     const bool isRelative = tag.GetAttribute("size")->find_first_of("+-") == 0;
@@ -40,7 +41,8 @@ void ReadFontAttributes(const XmlTag& tag, TextFormat& format) {
 }
 
 void ReadSpacingAttributes(const XmlTag& tag, TextFormat& format) {
-  if (const auto spacing = tag.GetAttributeNumber("letterspacing")) format.letterSpacing = RoundToInt32(*spacing * kTwipsPerPixel);
+  if (const auto spacing = tag.GetAttributeNumber("letterspacing"))
+    format.letterSpacing = RoundToInt32(*spacing * kTwipsPerPixel);
   if (const auto kerning = tag.GetAttributeInt("kerning")) format.style.kerning = *kerning != 0;
   if (tag.GetAttribute("kerning") == "true") format.style.kerning = true;
 }
@@ -90,7 +92,9 @@ HtmlReader::HtmlReader(TextField& field) : field_(field), version_(field.Content
 void HtmlReader::Read(std::string_view html) {
   Player& player = field_.GetPlayer();
   const SecurityScope scope(player, field_.Context());
-  XmlTokenizer tokenizer(html, {.version = version_, .useCodepage = player.UseCodepage(), .skipWhite = version_ == 6 || version_ == 7,
+  XmlTokenizer tokenizer(html, {.version = version_,
+                                .useCodepage = player.UseCodepage(),
+                                .skipWhite = version_ == 6 || version_ == 7,
                                 .condenseWhite = field_.options.condenseWhite});
   ResetFormats();
   for (XmlTag tag; !isFull_ && tokenizer.NextToken(tag, kHtmlEntities) == XmlStatus::Ok;) {
@@ -142,7 +146,8 @@ void HtmlReader::ReadText(std::string_view text) {
 }
 
 void HtmlReader::Push(const std::string& name) {
-  open_.push_back({name, field_.newFormat, field_.newParagraph, IsHidden() ? TextDisplay::None : TextDisplay::Block});
+  open_.push_back(
+      {name, field_.newFormat, field_.newParagraph, IsHidden() ? TextDisplay::None : TextDisplay::Block});
 }
 
 void HtmlReader::Pop() {
@@ -242,7 +247,8 @@ void HtmlReader::EndBlock() {
 void HtmlReader::ReadEndTag(const std::string& name) {
   const Element& innermost = open_.back();
   const bool matches = open_.size() > 1 && innermost.name == name;
-  if (name == "font" || name == "span" || (matches && innermost.styled && name != "a")) carry_ = field_.newFormat;
+  if (name == "font" || name == "span" || (matches && innermost.styled && name != "a"))
+    carry_ = field_.newFormat;
   if (name == "p" || (matches && innermost.isCustom && innermost.display != TextDisplay::Inline)) EndBlock();
   if (!matches) return;
   if (name == "li") InsertLineFeed();

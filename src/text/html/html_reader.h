@@ -1,6 +1,6 @@
-// Reads a small subset of HTML into an empty field. A start tag saves the field's formats for new text and changes them;
-// its end tag puts them back, but only if it closes the innermost element. Unknown tags count only where a style sheet
-// has a style of their name, and an error ends the text.
+// Reads a small subset of HTML into an empty field. A start tag saves the field's formats for new text and
+// changes them; its end tag puts them back, but only if it closes the innermost element. Unknown tags count
+// only where a style sheet has a style of their name, and an error ends the text.
 #pragma once
 
 #include <string>
@@ -54,8 +54,8 @@ class HtmlReader {
   TextField& field_;
   const int version_;
   std::vector<Element> open_{1};  // The first stands for the field, and is never closed.
-  // The line feed that ends a block takes the format of the last font or style in it, or else a line of small text would
-  // be as high as the field's own font.
+  // The line feed that ends a block takes the format of the last font or style in it, or else a line of small
+  // text would be as high as the field's own font.
   TextFormat carry_;
   bool blockPending_ = false;
   bool hasText_ = false;

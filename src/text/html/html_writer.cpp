@@ -30,13 +30,17 @@ std::string_view HtmlAlignName(TextAlign align) {
 std::string FontAttributes(const TextFormat& format, const TextFormat* before) {
   constexpr double kPixelsPerTwip = 0.05;
   std::string text;
-  if (!before || !CStr::EqualsNoCase(format.FontName(), before->FontName())) AppendHtmlAttribute(text, "FACE", format.FontName());
-  if (!before || format.size != before->size) AppendHtmlAttribute(text, "SIZE", std::to_string(format.size / kTwipsPerPixel));
-  if (!before || format.color != before->color) AppendHtmlAttribute(text, "COLOR", HtmlColorText(format.color));
+  if (!before || !CStr::EqualsNoCase(format.FontName(), before->FontName()))
+    AppendHtmlAttribute(text, "FACE", format.FontName());
+  if (!before || format.size != before->size)
+    AppendHtmlAttribute(text, "SIZE", std::to_string(format.size / kTwipsPerPixel));
+  if (!before || format.color != before->color)
+    AppendHtmlAttribute(text, "COLOR", HtmlColorText(format.color));
   if (!before || format.letterSpacing != before->letterSpacing) {
     AppendHtmlAttribute(text, "LETTERSPACING", Number::ToText(format.letterSpacing * kPixelsPerTwip));
   }
-  if (!before || format.style.kerning != before->style.kerning) AppendHtmlAttribute(text, "KERNING", format.style.kerning ? "1" : "0");
+  if (!before || format.style.kerning != before->style.kerning)
+    AppendHtmlAttribute(text, "KERNING", format.style.kerning ? "1" : "0");
   return text;
 }
 
@@ -52,7 +56,8 @@ std::string HtmlWriter::Write(TextRange range) && {
   isFontOpen_.resize(storage_.Formats().Size());
   for (int index = 0; index < storage_.LineCount(); ++index) {
     const TextLine& line = storage_.Line(index);
-    if (line.place.imageMargins != ImageMargins() && !line.chars.empty()) paragraphsBesideImages_.insert(line.chars.front().paragraph);
+    if (line.place.imageMargins != ImageMargins() && !line.chars.empty())
+      paragraphsBesideImages_.insert(line.chars.front().paragraph);
   }
   storage_.ForEachChar(range, [this](TextChar c) {
     if (html_.size() < kMaxHtmlSize) WriteChar(c);
@@ -77,7 +82,8 @@ void HtmlWriter::WriteChar(TextChar c) {
 void HtmlWriter::OpenParagraph(uint16_t index) {
   const ParagraphFormat& paragraph = storage_.Paragraphs()[index];
   CloseTextFormat();
-  if (version_ >= 6 && (!paragraph.IsDefault() || paragraphsBesideImages_.contains(index))) OpenTextFormat(paragraph);
+  if (version_ >= 6 && (!paragraph.IsDefault() || paragraphsBesideImages_.contains(index)))
+    OpenTextFormat(paragraph);
   if (version_ >= 6 && paragraph.bullet) {
     html_ += "<LI>";
     paragraphEndTag_ = "</LI>";
@@ -88,8 +94,11 @@ void HtmlWriter::OpenParagraph(uint16_t index) {
 }
 
 void HtmlWriter::OpenTextFormat(const ParagraphFormat& paragraph) {
-  const std::pair<std::string_view, int32_t> lengths[] = {{"LEFTMARGIN", paragraph.leftMargin}, {"RIGHTMARGIN", paragraph.rightMargin},
-      {"INDENT", paragraph.indent}, {"LEADING", paragraph.leading}, {"BLOCKINDENT", paragraph.blockIndent}};
+  const std::pair<std::string_view, int32_t> lengths[] = {{"LEFTMARGIN", paragraph.leftMargin},
+                                                          {"RIGHTMARGIN", paragraph.rightMargin},
+                                                          {"INDENT", paragraph.indent},
+                                                          {"LEADING", paragraph.leading},
+                                                          {"BLOCKINDENT", paragraph.blockIndent}};
   html_ += "<TEXTFORMAT";
   for (const auto& [name, twips] : lengths) {
     if (twips != 0) AppendHtmlAttribute(html_, name, std::to_string(twips / kTwipsPerPixel));
@@ -129,7 +138,8 @@ void HtmlWriter::OpenFormat(uint16_t index) {
 }
 
 void HtmlWriter::SwitchFont(uint16_t index) {
-  const std::string attributes = FontAttributes(storage_.Formats()[index], format_ ? &storage_.Formats()[*format_] : nullptr);
+  const std::string attributes =
+      FontAttributes(storage_.Formats()[index], format_ ? &storage_.Formats()[*format_] : nullptr);
   if (attributes.empty()) return;
   if (isFontOpen_[index]) {
     while (fonts_.back() != index) CloseFont();

@@ -1,5 +1,5 @@
-// Writes the text of a field as the HTML that reads back to it. Each paragraph stands alone; within one, FONT elements
-// nest, so that a return to an earlier format only closes those opened since.
+// Writes the text of a field as the HTML that reads back to it. Each paragraph stands alone; within one, FONT
+// elements nest, so that a return to an earlier format only closes those opened since.
 #pragma once
 
 #include <cstdint>

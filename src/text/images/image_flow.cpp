@@ -23,7 +23,8 @@ ImageMargins ImageFlow::MarginsOfNextLine(TextChar firstChar) {
   }
   ImageMargins margins;
   for (const InlineImage* image : active_) {
-    (image->alignsRight ? margins.right : margins.left) = (image->margin + 2 * image->hspace + image->width) * kTwipsPerPixel;
+    (image->alignsRight ? margins.right : margins.left) =
+        (image->margin + 2 * image->hspace + image->width) * kTwipsPerPixel;
   }
   return margins;
 }
@@ -37,7 +38,9 @@ void ImageFlow::PassLine(int index) {
   for (; nextImage_ < images.All().size() && images.All()[nextImage_]->index <= charCount_; ++nextImage_) {
     Activate(*images.All()[nextImage_], line.chars.front());
   }
-  std::erase_if(active_, [&](const InlineImage* image) { return height_ >= image->top + images.CoveredHeight(*image); });
+  std::erase_if(active_, [&](const InlineImage* image) {
+    return height_ >= image->top + images.CoveredHeight(*image);
+  });
 }
 
 }  // namespace lirra

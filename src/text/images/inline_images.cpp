@@ -25,7 +25,8 @@ constexpr int32_t kMaskBottomInset = 60;
 std::shared_ptr<CharacterRecord> NewImageHolder(const DisplayObject& field) {
   Movie* movie = field.character->GetMovie();
   if (!movie) return nullptr;
-  std::shared_ptr<CharacterRecord> holder = CharacterRecord::Create(*movie, kImageHolderId, CharacterType::Sprite);
+  std::shared_ptr<CharacterRecord> holder =
+      CharacterRecord::Create(*movie, kImageHolderId, CharacterType::Sprite);
   holder->As<SpriteCharacter>()->frameCount = 1;
   return holder;
 }
@@ -43,7 +44,8 @@ void DrawRectangle(DrawingShape& shape, Point size) {
 }  // namespace
 
 InlineImage* InlineImages::FindByClip(const DisplayObject& clip) const {
-  const auto found = std::find_if(images_.begin(), images_.end(), [&](const InlineImage* image) { return image->object.Is(&clip); });
+  const auto found = std::find_if(images_.begin(), images_.end(),
+                                  [&](const InlineImage* image) { return image->object.Is(&clip); });
   return found == images_.end() ? nullptr : found->Get();
 }
 
@@ -59,13 +61,15 @@ InlineImage* InlineImages::FindAt(Point point) const {
     const int32_t width = field_.ScaleToTwips((image->width + 2 * image->hspace) * kTwipsPerPixel, false);
     const int32_t left = image->alignsRight ? bounds.xmax - width : bounds.xmin;
     const int32_t top = textTop + image->top;
-    if (point.x > left && point.x < left + width && point.y > top && point.y < top + CoveredHeight(*image)) return image;
+    if (point.x > left && point.x < left + width && point.y > top && point.y < top + CoveredHeight(*image))
+      return image;
   }
   return nullptr;
 }
 
 void InlineImages::AdjustForInsert(int index, int count) {
-  for (auto image = images_.rbegin(); image != images_.rend() && (*image)->index >= index; ++image) (*image)->index += count;
+  for (auto image = images_.rbegin(); image != images_.rend() && (*image)->index >= index; ++image)
+    (*image)->index += count;
 }
 
 InlineImages::List InlineImages::AdjustForDelete(TextRange range) {
@@ -109,7 +113,8 @@ void InlineImages::PlaceClip(InlineImage& image, int depth) {
   if (image.id) record.name = player.InternInScope(*image.id);
   if (image.IsLoadedFromUrl()) {
     record.character = NewImageHolder(parent);
-  } else if (CharacterRecord* symbol = parent.timeline ? parent.timeline->FindExport(image.source) : nullptr) {
+  } else if (CharacterRecord* symbol =
+                 parent.timeline ? parent.timeline->FindExport(image.source) : nullptr) {
     if (CharacterRecord* target = symbol->Resolve()) record.character = target->shared_from_this();
   }
   DisplayObject* clip = record.character ? player.display->PlaceObject(parent, record) : nullptr;
@@ -203,8 +208,11 @@ void InlineImages::PositionClips() {
   for (const InlineImage* image : List(images_)) {
     if (!image->object || (image->IsLoadedFromUrl() && !image->loaded && !image->HasSize())) continue;
     const int32_t inset = image->margin + image->hspace;
-    player.SetClipProperty(*image->object.Get(), ClipProperty::X, image->alignsRight ? innerWidth - inset - image->width : inset);
-    if (image->object) player.SetClipProperty(*image->object.Get(), ClipProperty::Y, image->top * scale + image->vspace - scrolled);
+    player.SetClipProperty(*image->object.Get(), ClipProperty::X,
+                           image->alignsRight ? innerWidth - inset - image->width : inset);
+    if (image->object)
+      player.SetClipProperty(*image->object.Get(), ClipProperty::Y,
+                             image->top * scale + image->vspace - scrolled);
   }
 }
 
@@ -221,7 +229,8 @@ void TextField::OnImageLoaded(InlineImage& image, Point sizeInPixels) {
   if (!image.IsLoadedFromUrl() || !image.object || !images_.OnLoaded(image, sizeInPixels)) return;
   RelayoutAll();
   reportedScroll_.limit.line = MaxScrollLine();
-  if (HasScriptListeners()) player_.display->actions.normal.AppendEvent(player_, ClipEvent::Changed, *object_->OwnTimeline());
+  if (HasScriptListeners())
+    player_.display->actions.normal.AppendEvent(player_, ClipEvent::Changed, *object_->OwnTimeline());
   if (autoSize_ != AutoSize::None) boundsChanged_ = true;
   MarkChanged();
 }

@@ -17,7 +17,9 @@ constexpr int kToLastLine = INT_MAX;
 
 WrapRule WrapRuleOf(int version) { return version >= 8 ? WrapRule::Version8 : WrapRule::Version7; }
 
-bool UsesFloatScale(const TextField& field) { return field.ContentVersion() >= 8 && field.GetPlayer().IsContentVersion8OrLater(); }
+bool UsesFloatScale(const TextField& field) {
+  return field.ContentVersion() >= 8 && field.GetPlayer().IsContentVersion8OrLater();
+}
 
 bool HaveSameLinearPart(Matrix a, Matrix b, bool asFloat) {
   a.tx = a.ty = b.tx = b.ty = 0;
@@ -29,17 +31,20 @@ bool HaveSameLinearPart(Matrix a, Matrix b, bool asFloat) {
 int32_t TextField::ScaleToTwips(int32_t value, bool vertical) const {
   if (options.embeddedFonts) return value;
   const Matrix& matrix = layout_.ToDevice();
-  if (UsesFloatScale(*this)) return RoundFloatToInt32(value * double{static_cast<float>(vertical ? matrix.GetD() : matrix.GetA())});
+  if (UsesFloatScale(*this))
+    return RoundFloatToInt32(value * double{static_cast<float>(vertical ? matrix.GetD() : matrix.GetA())});
   // Old content keeps only 16 bits of the value.
   const Matrix fixed = matrix.AsFixed();
-  return Fixed::Mul(static_cast<int16_t>(value) * Fixed::kOne, vertical ? fixed.d.fixed : fixed.a.fixed) / Fixed::kOne;
+  return Fixed::Mul(static_cast<int16_t>(value) * Fixed::kOne, vertical ? fixed.d.fixed : fixed.a.fixed) /
+         Fixed::kOne;
 }
 
 Matrix TextField::ComputeToDevice() const {
   const Display& display = object_->GetDisplay();
   Matrix matrix = Matrix::Identity(player_.MatrixVersion());
   for (const DisplayObject* link = object_; link && link != display.root; link = link->Parent()) {
-    if (link->HadBitmapCache()) matrix = Matrix::Concat(matrix, std::as_const(link->Ext().cachedSurface->offsetMatrix));
+    if (link->HadBitmapCache())
+      matrix = Matrix::Concat(matrix, std::as_const(link->Ext().cachedSurface->offsetMatrix));
     matrix = Matrix::Concat(matrix, link->matrix);
   }
   return Matrix::Concat(matrix, options.embeddedFonts ? display.rootState.matrix : display.GetDeviceMatrix());
@@ -67,7 +72,8 @@ bool TextField::SetLayoutBounds(const Rect& bounds, bool optionsChanged) {
   const Rect old = layout_.Bounds();
   if (bounds == old && !optionsChanged) return false;
   layout_.SetBounds(bounds);
-  const bool needsLayout = optionsChanged || bounds.Width() != old.Width() || bounds.Height() != old.Height() || version_ < 8;
+  const bool needsLayout =
+      optionsChanged || bounds.Width() != old.Width() || bounds.Height() != old.Height() || version_ < 8;
   if (needsLayout) RelayoutAll();
   SetScrollLine(scroll_.line);
   SetHScroll(scroll_.x);
@@ -88,7 +94,8 @@ void TextField::SetAutoSize(AutoSize kind) {
 Rect TextField::UpdateAutoSize() {
   if (autoSize_ == AutoSize::None || drawing_) return fieldBounds_;
   UpdateTransform();
-  // Reading a variable may run a script, which a repaint cannot allow. Between scripts the text is up to date anyway.
+  // Reading a variable may run a script, which a repaint cannot allow. Between scripts the text is up to date
+  // anyway.
   if (player_.actionNesting > 0) SyncVariable();
   if (!layout_.IsBoxFitted()) FitBoxToText();
   return fieldBounds_;
@@ -110,7 +117,9 @@ void TextField::FitBoxToText() {
   switch (options.wordWrap ? AutoSize::None : autoSize_) {
     case AutoSize::Left: box.xmax = box.xmin + text.Width(); break;
     case AutoSize::Right: box.xmin = box.xmax - text.Width(); break;
-    case AutoSize::Center: box = {middle - text.Width() / 2, middle + text.Width() / 2, box.ymin, box.ymax}; break;
+    case AutoSize::Center:
+      box = {middle - text.Width() / 2, middle + text.Width() / 2, box.ymin, box.ymax};
+      break;
     case AutoSize::None: break;
   }
   box.ymax = box.ymin + text.Height();

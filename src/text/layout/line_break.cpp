@@ -79,12 +79,14 @@ constexpr BreakLists kUnicodeLists{kOpeners, kClosers, kNumberPrefixes, kNumberS
 constexpr BreakLists kDbcsLists{kDbcsOpeners, kDbcsClosers, kDbcsNumberPrefixes, kDbcsNumberSuffixes};
 
 bool Contains(std::span<const CodeRange> list, char16_t code) {
-  const auto range = std::partition_point(list.begin(), list.end(), [code](CodeRange r) { return r.last < code; });
+  const auto range =
+      std::partition_point(list.begin(), list.end(), [code](CodeRange r) { return r.last < code; });
   return range != list.end() && range->first <= code;
 }
 
 bool BothSimple(char16_t before, char16_t after) {
-  return (before | after) < Text::kFirstNonAscii || (Contains(kSimpleScripts, before) && Contains(kSimpleScripts, after));
+  return (before | after) < Text::kFirstNonAscii ||
+         (Contains(kSimpleScripts, before) && Contains(kSimpleScripts, after));
 }
 
 bool IsSpaceOrHyphen(char16_t code) { return code == u' ' || code == u'-'; }

@@ -1,5 +1,6 @@
-// Between which two characters a line may end. Alphabetic scripts break at spaces and hyphens only. East Asian text
-// breaks anywhere, except where that would part a bracket, a small kana or a unit sign from what it belongs to.
+// Between which two characters a line may end. Alphabetic scripts break at spaces and hyphens only. East
+// Asian text breaks anywhere, except where that would part a bracket, a small kana or a unit sign from what
+// it belongs to.
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,14 @@
 
 namespace lirra {
 
-LineSplitter::LineSplitter(TextField& field, const Settings& settings, const LineGeometry& geometry, std::span<const TextChar> chars)
-    : field_(field), settings_(settings), geometry_(geometry), chars_(chars), end_(static_cast<int>(chars.size()) - 1), x_(geometry.startX) {
+LineSplitter::LineSplitter(TextField& field, const Settings& settings, const LineGeometry& geometry,
+                           std::span<const TextChar> chars)
+    : field_(field),
+      settings_(settings),
+      geometry_(geometry),
+      chars_(chars),
+      end_(static_cast<int>(chars.size()) - 1),
+      x_(geometry.startX) {
   const Rect& bounds = field.Layout().Bounds();
   baseX_ = std::min(bounds.xmin + geometry.leftMargin, bounds.xmax);
   wrapX_ = std::max({bounds.xmin, bounds.xmax - geometry.rightMargin, baseX_});
@@ -36,9 +42,12 @@ int LineSplitter::Estimate() const {
 bool LineSplitter::BreaksAfter(int index) const {
   const TextChar before = chars_[index];
   const char16_t after = index < end_ ? chars_[index + 1].code : 0;
-  if (settings_.rule == WrapRule::Version8) return LineBreak::AllowedForWrap8(before.code, after, settings_.language);
-  if (field_.ContentVersion() >= Text::kFirstUtf8Version) return LineBreak::AllowedForLanguage(before.code, after, settings_.language);
-  return LineBreak::AllowedDbcs(before.code, after, field_.Storage().Formats()[before.format].style.doubleByte);
+  if (settings_.rule == WrapRule::Version8)
+    return LineBreak::AllowedForWrap8(before.code, after, settings_.language);
+  if (field_.ContentVersion() >= Text::kFirstUtf8Version)
+    return LineBreak::AllowedForLanguage(before.code, after, settings_.language);
+  return LineBreak::AllowedDbcs(before.code, after,
+                                field_.Storage().Formats()[before.format].style.doubleByte);
 }
 
 std::optional<int> LineSplitter::BreakAtOrBefore(int index) const {
@@ -55,7 +64,9 @@ std::optional<int> LineSplitter::BreakBeyond(int index) const {
   return std::nullopt;
 }
 
-double LineSplitter::XOf(int offset) const { return field_.Layout().Advance(geometry_, chars_, {0, offset}, geometry_.startX); }
+double LineSplitter::XOf(int offset) const {
+  return field_.Layout().Advance(geometry_, chars_, {0, offset}, geometry_.startX);
+}
 
 void LineSplitter::MoveTo(int last) {
   TextLayout& layout = field_.Layout();
@@ -64,7 +75,8 @@ void LineSplitter::MoveTo(int last) {
   } else {
     // A tab has no width of its own to take off again.
     const std::span<const TextChar> dropped = chars_.subspan(last + 1, last_ - last);
-    const bool dropsTab = std::any_of(dropped.begin(), dropped.end(), [](TextChar c) { return c.code == u'\t'; });
+    const bool dropsTab =
+        std::any_of(dropped.begin(), dropped.end(), [](TextChar c) { return c.code == u'\t'; });
     x_ = dropsTab ? XOf(last + 1) : x_ - layout.Advance(geometry_, chars_, {last + 1, last_ + 1}, 0);
   }
   last_ = last;

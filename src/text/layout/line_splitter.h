@@ -1,6 +1,6 @@
-// Chooses where one line ends. It starts from an estimate by the average character width and moves from there a word at
-// a time; single characters are measured only where no word fits. Each content version keeps its own rule, since movies
-// were laid out by it.
+// Chooses where one line ends. It starts from an estimate by the average character width and moves from there
+// a word at a time; single characters are measured only where no word fits. Each content version keeps its
+// own rule, since movies were laid out by it.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,8 @@ class LineSplitter {
   };
 
   // The characters are those from the start of the line on, at least one; only the last may be a CR or LF.
-  LineSplitter(TextField& field, const Settings& settings, const LineGeometry& geometry, std::span<const TextChar> chars);
+  LineSplitter(TextField& field, const Settings& settings, const LineGeometry& geometry,
+               std::span<const TextChar> chars);
 
   // How many of them make the line. All of them means that any that follow must be considered too.
   int Split();

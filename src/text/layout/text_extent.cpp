@@ -30,7 +30,8 @@ int32_t TextLayout::TextHeight() {
 int32_t TextLayout::TallestLine(int firstLine) {
   if (!extent_.tallestLine) {
     int32_t tallest = 0;
-    for (int line = firstLine; line < storage_.LineCount(); ++line) tallest = std::max(tallest, Metrics(line).height);
+    for (int line = firstLine; line < storage_.LineCount(); ++line)
+      tallest = std::max(tallest, Metrics(line).height);
     extent_.tallestLine = tallest;
   }
   return *extent_.tallestLine;
@@ -50,7 +51,9 @@ TextLayout::Widths TextLayout::LineWidths() {
 }
 
 // Content before version 7 counts margins and alignment as part of the text.
-int32_t TextLayout::MaxLineWidth() { return field_.ContentVersion() < 7 ? LineWidths().furthestEnd : LineWidths().widest; }
+int32_t TextLayout::MaxLineWidth() {
+  return field_.ContentVersion() < 7 ? LineWidths().furthestEnd : LineWidths().widest;
+}
 
 int32_t TextLayout::MaxMargins() {
   int32_t widest = 0;

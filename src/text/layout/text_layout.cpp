@@ -14,7 +14,8 @@ constexpr int32_t kBulletIndent = 720;
 constexpr int32_t kCharsPerTab = 4;
 
 int CountSpaces(std::span<const TextChar> chars) {
-  return static_cast<int>(std::count_if(chars.begin(), chars.end(), [](TextChar c) { return c.code == u' '; }));
+  return static_cast<int>(
+      std::count_if(chars.begin(), chars.end(), [](TextChar c) { return c.code == u' '; }));
 }
 
 }  // namespace
@@ -75,19 +76,23 @@ LineMetrics TextLayout::Metrics(int index) {
 
 LineGeometry TextLayout::Geometry(int index) {
   const TextLine& line = storage_.Line(index);
-  return Geometry(ParagraphOf(line), {storage_.StartsParagraph(index), field_.HasInlineImages() ? line.place.imageMargins : ImageMargins()});
+  return Geometry(ParagraphOf(line), {storage_.StartsParagraph(index),
+                                      field_.HasInlineImages() ? line.place.imageMargins : ImageMargins()});
 }
 
 LineGeometry TextLayout::Geometry(const ParagraphFormat& paragraph, LinePlace place) const {
   const auto scaled = [this](int32_t twips) { return twips == 0 ? 0 : field_.ScaleToTwips(twips, false); };
-  const auto margin = [&](int32_t own, int32_t images) { return scaled(images != 0 ? std::max(own, images) : own); };
+  const auto margin = [&](int32_t own, int32_t images) {
+    return scaled(images != 0 ? std::max(own, images) : own);
+  };
   const int32_t left = margin(paragraph.leftMargin, place.imageMargins.left);
   const int32_t right = margin(paragraph.rightMargin, place.imageMargins.right);
-  const int32_t indent = scaled(place.startsParagraph ? paragraph.indent : 0) + scaled(paragraph.blockIndent) +
-                         scaled(paragraph.bullet ? kBulletIndent : 0);
+  const int32_t indent = scaled(place.startsParagraph ? paragraph.indent : 0) +
+                         scaled(paragraph.blockIndent) + scaled(paragraph.bullet ? kBulletIndent : 0);
   const int32_t inset = field_.ContentVersion() >= 8 ? std::max(left + indent, 0) : left + indent;
   const int32_t startX = std::min(bounds_.xmin + inset, bounds_.xmax);
-  return {&paragraph, field_.AdvancedRunFor(paragraph.align), left, right, indent, startX, std::max(bounds_.xmax - startX - right, 0)};
+  return {&paragraph, field_.AdvancedRunFor(paragraph.align),    left, right, indent,
+          startX,     std::max(bounds_.xmax - startX - right, 0)};
 }
 
 bool TextLayout::IsTab(TextChar c) const { return c.code == u'\t' && !field_.options.password; }
@@ -105,9 +110,11 @@ double TextLayout::RunWidth(const LineGeometry& geometry, std::span<const TextCh
   const size_t count = run.end - run.begin;
   const bool isLast = static_cast<size_t>(run.end) == line.size();
   if (field_.options.password) {
-    return text.MeasureRun(std::vector<TextChar>(count, {kPasswordChar}), isLast ? 0 : kPasswordChar, geometry.advancedRun);
+    return text.MeasureRun(std::vector<TextChar>(count, {kPasswordChar}), isLast ? 0 : kPasswordChar,
+                           geometry.advancedRun);
   }
-  return text.MeasureRun(line.subspan(run.begin, count), isLast ? 0 : line[run.end].code, geometry.advancedRun);
+  return text.MeasureRun(line.subspan(run.begin, count), isLast ? 0 : line[run.end].code,
+                         geometry.advancedRun);
 }
 
 double TextLayout::AfterTab(const LineGeometry& geometry, TextChar tab, double x) {
@@ -117,19 +124,22 @@ double TextLayout::AfterTab(const LineGeometry& geometry, TextChar tab, double x
     return step == 0 ? x : WrappingDivide(TruncateToInt32(x) + step, step) * step;
   }
   for (const int32_t stop : stops) {
-    const int32_t stopX = field_.ScaleToTwips(stop * kTwipsPerPixel, false) + geometry.leftMargin + bounds_.xmin;
+    const int32_t stopX =
+        field_.ScaleToTwips(stop * kTwipsPerPixel, false) + geometry.leftMargin + bounds_.xmin;
     if (stopX > x) return stopX;
   }
   return x;
 }
 
-double TextLayout::Advance(const LineGeometry& geometry, std::span<const TextChar> line, TextRange part, double x) {
+double TextLayout::Advance(const LineGeometry& geometry, std::span<const TextChar> line, TextRange part,
+                           double x) {
   if (!line.empty() && IsLineEnd(line.back().code)) line = line.first(line.size() - 1);
   part.end = std::min(part.end, static_cast<int>(line.size()));
   const DeviceText::Scope scope(field_.GetDeviceText());
   while (!part.IsEmpty()) {
     const int end = RunEnd(line, part);
-    x = IsTab(line[part.begin]) ? AfterTab(geometry, line[part.begin], x) : x + RunWidth(geometry, line, {part.begin, end});
+    x = IsTab(line[part.begin]) ? AfterTab(geometry, line[part.begin], x)
+                                : x + RunWidth(geometry, line, {part.begin, end});
     part.begin = end;
   }
   return x;
@@ -148,24 +158,30 @@ const LineRuns& TextLayout::RunsOf(int index, const LineGeometry& geometry) {
     measured.runs.push_back({end, x - geometry.startX});
     rest.begin = end;
   }
-  if (field_.ContentVersion() >= 8 && geometry.paragraph->align != TextAlign::Left && !field_.options.password) {
+  if (field_.ContentVersion() >= 8 && geometry.paragraph->align != TextAlign::Left &&
+      !field_.options.password) {
     int end = line.ContentCount();
-    for (; end > 0 && IsTrailingSpace(chars[end - 1].code); --end) measured.trailingWidth += RunWidth(geometry, chars, {end - 1, end});
+    for (; end > 0 && IsTrailingSpace(chars[end - 1].code); --end)
+      measured.trailingWidth += RunWidth(geometry, chars, {end - 1, end});
     measured.innerSpaces = CountSpaces(chars) - (line.ContentCount() - end);
   }
   return line.runs.emplace(std::move(measured));
 }
 
-double TextLayout::JustificationShift(LinePosition position, const LineGeometry& geometry, const LineRuns& runs) const {
+double TextLayout::JustificationShift(LinePosition position, const LineGeometry& geometry,
+                                      const LineRuns& runs) const {
   const TextLine& line = storage_.Line(position.line);
   const bool endsParagraph = line.EndsParagraph() || position.line + 1 == storage_.LineCount();
   if (endsParagraph || runs.innerSpaces < 1 || IsTab(line.chars.back())) return 0;
-  const int32_t lastSpacing = field_.ScaleToTwips(storage_.Formats()[line.chars.back().format].letterSpacing, false);
+  const int32_t lastSpacing =
+      field_.ScaleToTwips(storage_.Formats()[line.chars.back().format].letterSpacing, false);
   const double free = geometry.available - (runs.Width() - runs.trailingWidth - lastSpacing);
-  return free * std::min(CountSpaces(line.Content().first(position.offset)), runs.innerSpaces) / runs.innerSpaces;
+  return free * std::min(CountSpaces(line.Content().first(position.offset)), runs.innerSpaces) /
+         runs.innerSpaces;
 }
 
-double TextLayout::AlignmentShift(LinePosition position, const LineGeometry& geometry, const LineRuns& runs) const {
+double TextLayout::AlignmentShift(LinePosition position, const LineGeometry& geometry,
+                                  const LineRuns& runs) const {
   const double free = geometry.available - (runs.Width() - runs.trailingWidth);
   switch (geometry.paragraph->align) {
     case TextAlign::Right: return free - 1;

@@ -1,6 +1,6 @@
-// Where the characters of a field stand. Layout space is the field's own twips with embedded fonts, and the pixels of
-// its surface with device fonts; the text lies within the field's box less a gutter of two pixels. Measurements are
-// made on demand and kept until the line, or the scale of the field, changes.
+// Where the characters of a field stand. Layout space is the field's own twips with embedded fonts, and the
+// pixels of its surface with device fonts; the text lies within the field's box less a gutter of two pixels.
+// Measurements are made on demand and kept until the line, or the scale of the field, changes.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,11 @@ constexpr size_t kMinWrapWindow = 64;
 }  // namespace
 
 WrapPass::WrapPass(TextField& field, TextStorage& storage, WrapRule rule)
-    : field_(field), storage_(storage), settings_{rule, field.FontLanguageCode(), 0}, flow_(field), windowLimit_(kMinWrapWindow) {
+    : field_(field),
+      storage_(storage),
+      settings_{rule, field.FontLanguageCode(), 0},
+      flow_(field),
+      windowLimit_(kMinWrapWindow) {
   if (!field.options.wordWrap || field.Layout().Bounds().IsEmpty()) settings_.rule = WrapRule::Unwrapped;
 }
 
@@ -63,7 +67,8 @@ bool WrapPass::FillWindow(size_t limit) {
 int WrapPass::SplitWindow(LinePlace place) {
   for (;; windowLimit_ *= 2) {
     const bool isComplete = FillWindow(windowLimit_);
-    const LineGeometry geometry = field_.Layout().Geometry(storage_.Paragraphs()[window_.front().paragraph], place);
+    const LineGeometry geometry =
+        field_.Layout().Geometry(storage_.Paragraphs()[window_.front().paragraph], place);
     const size_t count = LineSplitter(field_, settings_, geometry, window_).Split();
     if (isComplete || count <= window_.size() / 2) {
       windowLimit_ = std::max(3 * count, kMinWrapWindow);

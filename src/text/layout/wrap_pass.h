@@ -1,6 +1,7 @@
-// Cuts the text of a field into lines again, from some line on. It takes the old lines out of the storage, reads on
-// through them as one stream and puts new ones back. An old line is put back as it is when neither it, nor the line that
-// it runs into, nor its place has changed since it was cut, so an edit costs only the lines that it moves.
+// Cuts the text of a field into lines again, from some line on. It takes the old lines out of the storage,
+// reads on through them as one stream and puts new ones back. An old line is put back as it is when neither
+// it, nor the line that it runs into, nor its place has changed since it was cut, so an edit costs only the
+// lines that it moves.
 #pragma once
 
 #include <cstdint>

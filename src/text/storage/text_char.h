@@ -1,5 +1,5 @@
-// One character of a text field. Before content version 6 its code is that of the system code page, lead byte high;
-// from then on it is a UTF-16 unit.
+// One character of a text field. Before content version 6 its code is that of the system code page, lead byte
+// high; from then on it is a UTF-16 unit.
 #pragma once
 
 #include <cstdint>

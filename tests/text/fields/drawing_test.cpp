@@ -12,7 +12,9 @@ namespace {
 constexpr uint32_t kPaper = 0xFFFFFF;
 constexpr uint32_t kImageBlue = 0x0000FF;
 
-uint32_t CellColor(FieldStage& stage, int column, int row) { return stage.Pixel(stage.At(column, row).x + 5, stage.At(column, row).y); }
+uint32_t CellColor(FieldStage& stage, int column, int row) {
+  return stage.Pixel(stage.At(column, row).x + 5, stage.At(column, row).y);
+}
 
 TEST(FieldDrawing, DrawsTheVisibleLinesWithSelectionAndBullets) {
   FieldStage stage({.html = true});
@@ -120,7 +122,8 @@ TEST(InlineImages, ALoadedPictureBringsItsSizeOrTakesTheGivenOne) {
   for (const auto& [pictureSize, attributes, width] : cases) {
     FieldStage stage(WithImageSymbol());
     build::Movie picture({.width = pictureSize, .height = pictureSize});
-    picture.Place(1, picture.Define(build::Shape::Rectangle({0, 0, 60, 60}, kImageBlue)), {.matrix = build::Matrix()});
+    picture.Place(1, picture.Define(build::Shape::Rectangle({0, 0, 60, 60}, kImageBlue)),
+                  {.matrix = build::Matrix()});
     stage.WriteFile("picture.lrm", picture);
     stage.Set("<img src='picture.lrm' " + attributes + "><br>a");
     stage.RunFrames(5);

@@ -17,8 +17,14 @@ TEST(FieldEditing, RestrictsWhatIsTyped) {
     std::optional<std::string> restriction;
     bool embedded;
     std::string text;
-  } cases[] = {{std::nullopt, true, "aZ1-^"}, {"a-z", false, "az"}, {"^a-z", false, "AZ1-^"}, {"0-9\\-\\^", true, "1-^"},
-               {"A-Z^Z", true, "A"},          {"-1", true, "1-"},   {"", true, ""},           {"", false, "aZ1-^"}};
+  } cases[] = {{std::nullopt, true, "aZ1-^"},
+               {"a-z", false, "az"},
+               {"^a-z", false, "AZ1-^"},
+               {"0-9\\-\\^", true, "1-^"},
+               {"A-Z^Z", true, "A"},
+               {"-1", true, "1-"},
+               {"", true, ""},
+               {"", false, "aZ1-^"}};
   for (const auto& [restriction, embedded, text] : cases) {
     FieldStage stage;
     stage.Field().options.embeddedFonts = embedded;
@@ -31,7 +37,8 @@ TEST(FieldEditing, RestrictsWhatIsTyped) {
 
 TEST(FieldEditing, TriesTheOtherCaseForAMissingGlyph) {
   for (const int version : {5, 6}) {
-    FieldStage stage({.version = version, .font = [](build::Font& font) { font.glyphs.erase(u'a'), font.glyphs.erase(u'1'); }});
+    FieldStage stage({.version = version,
+                      .font = [](build::Font& font) { font.glyphs.erase(u'a'), font.glyphs.erase(u'1'); }});
     stage.Set("a1b");
     stage.Focus();
     stage.Type("a1");
@@ -73,10 +80,11 @@ TEST(FieldEditing, MovesTheCaret) {
     SpecialKey key;
     bool control;
     int to;
-  } cases[] = {{0, Left, false, 0}, {6, Left, true, 4},  {4, Left, true, 0},   {0, Right, true, 3},   {3, Right, true, 8},
-               {9, Home, false, 8}, {1, End, false, 7},  {1, End, true, 21},   {6, Down, false, 10},  {9, Up, false, 1},
-               {2, Up, false, 0},   {9, Up, true, 9},    {20, Down, false, 21}, {1, PageDown, false, 16}, {16, PageUp, false, 1},
-               {1, PageDown, true, 14}};
+  } cases[] = {
+      {0, Left, false, 0},   {6, Left, true, 4},       {4, Left, true, 0},     {0, Right, true, 3},
+      {3, Right, true, 8},   {9, Home, false, 8},      {1, End, false, 7},     {1, End, true, 21},
+      {6, Down, false, 10},  {9, Up, false, 1},        {2, Up, false, 0},      {9, Up, true, 9},
+      {20, Down, false, 21}, {1, PageDown, false, 16}, {16, PageUp, false, 1}, {1, PageDown, true, 14}};
   FieldStage stage({.wrap = false});
   stage.Set("one two\nab\ncde\nf\ng\nhi");
   stage.Focus();
@@ -106,7 +114,9 @@ TEST(FieldEditing, UsesTheClipboardAsItsOptionsAllow) {
   options.readOnly = options.multiline = false;
   stage.Press(SpecialKey::Cut);
   EXPECT_EQ(stage.PlainText(), "");
-  for (const SpecialKey key : {SpecialKey::Paste, SpecialKey::Enter, SpecialKey::Delete, SpecialKey::Backspace}) stage.Press(key);
+  for (const SpecialKey key :
+       {SpecialKey::Paste, SpecialKey::Enter, SpecialKey::Delete, SpecialKey::Backspace})
+    stage.Press(key);
   EXPECT_EQ(stage.PlainText(), "onetw");
 }
 
@@ -161,7 +171,10 @@ TEST(FieldMouse, OpensALinkOnlyWhereItWasPressed) {
 
 TEST(FieldVariable, FollowsAndFeedsItsVariable) {
   FieldStage stage({.field = [](build::EditText& field) { field.variable = "v", field.text = "first"; },
-                    .movie = [](build::Movie& movie) { movie.Script("trace(v); v = 'second'; onMouseUp = function () { trace(v); };"); }});
+                    .movie =
+                        [](build::Movie& movie) {
+                          movie.Script("trace(v); v = 'second'; onMouseUp = function () { trace(v); };");
+                        }});
   EXPECT_EQ(stage.PlainText(), "second");
   stage.Focus();
   stage.Type("a ");
@@ -174,7 +187,8 @@ TEST(FieldVariable, FollowsAndFeedsItsVariable) {
 }
 
 TEST(FieldVariable, ANewInstanceTakesOverTheFocus) {
-  build::Movie movie = FieldStage::MakeMovie({.field = [](build::EditText& field) { field.variable = "v", field.text = "abc"; }});
+  build::Movie movie = FieldStage::MakeMovie(
+      {.field = [](build::EditText& field) { field.variable = "v", field.text = "abc"; }});
   constexpr build::Id kField = 2;
   movie.ShowFrame(2).Remove(1).Place(1, kField, {.name = "g"}).Script("stop();");
   FieldStage stage;

@@ -5,15 +5,19 @@
 namespace lirra {
 namespace {
 
-const std::string kFieldFont = R"(<FONT FACE="Blocks" SIZE="20" COLOR="#000000" LETTERSPACING="0" KERNING="0">)";
+const std::string kFieldFont =
+    R"(<FONT FACE="Blocks" SIZE="20" COLOR="#000000" LETTERSPACING="0" KERNING="0">)";
 
-std::string InParagraph(const std::string& html) { return R"(<P ALIGN="LEFT">)" + kFieldFont + html + "</FONT></P>"; }
+std::string InParagraph(const std::string& html) {
+  return R"(<P ALIGN="LEFT">)" + kFieldFont + html + "</FONT></P>";
+}
 
 TEST(FieldHtml, AFieldWithoutAFontHasTheDefaultOne) {
   FieldStage stage({.html = true, .field = [](build::EditText& field) { field.font.reset(); }});
   stage.Set("a");
-  EXPECT_EQ(stage.Field().GetText(),
-            R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0">a</FONT></P>)");
+  EXPECT_EQ(
+      stage.Field().GetText(),
+      R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0">a</FONT></P>)");
 }
 
 TEST(FieldHtml, WritesWhatReadsBackTheSame) {
@@ -21,13 +25,17 @@ TEST(FieldHtml, WritesWhatReadsBackTheSame) {
       {"&amp;&lt;&nbsp;&#x6F22;'", InParagraph("&amp;&lt;&nbsp;\u6F22&apos;")},
       {"a<B>b<i><u>c</u></i></b>d", InParagraph("a<B>b</B><B><I><U>c</U></I></B>d")},
       {"a<font size='+2' color='#ff8000'>b<font size='200'>c</font></font>d<font size='0'>e",
-       InParagraph(R"(a<FONT SIZE="22" COLOR="#FF8000">b<FONT SIZE="127">c</FONT></FONT>d<FONT SIZE="1">e</FONT>)")},
-      {"a<font letterspacing='1.5' kerning='true'>b</font>", InParagraph(R"(a<FONT LETTERSPACING="1.5" KERNING="1">b</FONT>)")},
+       InParagraph(
+           R"(a<FONT SIZE="22" COLOR="#FF8000">b<FONT SIZE="127">c</FONT></FONT>d<FONT SIZE="1">e</FONT>)")},
+      {"a<font letterspacing='1.5' kerning='true'>b</font>",
+       InParagraph(R"(a<FONT LETTERSPACING="1.5" KERNING="1">b</FONT>)")},
       {"<a href='x\"&lt;b>&y'>a</a>", InParagraph(R"(<A HREF="x&quot;&lt;b>&y" TARGET="">a</A>)")},
-      {"<p align='right'>a</p><p>b</p>", R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" + InParagraph("b")},
+      {"<p align='right'>a</p><p>b</p>",
+       R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" + InParagraph("b")},
       {"a<textformat indent='3' tabstops='10,x2 0'></textformat><x>b</x><!-- c -->", InParagraph("ab")},
       {"<textformat indent='3' tabstops='10,x2 0'><li>a</li></textformat>b",
-       R"(<TEXTFORMAT INDENT="3" TABSTOPS="10,20"><LI>)" + kFieldFont + "a</FONT></LI></TEXTFORMAT>" + InParagraph("b")},
+       R"(<TEXTFORMAT INDENT="3" TABSTOPS="10,20"><LI>)" + kFieldFont + "a</FONT></LI></TEXTFORMAT>" +
+           InParagraph("b")},
       {"a<font size=3>lost", InParagraph("a")},
   };
   for (const auto& [source, written] : cases) {

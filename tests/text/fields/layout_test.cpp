@@ -38,7 +38,9 @@ TEST(FieldLayout, WrapsByTheRulesOfEachVersion) {
 
 TEST(FieldLayout, AFieldNarrowerThanACharacterBreaksOnlyFromVersion8) {
   for (const int version : {7, 8}) {
-    FieldStage stage({.version = version, .field = [](build::EditText& field) { field.bounds = {0, 0, 8, 60}; }});
+    FieldStage stage({.version = version, .field = [](build::EditText& field) {
+                        field.bounds = {0, 0, 8, 60};
+                      }});
     stage.Set("abc");
     EXPECT_EQ(stage.Lines(), version == 8 ? "a|b|c" : "abc");
   }
@@ -57,13 +59,18 @@ TEST(LineBreak, KeepsSignsWithTheirNumbersAndFollowsTheLanguage) {
 // Edits keep the lines that they do not touch, which must be just those that a fresh layout would keep.
 TEST(FieldLayout, EditsLeaveTheLinesOfAFreshLayout) {
   for (const int version : {6, 7, 8}) {
-    FieldStage stage({.version = version, .columns = 18, .field = [](build::EditText& field) { field.layout = {{.indent = 30}}; }});
+    FieldStage stage({.version = version, .columns = 18, .field = [](build::EditText& field) {
+                        field.layout = {{.indent = 30}};
+                      }});
     TextField& field = stage.Field();
     std::mt19937 random(version);
     std::string expected;
     for (int step = 0; step < 400; ++step) {
       const size_t begin = expected.find_last_of(" \n", random() % (expected.size() + 1)) + 1;
-      const size_t end = random() % 4 ? begin : std::min(expected.find_first_of(" \n", begin + random() % 12), expected.size() - 1) + 1;
+      const size_t end =
+          random() % 4
+              ? begin
+              : std::min(expected.find_first_of(" \n", begin + random() % 12), expected.size() - 1) + 1;
       const std::string word = std::string(1 + random() % 6, 'a' + step % 26) + (random() % 9 ? " " : "\n");
       field.SetSelection(begin, end);
       field.InsertText(word, TextSource::Program);
@@ -104,7 +111,9 @@ TEST(FieldLayout, PlacesCharactersByAlignmentMarginsAndTabs) {
       {7, "<font kerning='1'>AV</font>", {0, 1}, 200},
   };
   for (const auto& [version, html, position, x] : cases) {
-    FieldStage stage({.version = version, .html = true, .font = [](build::Font& font) { font.kerning[{u'A', u'V'}] = -128; }});
+    FieldStage stage({.version = version, .html = true, .font = [](build::Font& font) {
+                        font.kerning[{u'A', u'V'}] = -128;
+                      }});
     stage.Set(html);
     EXPECT_EQ(stage.X(position.line, position.offset), x) << html << " in version " << version;
   }
@@ -112,7 +121,9 @@ TEST(FieldLayout, PlacesCharactersByAlignmentMarginsAndTabs) {
 
 TEST(FieldLayout, MeasuresTheWholeText) {
   for (const int version : {6, 7, 8}) {
-    FieldStage stage({.version = version, .wrap = false, .field = [](build::EditText& field) { field.layout = {{.leftMargin = 5, .leading = 2}}; }});
+    FieldStage stage({.version = version, .wrap = false, .field = [](build::EditText& field) {
+                        field.layout = {{.leftMargin = 5, .leading = 2}};
+                      }});
     stage.Set("a\nabcdefghijkl\nc\nd\n");
     TextLayout& layout = stage.Field().Layout();
     EXPECT_EQ(layout.MaxLineWidth(), version < 7 ? 2500 : 2400);
@@ -128,8 +139,9 @@ TEST(FieldLayout, MeasuresTheWholeText) {
 }
 
 TEST(FieldLayout, FitsItsBoxToTheText) {
-  const std::pair<AutoSize, Rect> cases[] = {
-      {AutoSize::Left, {0, 680, 0, 880}}, {AutoSize::Center, {700, 1380, 0, 880}}, {AutoSize::Right, {1400, 2080, 0, 880}}};
+  const std::pair<AutoSize, Rect> cases[] = {{AutoSize::Left, {0, 680, 0, 880}},
+                                             {AutoSize::Center, {700, 1380, 0, 880}},
+                                             {AutoSize::Right, {1400, 2080, 0, 880}}};
   for (const auto& [kind, box] : cases) {
     FieldStage stage({.wrap = false, .field = [](build::EditText& field) { field.isReadOnly = true; }});
     stage.Set("abc\nd");
@@ -155,7 +167,8 @@ TEST(TextStorage, GivesUnusedFormatIndexesOutAgainWhenAllAreTaken) {
   TextStorage storage;
   TextFormat format;
   std::vector<TextChar> chars;
-  for (format.size = 0; format.size < 65536; ++format.size) chars.push_back({u'x', *storage.Intern(format), 0});
+  for (format.size = 0; format.size < 65536; ++format.size)
+    chars.push_back({u'x', *storage.Intern(format), 0});
   storage.Insert({}, chars);
   EXPECT_FALSE(storage.Intern(format));
   storage.Remove({7, 8});
