@@ -74,8 +74,6 @@ void NativeSound(NativeCall&) {}
 // ----
 void NativeVideo(NativeCall&) {}
 // ----
-void NativeNetConnection(NativeCall&) {}
-// ----
 void NativeNetStream(NativeCall&) {}
 // ----
 void NativeCamera(NativeCall&) {}

@@ -105,4 +105,8 @@ bool WorkerThread::RequestStopAndWait(int milliseconds) {
                                   [this] { return !state_->running; });
 }
 
+void WorkerThread::StopAndJoin() {
+  while (!RequestStopAndWait(kExitPatienceMs)) continue;
+}
+
 }  // namespace lirra

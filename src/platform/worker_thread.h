@@ -47,6 +47,8 @@ class WorkerThread {
   void RequestStop();
   // False when it still runs after that many real milliseconds.
   bool RequestStopAndWait(int milliseconds);
+  // Waits however long it takes: only for a worker whose every wait has been broken off.
+  void StopAndJoin();
 
  private:
   struct Launch;

@@ -4,7 +4,7 @@
 #include "player/display/display.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
-#include "stream/connection/net_connection_list.h"
+#include "stream/connection/remote_call_batch.h"
 
 namespace lirra {
 
@@ -51,15 +51,12 @@ void Player::StreamSizeKnown(LoadStream& stream, int64_t size) {
 void Player::StreamClosed(LoadStream& stream) {
   const Movie* consumer = stream.Consumer();
   if (consumer && consumer->load.expectedTotal <= 0) StreamSizeKnown(stream, consumer->load.bytesReceived);
-  if (stream.flags.remoteCall) netConnections->OnRemoteCallComplete(stream.TargetValue());
   OnStreamComplete(stream);
 }
 
 void Player::ReportHttpStatus(LoadStream& stream) {
-  if (stream.flags.remoteCall) {
-    const std::string reason = stream.httpStatus != 0 ? StrBuf::Format("HTTP: Status %d", stream.httpStatus) : "HTTP: Failed";
-    netConnections->OnRemoteCallFailed(stream.TargetValue(), "NetConnection.Call.Failed", reason);
-  }
+  if (RemoteCallBatch* batch = RemoteCallBatch::Of(stream.TargetValue().ObjectOrNull()))
+    batch->OnHttpFailure(stream.httpStatus);
   if (Movie* consumer = stream.CreateConsumer()) consumer->FinishLoad(false, CurrentContentVersion());
 }
 

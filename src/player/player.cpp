@@ -43,7 +43,7 @@ Player::Player(PlatformSettings& platform) : heap_(*this, platform), settings(pl
 
   microphones = std::make_unique<MicrophoneList>(*this);
   cameras = std::make_unique<CameraList>(*this);
-  netConnections = std::make_unique<NetConnectionList>(*this);
+  netConnections = std::make_unique<NetConnectionList>();
   sharedObjects = std::make_unique<SharedObjectList>(*this);
   settingsManager = std::make_unique<SettingsManager>(*this);
   localhostConnections = std::make_unique<LocalhostConnections>();

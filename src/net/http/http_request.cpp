@@ -16,6 +16,7 @@ void HttpRequest::Open(std::string_view host, int port, bool secure) {
 HttpTransfer::Request HttpRequest::RequestFor(std::string_view path, Headers headers) const {
   HttpTransfer::Request request = server_;
   request.path = path;
+  request.relay = relay_;
   request.headers = std::move(headers);
   request.headers.emplace_back("Pragma: no-cache");
   return request;

@@ -28,6 +28,10 @@ class HttpRequest {
                     bool secure, Headers headers = {});
   // Waits for some bytes of the reply; -1 at its end and on an error.
   int Read(std::span<uint8_t> buffer);
+  // Tells those two apart.
+  bool WasCutShort() const { return transfer_.GetFailure() != HttpTransfer::Failure::None; }
+  // Later requests connect there, but still name their own host and expect its certificate.
+  void RelayThrough(const std::string& host, int port) { relay_ = host + ':' + std::to_string(port); }
 
   // Of the last reply; 0 when there was none.
   int Status() const { return status_; }
@@ -39,6 +43,7 @@ class HttpRequest {
   HttpTransfer::Request RequestFor(std::string_view path, Headers headers) const;
 
   HttpTransfer::Request server_;
+  std::string relay_;
   std::string body_;
   HttpTransfer transfer_;
   int status_ = 0;

@@ -96,6 +96,7 @@ struct HttpTransfer::Session {
     if (driver && handle) curl_multi_remove_handle(driver, handle);
     curl_easy_cleanup(handle);
     curl_slist_free_all(headers);
+    curl_slist_free_all(relays);
     if (driver) HttpCommons::Instance().ReturnDriver(driver);
   }
 
@@ -118,6 +119,8 @@ struct HttpTransfer::Session {
     Set(CURLOPT_FOLLOWLOCATION, long{request.followRedirects});
     Set(CURLOPT_MAXREDIRS, kMaxRedirects);
     Set(CURLOPT_HTTP_VERSION, long{request.oldProtocol ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1});
+    if (!request.relay.empty())
+      Set(CURLOPT_CONNECT_TO, relays = curl_slist_append(nullptr, ("::" + request.relay).c_str()));
     Set(CURLOPT_USERAGENT, kUserAgent);
     Set(CURLOPT_HTTPHEADER, headers = HeaderListOf(request));
     if (const char* authorities = std::getenv("SSL_CERT_FILE")) Set(CURLOPT_CAINFO, authorities);
@@ -185,6 +188,7 @@ struct HttpTransfer::Session {
   CURLM* const driver = HttpCommons::Instance().BorrowDriver();
   CURL* const handle = curl_easy_init();
   curl_slist* headers = nullptr;
+  curl_slist* relays = nullptr;
   std::optional<HttpCommons::Cookies> lentCookies;
   bool configured = true;
 

@@ -30,6 +30,8 @@ class HttpTransfer {
     // Either makes it a POST. The body is borrowed for as long as the transfer runs.
     std::optional<std::string_view> body{};
     std::optional<int64_t> streamedLength{};
+    // "host:port" to connect to instead. The request and the certificate are still those of `host`.
+    std::string relay{};
     bool followRedirects = false;
     bool useCookies = true;
     bool oldProtocol = false;  // HTTP/1.0.

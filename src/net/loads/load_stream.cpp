@@ -17,7 +17,7 @@
 #include "player/settings/platform_settings.h"
 #include "script/objects/clip_ref.h"
 #include "script/objects/script_object.h"
-#include "stream/connection/net_connection_list.h"
+#include "stream/connection/remote_call_batch.h"
 
 namespace lirra {
 namespace {
@@ -29,8 +29,8 @@ bool IsDataObject(const ScriptObject* object) {
 void TellTargetOfRefusal(Player& player, ScriptObject* target) {
   if (IsDataObject(target)) {
     player.InvokeHandler(*target, "onData", {ScriptValue::Undefined()});
-  } else if (target && target->Is(NativeKind::RemotingBatch)) {
-    player.netConnections->ReportCallProhibited(*target);
+  } else if (RemoteCallBatch* batch = RemoteCallBatch::Of(target)) {
+    batch->OnProhibited();
   }
 }
 
@@ -124,7 +124,8 @@ bool LoadStream::CheckUrl(std::string_view text) {
   Movie* consumer = IsDetached() ? nullptr : CreateConsumer();
   if (!consumer) return true;
 
-  const std::string checked = reportedUrl_ ? consumer->textUrl.text : UrlToJudge(text, consumer->textUrl.text);
+  const std::string checked =
+      reportedUrl_ ? consumer->textUrl.text : UrlToJudge(text, consumer->textUrl.text);
   if (Url::EscapesRoot(checked, true)) return Refuse(checked, false);
   consumer->url = Url(checked);
   if (!origin_) return true;

@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "script/objects/clip_ref.h"
 #include "script/objects/script_object.h"
+#include "stream/connection/remote_call_batch.h"
 #include "stream/media/net_stream.h"
 
 namespace lirra {
@@ -126,6 +127,9 @@ void DeliverLoadedData(Movie& consumer, bool success, int version) {
   ScriptObject* target = consumer.load.target->ObjectOrNull();
   switch (consumer.load.role) {
     case LoadRole::Data:
+      // No sooner than here, where the policy of a host that the call was redirected to has had its say.
+      if (RemoteCallBatch* batch = RemoteCallBatch::Of(target))
+        return success ? batch->OnResponseComplete() : batch->OnHttpFailure(0);
       if (target) return DeliverToDataObject(consumer, *target, success, version);
       if (success && !player.shuttingDown) DeliverVariables(consumer, version);
       return;

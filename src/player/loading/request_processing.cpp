@@ -14,7 +14,7 @@
 #include "script/objects/clip_ref.h"
 #include "script/objects/sandbox.h"
 #include "script/objects/script_object.h"
-#include "stream/connection/net_connection_list.h"
+#include "stream/connection/remote_call_batch.h"
 
 namespace lirra {
 namespace {
@@ -59,6 +59,7 @@ bool TellDataObjectOfRefusal(Player& player, ScriptObject* target) {
 }
 
 void ReportForbiddenUrl(Player& player, const LoadRequest& request) {
+  if (RemoteCallBatch* batch = RemoteCallBatch::Of(request.targetObject)) return batch->OnHttpFailure(0);
   if (TellDataObjectOfRefusal(player, request.targetObject) || !request.loader || !request.loader->listener)
     return;
   ScriptObject& listener = *request.loader->listener;
@@ -73,10 +74,7 @@ void ReportPolicyRefusal(Player& player, const LoadRequest& request) {
   if (TellDataObjectOfRefusal(player, request.targetObject) || !request.requester ||
       request.requester->version < 7)
     return;
-  if (request.targetObject && request.targetObject->Is(NativeKind::RemotingBatch)) {
-    player.netConnections->OnRemoteCallFailed(ScriptValue::FromObjectUnchecked(request.targetObject),
-                                              "NetConnection.Call.Prohibited", {});
-  }
+  if (RemoteCallBatch* batch = RemoteCallBatch::Of(request.targetObject)) batch->OnProhibited();
 }
 
 void StartLoad(Player& player, LoadRequest& request, const RequestOrigin& origin) {

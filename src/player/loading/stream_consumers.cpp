@@ -5,7 +5,7 @@
 #include "player/player.h"
 #include "script/objects/clip_ref.h"
 #include "script/objects/script_object.h"
-#include "stream/connection/net_connection_list.h"
+#include "stream/connection/remote_call_batch.h"
 
 namespace lirra {
 namespace {
@@ -51,8 +51,8 @@ bool Player::OpenStream(LoadStream& stream) {
 void Player::StreamDataArrived(LoadStream& stream, std::span<const uint8_t> bytes) {
   if (!MayGoOnLoading(*this)) return;
   Movie* consumer = stream.CreateConsumer();
-  if (stream.flags.remoteCall) {
-    netConnections->OnRemoteCallData(stream.TargetValue(), bytes);
+  if (RemoteCallBatch* batch = RemoteCallBatch::Of(stream.TargetValue().ObjectOrNull())) {
+    batch->AppendResponseData(bytes);
   } else if (consumer) {
     consumer->ReceiveData(bytes);
   }

@@ -135,7 +135,7 @@ void Player::ResetAll() {
   focusText.Clear();
   UpdateViewTransform();
   DefineVersionVariable(*this, *rootMovie);
-  netConnections->CloseTunnels();
+  netConnections->CloseRetired();
   display->trackedButton = {};
   bindings.Clear();
   resetting = wasResetting;

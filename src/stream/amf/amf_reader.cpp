@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "builtins/time/date.h"
+#include "builtins/xml/xml_document.h"
 #include "platform/machine_stack.h"
 #include "script/objects/atom_map.h"
 #include "script/objects/running_rules.h"
@@ -146,6 +147,16 @@ ScriptValue AmfReader::ReadDate() {
   const ScriptValue value = player_.Construct(*constructor);
   if (Date* date = value.IsObject() ? value.AsObject()->PeerAs<Date>() : nullptr) date->time = time;
   return value;
+}
+
+ScriptValue AmfReader::ReadXml() {
+  const ScriptValue text = NewString(Amf::ReadLongString(*this));
+  if (!Ok()) return {};
+  ScriptObject& object = *player_.NewObjectOfClass("XML");
+  XmlDocument& document = *player_.gc.New<XmlDocument>();
+  document.BindTo(object);
+  document.Parse(text.Chars());
+  return ScriptValue::FromObjectUnchecked(&object);
 }
 
 ScriptValue AmfReader::ReadMembersInto(ScriptObject& object) {

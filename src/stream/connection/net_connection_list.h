@@ -1,33 +1,39 @@
+// The remote connections of one player. A connection that has ended leaves its transport behind, which is
+// freed in some later frame, once its threads have run out; so no frame ever waits for the network.
 #pragma once
 
-// The remote connections of one player.
+#include <memory>
+#include <vector>
 
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
+#include "stream/transport/transport_options.h"
 
 namespace lirra {
 
-class Player;
-class ScriptValue;
-class ScriptObject;
+class NetConnection;
+class NetConnectionTransport;
 
 class NetConnectionList {
  public:
-  explicit NetConnectionList(Player& player);
+  NetConnectionList();
+  ~NetConnectionList();
 
-  // True when a stream has a new picture.
+  WellKnownAddresses addresses;
+
+  void Add(std::shared_ptr<NetConnection> connection) { connections_.push_back(std::move(connection)); }
+  // Once a frame each. The first is true when a stream has a new picture.
   bool Service();
-  // `batch` is the target of the load that carried the calls.
-  void OnRemoteCallData(ScriptValue batch, std::span<const uint8_t> bytes);
-  void OnRemoteCallComplete(ScriptValue batch);
-  void OnRemoteCallFailed(ScriptValue batch, std::string_view code, std::string_view description);
   void PostRemoteCalls();
+  // For the end of a movie: no script is told, and each of the two waits a bounded time for the threads.
   void CloseAll();
-  void CloseTunnels();
-  // Tells the connection that owns the batch, if it is still open: "NetConnection.Call.Prohibited".
-  void ReportCallProhibited(ScriptObject& batch);
+  void CloseRetired();
+
+ private:
+  void Retire(const std::shared_ptr<NetConnection>& connection);
+  void FreeStopped();
+  void AwaitRetired(int64_t patienceMs);
+
+  std::vector<std::shared_ptr<NetConnection>> connections_;
+  std::vector<std::shared_ptr<NetConnectionTransport>> retired_;
 };
 
 }  // namespace lirra

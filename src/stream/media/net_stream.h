@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "stream/rtmp/chunk_format.h"
+#include "stream/rtmp/media_message.h"
+
 namespace lirra {
 
 class ScriptObject;
@@ -12,6 +15,26 @@ class NetStream {
  public:
   // Null unless the object is a stream's.
   static NetStream* Of(ScriptObject* object);
+
+  ScriptObject* GetScriptObject() const;
+
+  // On the connection's reader thread, for as long as the stream is on the transport's list.
+  uint32_t StreamId() const;  // 0 until the server has given it one.
+  void Receive(MediaMessagePtr message);
+  void OnControlEvent(Rtmp::ControlEvent event);
+
+  // The connection's service of each frame, in this order.
+  MediaMessagePtr PopCommand();
+  void HandleCommand(const MediaMessage& message);
+  // True when a data message was delivered.
+  bool ServiceData();
+  // Only on a local connection.
+  void DeliverStatus();
+  // True when a picture was shown.
+  bool ServiceFrame();
+  // The stream is off the list already. It gives up its queues and its link to the connection, and runs no
+  // script.
+  void OnConnectionDestroyed();
 
   void OnProgressiveData(std::span<const uint8_t> bytes, int64_t expectedTotal);
   void OnProgressiveEnd(int64_t expectedTotal);

@@ -9,6 +9,8 @@
 
 namespace lirra {
 
+class MediaMessage;
+class NetConnection;
 class Player;
 
 class SharedObjectList {
@@ -17,6 +19,9 @@ class SharedObjectList {
 
   void FlushRemote();
   void CloseAll();
+  void HandleMessage(const MediaMessage& message, NetConnection& connection);
+  // The connection is about to be destroyed. No script may run.
+  void OnConnectionLost(NetConnection& connection);
 };
 
 }  // namespace lirra
