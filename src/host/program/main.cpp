@@ -9,6 +9,7 @@
 #include "host/application_icon.h"
 #include "host/desktop_player.h"
 #include "player/settings/platform_settings.h"
+#include "text/fonts/font_library.h"
 
 int main(int argc, char** argv) {
   constexpr int kExitUsage = 2;
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(lirra::ApplicationIcon());
 
   lirra::PlatformSettings settings;
+  settings.subPixelText = lirra::FontLibrary::UsesSubPixelSmoothing();
   lirra::DesktopPlayer player(settings);
   player.Start(argc > 1 ? argv[1] : "");
   return QApplication::exec();
