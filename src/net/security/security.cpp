@@ -10,14 +10,18 @@
 namespace lirra::Security {
 namespace {
 
-bool HasBannedScheme(std::string_view url, SandboxType sandbox) {
-  const auto isOneOf = [&](std::initializer_list<std::string_view> schemes) {
-    return std::any_of(schemes.begin(), schemes.end(),
-                       [&](std::string_view scheme) { return CStr::StartsWithNoCase(url, scheme); });
-  };
-  return isOneOf({"shell:", "local:", "vshelp:"}) ||
-         (sandbox == SandboxType::Remote && isOneOf({"its:", "ms-its:", "ms-itss:", "mk:", "ms-help:"}));
+bool HasSchemeAmong(std::string_view url, std::initializer_list<std::string_view> schemes) {
+  return std::any_of(schemes.begin(), schemes.end(),
+                     [&](std::string_view scheme) { return CStr::StartsWithNoCase(url, scheme); });
 }
+
+bool HasBannedScheme(std::string_view url, SandboxType sandbox) {
+  return HasSchemeAmong(url, {"shell:", "local:", "vshelp:"}) ||
+         (sandbox == SandboxType::Remote && HasSchemeAmong(url, {"its:", "ms-its:", "ms-itss:", "mk:", "ms-help:"}));
+}
+
+// A browser finds a host in "http:name" and "http:///name" too.
+bool NamesAPlace(const Url& url) { return url.HasLocation() || HasSchemeAmong(url.text, {"http:", "https:", "ftp:"}); }
 
 // A movie that is only shown tells its loader nothing about the file.
 bool ExposesContents(const LoadFlags& flags) {
@@ -36,8 +40,8 @@ bool CheckLoadUrl(std::string_view url, const SecurityContext& context, const Lo
   if (HasBannedScheme(url, sandbox)) return refuse({});
 
   const Url target = player.ResolveUrl(url);
-  if (!target.HasLocation()) return true;
-  const bool isFile = target.kind == UrlKind::File;
+  if (!NamesAPlace(target)) return true;
+  const bool isFile = target.IsLocalFile();
   switch (sandbox) {
     case SandboxType::LocalTrusted: return true;
     case SandboxType::LocalWithFile:

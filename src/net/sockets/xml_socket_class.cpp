@@ -83,9 +83,7 @@ bool ConnectXmlSocket(NativeCall& call, ScriptObject& object) {
   SecurityContext* context = object.EffectiveDomain();
   if (!context) return false;
   const std::string host = namedHost.empty() ? UrlSchemeList::ReduceToHost(context->url.text, true) : namedHost;
-  // A host text that a URL would read as empty must not pass for a pseudo-URL, which every sandbox may use.
-  const std::string permission = "http://" + host;
-  if (!Url(permission).HasLocation() || !Security::CheckLoadUrl(permission, *context)) return false;
+  if (!Security::CheckLoadUrl("http://" + host, *context)) return false;
 
   XmlSocket& socket = BindXmlSocket(object);
   if (namedHost.empty() && port >= kFirstPublicPort) return socket.Connect(host, port);
