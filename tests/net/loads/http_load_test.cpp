@@ -33,6 +33,7 @@ TEST(HttpLoad, AMoviePlaysBeforeItHasArrived) {
 }
 
 TEST(HttpLoad, NoFaultyReplyIsASuccess) {
+  const std::string beginning = MovieFile("stop();").substr(0, 9);
   const struct {
     std::string reply, events, warning;
   } cases[] = {
@@ -42,8 +43,9 @@ TEST(HttpLoad, NoFaultyReplyIsASuccess) {
       {HttpReply(418), "URLNotFound 418\n", "Unrecognized HTTP status 418: /m.lrm"},
       {HttpReply(204), "URLNotFound 204\n", ""},
       {HttpReply(302), "URLNotFound 302\n", ""},
-      {HttpHead(200, 100) + "ab", "start\nLoadNeverCompleted 200\n", ""},
-      {HttpHead(200, {}, "Transfer-Encoding: chunked\r\n") + "2\r\nab\r\n", "start\nLoadNeverCompleted 200\n", ""},
+      {HttpHead(200, 100) + beginning, "start\nLoadNeverCompleted 200\n", ""},
+      {HttpHead(200, {}, "Transfer-Encoding: chunked\r\n") + "9\r\n" + beginning + "\r\n",
+       "start\nLoadNeverCompleted 200\n", ""},
       {"no status line\r\n\r\n", "URLNotFound 0\n", "HTTP query info error"},
       {"", "URLNotFound 0\n", "HTTP query info error"},
       {HttpReply(302, "", "Location: /m.lrm\r\n"), "URLNotFound 0\n", "HTTP send request error, 47"},
@@ -90,10 +92,10 @@ TEST(HttpLoad, AGetNamesThePlayerAndKeepsThePasswordOutOfTheReferer) {
   player.Settle();
   ASSERT_THAT(web.RequestLines(), ElementsAre("GET //a.b/c%20d%E9.JPG"));
   EXPECT_THAT(web.Requests()[0].headers,
-              testing::UnorderedElementsAre("Host: 127.0.0.1:" + std::to_string(web.Port()),
-                                            "Authorization: Basic bWU6c2VjcmV0", "User-Agent: Brambleon Lirra",
-                                            "Referer: " + web.UrlOf("//a.b/c d\u00E9.JPG"),
-                                            "x-lirra-version: 8,0,22,0", "Cache-Control: no-transform"));
+              testing::UnorderedElementsAre(
+                  "Host: 127.0.0.1:" + std::to_string(web.Port()), "Authorization: Basic bWU6c2VjcmV0",
+                  "User-Agent: Brambleon Lirra", "Referer: " + web.UrlOf("//a.b/c d\u00E9.JPG"),
+                  "x-lirra-version: 8,0,22,0", "Cache-Control: no-transform"));
 }
 
 TEST(HttpLoad, APostCarriesItsBodyAndHeadersAndTheAnswerIsDecoded) {
@@ -107,7 +109,8 @@ TEST(HttpLoad, APostCarriesItsBodyAndHeadersAndTheAnswerIsDecoded) {
       reply = new LoadVars();
       reply.onHTTPStatus = function (status) { trace(status); };
       reply.onLoad = function (ok) { trace(ok + " " + this.a + " " + this.b); };
-      form.sendAndLoad(')" + web.UrlOf("/form") + "', reply);");
+      form.sendAndLoad(')" +
+               web.UrlOf("/form") + "', reply);");
   EXPECT_EQ(player.Settle(), "200\ntrue 1 A c\n");
   ASSERT_THAT(web.RequestLines(), ElementsAre("POST /form"));
   const ReceivedRequest request = web.Requests()[0];
@@ -141,7 +144,8 @@ TEST(HttpLoad, AStalledLoadHoldsUpNoFrameAndEndsWithItsClipOrItsPlayer) {
   });
   {
     NetPlayer player;
-    player.Start(Call("follow", web.UrlOf("/stall-in-body")) + Call("fetch", web.UrlOf("/stall-in-head")) + R"(
+    player.Start(Call("follow", web.UrlOf("/stall-in-body")) + Call("fetch", web.UrlOf("/stall-in-head")) +
+                 R"(
         loader.onLoadStart = function () { setTimeout(function () { loader.unloadClip(holder); }, 300); };)");
     EXPECT_TRUE(player.RunUntil([&] { return hungUp == 1 && web.Requests().size() == 2; }));
   }
