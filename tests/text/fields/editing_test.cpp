@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "player/movie/movie.h"
 #include "render/display_object.h"
+#include "script/objects/script_object.h"
 #include "support/field_stage.h"
 
 namespace lirra {
@@ -128,6 +129,23 @@ TEST(FieldEditing, ScrollsToTheCaretInSteps) {
   for (int i = 0; i < 4; ++i) stage.Press(SpecialKey::Enter);
   EXPECT_EQ(stage.Field().HScroll(), 0);
   EXPECT_EQ(stage.Field().ScrollLine(), 2);
+}
+
+TEST(FieldEditing, ReportsScrollingOnceAFrame) {
+  FieldStage stage({.movie = [](build::Movie& movie) {
+    movie.Script("f.broadcastMessage = function (event) { trace(event); };");
+  }});
+  stage.Object().OwnTimeline()->scriptObject->SetKind(NativeKind::TextField);
+  stage.Set("1\n2\n3\n4\n5");
+  stage.OnMouseWheel(-1, stage.At(0));
+  stage.RunFrames(2);
+  EXPECT_EQ(stage.TakeTrace(), "onScroller\n");
+  stage.Field().MarkChanged();
+  stage.RunFrames(2);
+  EXPECT_EQ(stage.TakeTrace(), "");
+  stage.OnMouseWheel(-1, stage.At(0));
+  stage.RunFrames(2);
+  EXPECT_EQ(stage.TakeTrace(), "onScroller\n");
 }
 
 TEST(FieldMouse, SelectsByDraggingAndByDoubleClick) {

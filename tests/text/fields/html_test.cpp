@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "net/security/security_scope.h"
+#include "player/movie/movie.h"
+#include "script/objects/script_object.h"
 #include "support/field_stage.h"
+#include "text/script_text_format.h"
 
 namespace lirra {
 namespace {
@@ -68,6 +72,32 @@ TEST(FieldHtml, BreaksAndBlanksDependOnVersionAndOptions) {
     stage.Set(html);
     EXPECT_EQ(stage.Lines(), lines) << html << " in version " << version;
   }
+}
+
+TEST(FieldHtml, AStyleSheetDefinesBlocksAndHidesElements) {
+  FieldStage stage;
+  const SecurityScope scope(stage, stage.rootMovie->Context());
+  ScriptObject* styles = stage.NewObject();
+  for (const auto& [selector, display] : {std::pair{"block", TextDisplay::Block},
+                                          {"word", TextDisplay::Inline},
+                                          {".gone", TextDisplay::None}}) {
+    ScriptObject* style = stage.NewObject();
+    style->NewPeer<ScriptTextFormat>().display = display;
+    styles->SetMemberByName(selector, ScriptValue::FromObject(style));
+  }
+  ScriptObject* sheet = stage.NewObject();
+  sheet->SetKind(NativeKind::StyleSheet);
+  sheet->SetMemberByName("_styles", ScriptValue::FromObject(styles));
+  stage.Field().SetStyleSheet(ScriptValue::FromObject(sheet));
+  EXPECT_EQ(stage.Field().GetText(), "");
+
+  const std::string source =
+      "<block>a<word>b</word></block><span class='gone'>x<word>y</word><br></span><other>c</other>";
+  stage.Set(source);
+  EXPECT_EQ(stage.Lines(), "ab\n|c");
+  EXPECT_EQ(stage.Field().GetText(), source);
+  stage.Field().ReapplyStyleSheet();
+  EXPECT_EQ(stage.Lines(), "ab\n|c");
 }
 
 TEST(FieldHtml, ClosesEveryFontThatItOpens) {
