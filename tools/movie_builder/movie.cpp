@@ -60,7 +60,7 @@ Movie& Movie::GlyphZones(Id id, const Font& font, int thicknessHint) {
   for (const auto& [code, glyph] : font.glyphs) {
     const Box box = glyph.outline.Bounds();
     body.U8(kZoneCount);
-    for (double value : {box.left, -box.bottom, box.right - box.left, box.bottom - box.top}) {
+    for (double value : {box.left, 0.0, box.right - box.left, -box.top}) {
       body.U16(ZoneNumber(value / Font::kEmSize));
     }
     body.U8(kBothDirections);

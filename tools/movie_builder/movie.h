@@ -66,7 +66,7 @@ class Movie : public Sprite {
   Movie& Drop(Id id);
 
   Movie& FontDetails(Id id, const Font& font, TagCode tag = TagCode::FontDetails62);
-  // Gives each glyph one zone across its width and one across its height.
+  // Gives each glyph one zone across its width and one from the baseline to its top.
   Movie& GlyphZones(Id id, const Font& font, int thicknessHint = 1);
   Movie& RenderText(Id text, const TextRendering& rendering);
   Movie& ScaleGrid(Id id, const Box& center);

@@ -1,5 +1,6 @@
 #include "text/advanced/font_cutoffs.h"
 
+#include <algorithm>
 #include <array>
 
 #include "player/movie/font_character.h"
@@ -17,7 +18,8 @@ AntialiasStyle AntialiasStyleOf(const FontFlags& flags) {
 // A font that no table names borrows that of a thin, a medium or a heavy one.
 std::string_view LookAlikeFontOf(const FontCharacter& font) {
   constexpr std::array<std::string_view, 4> kByThickness{"Courier New", "Arial", "Arial Black", "default"};
-  return kByThickness[std::min<size_t>(font.thicknessHint, kByThickness.size() - 1)];
+  const size_t hint = font.flags.hasLayout && font.zones.empty() ? 0 : font.thicknessHint;
+  return kByThickness[std::min(hint, kByThickness.size() - 1)];
 }
 
 std::shared_ptr<const AntialiasTable> FindTableForFont(const FontCharacter& font, const Movie* level) {

@@ -71,7 +71,9 @@ FontFace::Extents FontFace::VerticalExtents(int pixelHeight) {
 
 bool FontFace::LoadOutline(uint32_t glyph, const GlyphLook& look, GlyphEdges edges) {
   SetHeight(look.pixelHeight);
-  const FT_Int32 hinting = edges == GlyphEdges::Hard ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+  // The hints that today's fonts carry count on smoothing, and leave stems of uneven width without it.
+  const FT_Int32 hinting =
+      edges == GlyphEdges::Hard ? FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT : FT_LOAD_TARGET_NORMAL;
   if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_BITMAP | hinting) != 0) return false;
   if (face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
   if (look.bold && !(face_->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(face_->glyph);
@@ -88,7 +90,8 @@ GlyphMask FontFace::Rasterize(uint32_t glyph, const GlyphLook& look, GlyphEdges 
   FT_Outline& outline = face_->glyph->outline;
   FT_BBox ink;
   FT_Outline_Get_CBox(&outline, &ink);
-  const Rect box = Rect::Intersect(clip, {FloorToPixel(ink.xMin), CeilToPixel(ink.xMax), -CeilToPixel(ink.yMax), -FloorToPixel(ink.yMin)});
+  const Rect box = Rect::Intersect(
+      clip, {FloorToPixel(ink.xMin), CeilToPixel(ink.xMax), -CeilToPixel(ink.yMax), -FloorToPixel(ink.yMin)});
   if (box.Width() == 0 || box.Height() == 0) return {};
 
   GlyphMask mask{box, std::vector<uint8_t>(static_cast<size_t>(box.Width()) * box.Height())};

@@ -79,6 +79,15 @@ TEST(AdvancedText, CoversWhatTheOutlinesCover) {
   }
 }
 
+TEST(AdvancedText, MirroredTextIsLeftToTheOutlines) {
+  for (const bool inField : {false, true}) {
+    for (const build::Matrix& mirror : {build::Scaled(-1, 1, 100, 0), build::Scaled(1, -1, 0, 100)}) {
+      EXPECT_EQ(TextInk({.inField = inField, .matrix = mirror}).box,
+                TextInk({.rendering = {false}, .inField = inField, .matrix = mirror}).box);
+    }
+  }
+}
+
 TEST(AdvancedText, SettingsChangeWeightAndEdges) {
   const TextInk plain({});
   EXPECT_GT(TextInk({.rendering = {.thickness = 200}}).amount, plain.amount * 1.2);
