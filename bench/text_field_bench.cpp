@@ -16,7 +16,7 @@ namespace {
 
 class Page {
  public:
-  Page(int version, bool embedded, bool html) {
+  Page(int version, bool embedded, bool html, bool draw = false) : player({.draw = draw}) {
     build::Movie movie({.version = version, .width = 400, .height = 400});
     const build::Id font = movie.Define(build::Font::Installed("Liberation Sans"));
     movie.Place(1, movie.Define(build::EditText{.bounds = {0, 0, 400, 400},
@@ -67,10 +67,10 @@ BENCHMARK(Set100KbOfHtml)
     ->ArgsProduct({{6, 7, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The whole way from the key event to the repainted window, near the top of the text.
+// A key event near the top of the text, without and with the repaint of the whole page that follows it.
 void KeystrokeIn10000Lines(benchmark::State& state) {
   constexpr int kLines = 10'000;
-  Page page(8, state.range(0), false);
+  Page page(8, state.range(0), false, state.range(2));
   TextField& field = page.Field();
   while (field.Storage().LineCount() < kLines)
     field.InsertText(page.Words(50) + (state.range(1) ? "" : "\n"), TextSource::Program);
@@ -80,12 +80,12 @@ void KeystrokeIn10000Lines(benchmark::State& state) {
   size_t next = 0;
   for (auto _ : state) {
     page.player.DispatchButtonKey(KeyEvent::Character(typed[next++ % typed.size()]));
-    page.player.RepaintDirtyRects();
+    if (state.range(2)) page.player.RepaintDirtyRects();
   }
 }
 BENCHMARK(KeystrokeIn10000Lines)
-    ->ArgNames({"embedded", "oneParagraph"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"embedded", "oneParagraph", "repaint"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,9 +21,10 @@ std::string TextField::GetText() const {
 std::string TextField::GetPlainText(TextRange range, std::string_view separator) const {
   std::string text;
   text.reserve(std::clamp(range.end - range.begin, 0, Length()));
-  storage_.ForEachChar(range, [&](TextChar c) {
-    if (!IsLineEnd(c.code)) return AppendContentBytes(text, c.code, version_);
-    if (c.code == u'\n') text += separator;
+  storage_.ForEachPiece(range, [&](std::span<const TextChar> piece) {
+    const char16_t last = piece.back().code;
+    AppendContentBytes(text, piece.first(piece.size() - IsLineEnd(last)), version_);
+    if (last == u'\n') text += separator;
   });
   return text;
 }

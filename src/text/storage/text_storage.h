@@ -1,6 +1,6 @@
-// The characters of a field, held as its lines, and the formats that they name. There is always a line, and a text that
-// ends in CR or LF is followed by an empty one. Edits never break or join lines for their width: that is left to the
-// layout, which takes the lines out and puts them back.
+// The characters of a field, held as its lines, and the formats that they name. There is always a line, and a
+// text that ends in CR or LF is followed by an empty one. Edits never break or join lines for their width:
+// that is left to the layout, which takes the lines out and puts them back.
 #pragma once
 
 #include <algorithm>
@@ -46,7 +46,8 @@ class TextStorage {
   // Differs after every change of a character or its formats.
   uint64_t Revision() const { return revision_; }
 
-  // These take time in the distance from the place that was last asked for. An index past the text gives its end.
+  // These take time in the distance from the place that was last asked for. An index past the text gives its
+  // end.
   LinePosition IndexToLineOffset(int index) const;
   // The offset stops short of a CR or LF. Lines above the text give 0, lines below it its length.
   int LineOffsetToIndex(LinePosition position) const;
@@ -54,15 +55,23 @@ class TextStorage {
   const TextChar* Find(int index) const;
   char16_t CharAt(int index) const;
 
-  // Visits the part of the range that lies within the text.
+  // Both visit the part of the range that lies within the text; the first, a line's share at a time.
   template <typename Visit>
-  void ForEachChar(TextRange range, Visit visit) const {
+  void ForEachPiece(TextRange range, Visit visit) const {
     const int begin = std::max(range.begin, 0);
     int left = range.IsEmpty() ? 0 : std::min(range.end, length_) - begin;
     for (LinePosition at = IndexToLineOffset(begin); left > 0; at = {at.line + 1, 0}) {
       const TextLine& line = lines_[at.line];
-      for (; at.offset < line.Count() && left > 0; --left) visit(line.chars[at.offset++]);
+      const int count = std::min(left, line.Count() - at.offset);
+      if (count > 0) visit(std::span(line.chars).subspan(at.offset, count));
+      left -= count;
     }
+  }
+  template <typename Visit>
+  void ForEachChar(TextRange range, Visit visit) const {
+    ForEachPiece(range, [&](std::span<const TextChar> piece) {
+      for (const TextChar c : piece) visit(c);
+    });
   }
   std::vector<TextChar> CopyChars(TextRange range) const;
 
