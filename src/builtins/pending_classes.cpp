@@ -70,15 +70,11 @@ void NativeDisplacementMapFilter(NativeCall&) {}
 // ----
 void NativeBitmapFilter(NativeCall&) {}
 // ----
-void NativeSound(NativeCall&) {}
-// ----
 void NativeVideo(NativeCall&) {}
 // ----
 void NativeNetStream(NativeCall&) {}
 // ----
 void NativeCamera(NativeCall&) {}
-// ----
-void NativeMicrophone(NativeCall&) {}
 // ----
 void NativeSharedObject(NativeCall&) {}
 // ----

@@ -21,7 +21,7 @@
 #include "player/settings/platform_settings.h"
 #include "render/raster/gradient_ramp_cache.h"
 #include "script/objects/script_object.h"
-#include "sound/microphone_list.h"
+#include "sound/microphone/microphone_list.h"
 #include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"
 #include "stream/shared_objects/shared_object_list.h"

@@ -43,6 +43,7 @@
 #include "script/interpreter/call_request.h"
 #include "script/interpreter/script_run_state.h"
 #include "script/lookup/member_lookup.h"
+#include "sound/sound_transform.h"
 #include "text/focus_text_state.h"
 
 namespace lirra {
@@ -736,7 +737,9 @@ class Player {
   // ---- Sound (sound/) ----------------------------------------------------------------------------------
 
   std::unique_ptr<MicrophoneList> microphones;
-  std::atomic<int> soundBufferSeconds = 5;  // The mixer thread reads it.
+  SoundTransform soundTransform;                   // Of all its sounds.
+  std::vector<RootedPtr<ClipRef>> finishedSounds;  // The Sound objects that are due "onSoundComplete".
+  std::atomic<int> soundBufferSeconds = 5;         // The mixer thread reads it.
 
   // ---- Connections, streams and devices (stream/, video/) ----------------------------------------------
 

@@ -1,46 +1,79 @@
-// One playing sound: an event sound, or the stream sound of a timeline.
+// One playing sound, which gives the mixer one buffer of samples at a time. An EventChannel plays a whole
+// sound of a movie; a StreamChannel plays the blocks that a timeline or a network stream feeds it.
+//
+// Channels are made and destroyed on the player thread. Once the mixer has one, its lock guards all that
+// mixing touches.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "foundation/gc/rooted.h"
 #include "foundation/memory.h"
-#include "sound/sound_start.h"
+#include "player/movie/shared_ref.h"
+#include "sound/sound_block.h"
+#include "sound/sound_transform.h"
 
 namespace lirra {
 
 class CharacterRecord;
 class ClipRef;
 class Player;
-class StreamSoundState;
 class Timeline;
-struct SoundInfo;
+
+// How far a Sound object's sound has been mixed, in samples at 44.1 kHz.
+using SoundPosition = std::atomic<int64_t>;
 
 class SoundChannel : public Pooled {
  public:
-  static std::shared_ptr<SoundChannel> Create(Player& player, Timeline& owner, const SoundInfo& info);
+  static constexpr int kBufferFrames = 2048;
+  static constexpr int kMaxBuffers = 32;  // That can wait to be heard.
+  using Buffer = std::span<int16_t, 2 * kBufferFrames>;
 
-  // Once this returns, the mixer no longer touches the channel's sound or its stream.
+  virtual ~SoundChannel();
+
+  // The Sound object that follows the position and hears "onSoundComplete". Only before the channel starts.
+  void ReportTo(ClipRef* soundObject);
+  // The clip whose volume and pan apply: at first the owner.
+  void SetTransformClip(Timeline* clip);
+  // Once this returns, the mixer no longer touches the channel's sound or its feed.
   void Stop();
-  bool IsPlaying() const;
-  bool IsHeld() const;
-  // The position that has been heard, in movie frames.
-  int StreamFrame() const;
+  bool IsPlaying() const { return playing_; }
 
-  // For the stream, while the mixer has it fetch a frame: the sound's bytes are now those of a new block.
-  void SetUpDecoder(bool reset);
-  void SkipSamples(int count);
+ protected:
+  explicit SoundChannel(Timeline& owner);
 
-  std::shared_ptr<CharacterRecord> character;  // Of an event sound; it keeps the sound's bytes alive.
-  SoundStart start;
-  RootedPtr<ClipRef> soundObject;  // Hears "onSoundComplete".
+  // False when there is nothing to play.
+  virtual bool Prepare() = 0;
+  // Fills the buffer with 44.1 kHz stereo. `slot` is its place in the mixer's ring.
+  virtual void Produce(Buffer buffer, int slot) = 0;
+  // On the device's thread, without the mixer's lock.
+  virtual void OnBufferHeard(int /*slot*/) {}
+  // Null for a stream.
+  virtual const CharacterRecord* Character() const { return nullptr; }
 
-  StreamSoundState* stream = nullptr;  // The mixer calls its FetchFrame when the block has run out.
-  int64_t credited = 0;                // The samples heard so far, from the start of the timeline.
-  int32_t blockLeft = 0;
-  int32_t seek = 0;  // Of an MP3 block.
-  bool seekPending = false;
+  // The samples of the format that make up one buffer, at its front. 8-bit ones are unpacked by this.
+  static std::span<int16_t> UnpackDecoded(Buffer buffer, SoundFormat format);
+  void ConvertUnpacked(Buffer buffer, SoundFormat format);
+  void Complete();
+
+  std::shared_ptr<SoundPosition> position_;  // Null without a Sound object.
+
+ private:
+  friend class SoundMixer;
+
+  Player& player_;
+  SharedRef<Timeline> owner_;
+  SharedRef<Timeline> transformClip_;
+  RootedPtr<ClipRef> soundObject_;
+  int version_ = 0;
+  std::atomic<bool> playing_ = false;
+  bool completed_ = false;
+  SoundTransform transform_;
+  std::optional<SoundBlock::Frame> previous_;  // The last frame of the last buffer, before conversion.
 };
 
 }  // namespace lirra

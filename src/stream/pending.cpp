@@ -1,6 +1,7 @@
 // Operations that are declared and called, but not built yet.
 
 #include "foundation/values/script_value.h"
+#include "net/security/security_context.h"
 #include "stream/media/net_stream.h"
 #include "stream/settings/settings_manager.h"
 #include "stream/shared_objects/container_links.h"
@@ -10,6 +11,13 @@
 namespace lirra {
 
 SettingsManager::SettingsManager(Player&) {}
+bool SettingsManager::IsAvDenied(const SecurityContext* context, bool) {
+  return !context || !context->IsPrivileged();
+}
+void SettingsManager::SendMuteStatus(ScriptObject&, std::string_view) {}
+std::string SettingsManager::GetSettingString(std::string_view) { return {}; }
+int SettingsManager::GetSettingInt(std::string_view) { return {}; }
+bool SettingsManager::GetSettingBool(std::string_view) { return {}; }
 void SettingsManager::ServicePanel() {}
 void SettingsManager::LayoutPanel() {}
 void SettingsManager::ShowPanel(int) {}
@@ -29,6 +37,9 @@ MediaMessagePtr NetStream::PopCommand() { return {}; }
 void NetStream::HandleCommand(const MediaMessage&) {}
 bool NetStream::ServiceData() { return {}; }
 bool NetStream::ServiceFrame() { return {}; }
+void NetStream::AddListener(Timeline&, AudioSource*&, int) {}
+void NetStream::RemoveListener(Timeline&) {}
+void NetStream::PublishAudio(const MediaMessage&) {}
 void NetStream::DeliverStatus() {}
 void NetStream::OnConnectionDestroyed() {}
 void NetStream::OnProgressiveData(std::span<const uint8_t>, int64_t) {}

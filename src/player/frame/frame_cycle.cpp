@@ -12,8 +12,8 @@
 #include "player/movie/stream_sound_state.h"
 #include "player/player.h"
 #include "script/objects/script_object.h"
-#include "sound/microphone_list.h"
-#include "sound/sound_channel.h"
+#include "sound/microphone/microphone_list.h"
+#include "sound/stream_channel.h"
 #include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"
 #include "stream/shared_objects/shared_object_list.h"
@@ -24,9 +24,9 @@ namespace {
 
 // The stream channel that a timeline has to keep step with. A sound that was loaded to be streamed has no
 // pictures to keep in step.
-SoundChannel* PacingChannel(const Timeline& timeline) {
+StreamChannel* PacingChannel(const Timeline& timeline) {
   const StreamSoundState* state = timeline.StreamSoundIfAny();
-  SoundChannel* channel = state ? state->Channel() : nullptr;
+  StreamChannel* channel = state ? state->Channel() : nullptr;
   return channel && channel->IsPlaying() && !timeline.movie->load.flags.streamSound ? channel : nullptr;
 }
 
@@ -45,7 +45,7 @@ FrameCycle::FrameCycle(Player& player, bool onlyWhenDue)
 void FrameCycle::Run() {
   ServiceMedia();
   syncSource_ = display_.streamSounds.FindIf([](const Timeline& timeline) {
-    const SoundChannel* channel = PacingChannel(timeline);
+    const StreamChannel* channel = PacingChannel(timeline);
     return channel && !channel->IsHeld();
   });
   const int frames = syncSource_ ? FramesToCatchUp() : early_ ? 0 : 1;
@@ -106,7 +106,7 @@ void FrameCycle::AdvanceOneFrame() {
 
 bool FrameCycle::WaitsForOwnSound(Timeline& timeline) const {
   if (&timeline == syncSource_) return false;
-  const SoundChannel* channel = PacingChannel(timeline);
+  const StreamChannel* channel = PacingChannel(timeline);
   return channel && channel->StreamFrame() < timeline.currentFrame &&
          !timeline.StreamSoundIfAny()->HasEnded();
 }

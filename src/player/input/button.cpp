@@ -10,8 +10,7 @@
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
 #include "script/objects/script_object.h"
-#include "sound/sound_channel.h"
-#include "sound/sound_mixer.h"
+#include "sound/event_channel.h"
 
 namespace lirra {
 namespace {
@@ -64,20 +63,14 @@ void PlayButtonSound(DisplayObject& button, ButtonSound wanted) {
     if (id != 0) start = stream.ReadSoundInfo();
   }
   CharacterRecord* record = id != 0 && !stream.Overran() ? movie->FindCharacter(id) : nullptr;
-  const SoundCharacter* sound = record ? record->As<SoundCharacter>() : nullptr;
-  if (!sound) return;
-
-  Player& player = button.GetPlayer();
-  const auto channel = SoundChannel::Create(player, *button.timeline, sound->info);
-  channel->character = record->shared_from_this();
-  channel->start = start;
-  player.settings.Mixer().AddChannel(channel, button.ContentVersion());
+  EventChannel::Start(*button.timeline, record, start, button.ContentVersion());
 }
 
 void DoTransition(DisplayObject& button, ButtonTransition transition) {
   const TransitionEffect& effect = EffectOf(transition);
   if (button.IsSprite() && button.timeline) {
-    button.timeline->clipActions.Dispatch(effect.event, {.dragOutShowsUp = transition == ButtonTransition::MenuDragOut});
+    button.timeline->clipActions.Dispatch(effect.event,
+                                          {.dragOutShowsUp = transition == ButtonTransition::MenuDragOut});
   }
   if (!button.Is(CharacterType::Button)) return;
 
@@ -94,7 +87,8 @@ void DoTransition(DisplayObject& button, ButtonTransition transition) {
 }
 
 // A menu item takes a press that began elsewhere, and gives it up when it is left.
-std::optional<ButtonTransition> ChooseTransition(DisplayObject& button, ButtonState state, bool inside, bool pressed) {
+std::optional<ButtonTransition> ChooseTransition(DisplayObject& button, ButtonState state, bool inside,
+                                                 bool pressed) {
   using enum ButtonTransition;
   switch (state) {
     case ButtonState::Over:
@@ -127,7 +121,8 @@ bool StepButtonMachine(Display& display, DisplayObject* target, bool pressed) {
   if (!tracked.object) tracked = {};
   DisplayObject* button = tracked.object ? tracked.object : target;
   if (!button) return false;
-  const std::optional<ButtonTransition> transition = ChooseTransition(*button, tracked.state, button == target, pressed);
+  const std::optional<ButtonTransition> transition =
+      ChooseTransition(*button, tracked.state, button == target, pressed);
   if (!transition) return false;
 
   // Reading a property may run a getter, and placing a state's children their constructors.
@@ -155,7 +150,8 @@ void Button::SetState(DisplayObject& button, ButtonState state) {
   }
   while (const std::optional<ButtonRecord> record = arriving.Next()) {
     if (button.IsRemoved()) return;
-    if (record->character && record->ShowsIn(state) && !record->ShowsIn(before)) PlaceButtonRecord(button, *record);
+    if (record->character && record->ShowsIn(state) && !record->ShowsIn(before))
+      PlaceButtonRecord(button, *record);
   }
 }
 
@@ -167,7 +163,8 @@ bool Button::Track(Display& display, DisplayObject* target, bool pressed) {
 }
 
 bool Button::QueueKeyActions(DisplayObject& object, int32_t keyCode) {
-  if (object.HasEventMaskBits()) return object.timeline->clipActions.Dispatch(ClipEvent::KeyPress, {.keyCode = keyCode});
+  if (object.HasEventMaskBits())
+    return object.timeline->clipActions.Dispatch(ClipEvent::KeyPress, {.keyCode = keyCode});
   if (!object.Is(CharacterType::Button)) return false;
   bool queued = false;
   for (const ButtonAction& action : ButtonRecords::Actions(object.character)) {

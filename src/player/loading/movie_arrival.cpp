@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "builtins/product_download.h"
-#include "builtins/sound_id3.h"
+#include "builtins/sound/sound_id3.h"
 #include "net/security/security_manager.h"
 #include "platform/clock.h"
 #include "player/loading/media_wrapper.h"

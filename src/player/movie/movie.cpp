@@ -33,7 +33,7 @@ const Movie* HostOf(const Movie& movie) {
 
 void RetireCharacter(Player& player, CharacterRecord& record) {
   record.dropped = true;
-  if (auto* sound = record.As<SoundCharacter>()) player.settings.Mixer().StopSound(sound->info);
+  if (record.type == CharacterType::Sound) player.settings.Mixer().StopSound(record);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void Movie::Unload() {
   buffer_.reset();
   framesLoaded = -1;
   if (scriptObject) scriptObject->ClearMembers();
-  ReleaseListeners();
+  DetachAudio();
   if (!IsRootMovie()) player.debugger->ForgetMovie(*this);
   ClearDebugTables();
   load.ClearData();

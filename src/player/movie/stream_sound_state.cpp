@@ -11,7 +11,6 @@
 #include "player/movie/tag_dispatcher.h"
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
-#include "sound/sound_channel.h"
 #include "sound/sound_mixer.h"
 
 namespace lirra {
@@ -37,15 +36,15 @@ void StreamSoundState::Start(int32_t blockTag) {
   cursor_ = {.movie = &movie,
              .timeline = timeline_.Ref(),
              .tags = timeline_.Tags().From(blockTag),
-             .block = format_,
+             .format = format_,
              .frame = timeline_.currentFrame,
              .frameInterval = movie.frameInterval,
              .isLoadedSound = movie.load.flags.streamSound,
              .starved = timeline_.IsMainTimeline()};
-  channel_ = SoundChannel::Create(player, timeline_, cursor_.block);
-  channel_->stream = this;
-  channel_->credited = format_.samples * std::max(timeline_.currentFrame, 0);
-  channel_->soundObject = movie.load.soundTarget;
+  ended_ = false;
+  channel_ = StreamChannel::Create(timeline_, *this, format_);
+  channel_->AddSamplesHeard(int64_t{format_.samples} * std::max(timeline_.currentFrame, 0));
+  channel_->ReportTo(movie.load.soundTarget);
   player.display->streamSounds.Add(timeline_);
   if (!player.settings.Mixer().AddChannel(channel_, player.rootMovie->ContentVersion())) Stop();
 }
@@ -63,8 +62,8 @@ void StreamSoundState::Reset() {
   format_ = {};
 }
 
-bool StreamSoundState::FetchFrame() {
-  if (cursor_.ended || (cursor_.starved && !HasBufferedEnough())) return false;
+bool StreamSoundState::FetchFrame(StreamChannel& channel) {
+  if (ended_ || (cursor_.starved && !HasBufferedEnough())) return false;
   cursor_.starved = false;
   MovieStream stream(cursor_.tags);
   const int32_t available = stream.TagEnd();
@@ -80,9 +79,9 @@ bool StreamSoundState::FetchFrame() {
     }
     if (code == TagCode::Corrupt || code == TagCode::Sound || code == TagCode::PlaySound)
       PostToPlayer(code, stream);
-    if (code == TagCode::StreamBlock) FeedBlock(stream);
+    if (code == TagCode::StreamBlock) FeedBlock(channel, stream);
     if (code == TagCode::Corrupt || code == TagCode::End) {
-      cursor_.ended = true;
+      ended_ = true;
       return code == TagCode::End;
     }
     stream.SkipToTagEnd();
@@ -105,27 +104,24 @@ bool StreamSoundState::HasBufferedEnough() const {
   return cursor_.tags.buffer->IsFull() || cursor_.movie->framesLoaded >= cursor_.frame + bufferFrames;
 }
 
-void StreamSoundState::FeedBlock(MovieStream& stream) {
-  SoundInfo& block = cursor_.block;
+void StreamSoundState::FeedBlock(StreamChannel& channel, MovieStream& stream) {
+  SoundInfo block = cursor_.format;
   const bool isMp3 = block.format.Codec() == SoundCodec::Mp3;
+  int samples = block.format.IsSpeech() ? stream.TagBytesLeft() * kSpeechSamplesPerByte : block.samples;
   if (isMp3) {
     if (stream.TagBytesLeft() < 4) return;
-    channel_->blockLeft = stream.ReadU16();
-    channel_->seek = stream.ReadS16();
-    channel_->seekPending = true;
-  } else {
-    channel_->blockLeft =
-        block.format.IsSpeech() ? stream.TagBytesLeft() * kSpeechSamplesPerByte : block.samples;
+    samples = stream.ReadU16();
+    // A negative seek count is a wait before the sound goes on.
+    channel.SetSilenceOfFrame(-stream.ReadS16());
   }
   block.data = stream.ReadBytes(stream.TagBytesLeft());
 
   // The decoder would drop the latency at every block; it is due once after a jump, from real samples.
   const bool jumped = jumped_.exchange(false);
   const int32_t latency = std::exchange(block.seek, 0);
-  channel_->SetUpDecoder(jumped);
-  block.seek = latency;
+  channel.PlayBlock(block, samples, jumped);
   cursor_.latencyPending |= jumped && isMp3;
-  if (channel_->blockLeft > 0 && std::exchange(cursor_.latencyPending, false)) channel_->SkipSamples(latency);
+  if (samples > 0 && std::exchange(cursor_.latencyPending, false)) channel.SkipSamples(std::max(latency, 0));
 }
 
 void StreamSoundState::PostToPlayer(TagCode code, const MovieStream& stream) const {

@@ -17,14 +17,14 @@
 #include "player/movie/tag_code.h"
 #include "sound/codecs/sound_info.h"
 #include "sound/sound_transform.h"
+#include "sound/stream_channel.h"
 
 namespace lirra {
 
 class Movie;
 class MovieStream;
-class SoundChannel;
 
-class StreamSoundState : public Pooled {
+class StreamSoundState final : public Pooled, public SoundFeed {
  public:
   explicit StreamSoundState(Timeline& timeline) : timeline_(timeline) {}
 
@@ -36,12 +36,12 @@ class StreamSoundState : public Pooled {
   void Reset();
   // The playhead has jumped: the next block does not continue the last.
   void NoteJump() { jumped_ = true; }
-  SoundChannel* Channel() const { return channel_.get(); }
+  StreamChannel* Channel() const { return channel_.get(); }
   const SoundInfo& Format() const { return format_; }
 
   // Hands the channel the blocks of the next frame. False when it must wait for more of the movie.
-  bool FetchFrame();
-  bool HasEnded() const { return cursor_.ended; }
+  bool FetchFrame(StreamChannel& channel) override;
+  bool HasEnded() const override { return ended_; }
 
   SoundTransform transform;  // Of all sounds of the clip and its children.
 
@@ -50,23 +50,23 @@ class StreamSoundState : public Pooled {
     Movie* movie = nullptr;
     SharedRef<Timeline> timeline;
     BufferRef tags;  // From the next tag on.
-    SoundInfo block;
+    SoundInfo format;
     int frame = 0;
     int frameInterval = 0;
     bool isLoadedSound = false;
     bool starved = false;  // The next fetch first waits for the movie to get ahead.
-    bool ended = false;
     bool latencyPending = false;
   };
 
   bool HasBufferedEnough() const;
-  void FeedBlock(MovieStream& stream);
+  void FeedBlock(StreamChannel& channel, MovieStream& stream);
   void PostToPlayer(TagCode code, const MovieStream& stream) const;
 
   Timeline& timeline_;
   SoundInfo format_;
-  std::shared_ptr<SoundChannel> channel_;
+  std::shared_ptr<StreamChannel> channel_;
   std::atomic<bool> jumped_ = true;
+  std::atomic<bool> ended_ = false;
   Cursor cursor_;
 };
 

@@ -31,7 +31,7 @@ void Timeline::Dispose() {
   Reset();
   StartWithoutTags();
   player.settings.Mixer().ReleaseMovie(*this);
-  ReleaseListeners();
+  DetachAudio();
   streamSound_.reset();
   streamAudio_.reset();
   player.display->RemoveTimelineActions(*this);
@@ -52,12 +52,6 @@ SecurityContext* Timeline::Context() const { return scriptObject ? scriptObject-
 const std::shared_ptr<Timeline*>& Timeline::SelfCell() {
   if (!self_) self_ = std::make_shared<Timeline*>(disposed_ ? nullptr : this);
   return self_;
-}
-
-void Timeline::ReleaseListeners() {
-  for (TimelineListener*& slot : listeners) {
-    if (TimelineListener* listener = std::exchange(slot, nullptr)) listener->OnTimelineGone(*this);
-  }
 }
 
 void Timeline::Reset() {

@@ -6,7 +6,6 @@
 // across a script call may therefore go on using the pointer, and asks IsDisposed() where that matters.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,13 +21,14 @@
 
 namespace lirra {
 
+class AudioSource;
 class CharacterRecord;
 class ClipRef;
 class Display;
 class DisplayObject;
 class LabelIndex;
+class MediaMessage;
 class Movie;
-class NetStream;
 class Player;
 class ScriptObject;
 class SecurityContext;
@@ -36,17 +36,7 @@ class StreamSoundPlayer;
 class StreamSoundState;
 class Timeline;
 struct FontStyle;
-class MediaMessage;
 struct SoundStart;
-
-// Something outside the display list that feeds a timeline and must hear when it goes away.
-class TimelineListener {
- public:
-  virtual void OnTimelineGone(Timeline& timeline) = 0;
-
- protected:
-  ~TimelineListener() = default;
-};
 
 struct PlayFlags {
   bool loop = true;
@@ -121,8 +111,12 @@ class Timeline : public CollectedObject {
   // Null until something needs it.
   StreamSoundState* StreamSoundIfAny() const { return streamSound_.get(); }
   void StopStreamSound();
-  // `source` is null for a microphone.
-  bool FeedStreamAudio(MediaMessage& message, NetStream* source);
+  // Plays the audio of a stream or a microphone, under the clip's volume and pan. Null only detaches.
+  void AttachAudio(AudioSource* source);
+  // For the attached source, on any thread.
+  void FeedStreamAudio(const MediaMessage& message);
+  // Null until a source has been attached. It stays the same while that source is.
+  StreamSoundPlayer* StreamAudioIfAny() const { return streamAudio_.get(); }
 
   Player& player;
   Display* display = nullptr;
@@ -142,8 +136,6 @@ class Timeline : public CollectedObject {
   // The cached target paths; empty until asked for.
   std::string slashPath;
   std::string dotPath;
-  // The stream and the microphone whose audio the clip plays.
-  std::array<TimelineListener*, 2> listeners{};
 
  protected:
   explicit Timeline(Player& player);
@@ -152,7 +144,7 @@ class Timeline : public CollectedObject {
   const std::shared_ptr<Timeline*>& SelfCell();
   void StartTags(BufferRef tags);
   void Rewind();
-  void ReleaseListeners();
+  void DetachAudio();
 
  private:
   friend class Gc;
@@ -167,6 +159,7 @@ class Timeline : public CollectedObject {
   std::shared_ptr<Timeline*> self_;
   std::unique_ptr<StreamSoundState> streamSound_;
   std::unique_ptr<StreamSoundPlayer> streamAudio_;
+  AudioSource* audioSource_ = nullptr;
 };
 
 }  // namespace lirra

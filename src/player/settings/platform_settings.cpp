@@ -8,6 +8,7 @@
 #include "platform/platform_file.h"
 #include "platform/platform_paths.h"
 #include "player/settings/trust_lists.h"
+#include "sound/devices/audio_device_registry.h"
 #include "sound/sound_mixer.h"
 #include "text/advanced/text_render_state.h"
 
@@ -38,6 +39,7 @@ void PlatformSettings::SetUpServices() {
   ReadConfiguration();
   if (!localFlags.known) localFlags.SetSandboxing(true);
   mixer_ = std::make_unique<SoundMixer>();
+  audioDevices_ = std::make_unique<AudioDeviceRegistry>(*mixer_);
   textState_ = std::make_unique<TextRenderState>();
   currentPlatformSettings = this;
 }
@@ -46,6 +48,7 @@ void PlatformSettings::TearDownServices() {
   if (--useCount_ > 0) return;
   ioTasks_->DetachAll();
   ioTasks_->PurgeFinished();
+  audioDevices_.reset();
   mixer_.reset();
   textState_.reset();
   currentPlatformSettings = nullptr;

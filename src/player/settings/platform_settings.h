@@ -13,6 +13,7 @@
 
 namespace lirra {
 
+class AudioDeviceRegistry;
 class EventQueue;
 class IoTaskRegistry;
 class SoundMixer;
@@ -50,6 +51,7 @@ class PlatformSettings {
   IoTaskRegistry& IoTasks() { return *ioTasks_; }
   // Only while the services are set up.
   SoundMixer& Mixer() { return *mixer_; }
+  AudioDeviceRegistry& AudioDevices() { return *audioDevices_; }
   TextRenderState& TextState() { return *textState_; }
 
   // Whether a trust file lists the local path or file URL, or a folder above it.
@@ -71,6 +73,7 @@ class PlatformSettings {
   std::shared_ptr<EventQueue> events_;
   std::unique_ptr<IoTaskRegistry> ioTasks_;
   std::unique_ptr<SoundMixer> mixer_;
+  std::unique_ptr<AudioDeviceRegistry> audioDevices_;
   std::unique_ptr<TextRenderState> textState_;
   std::string adminFolder_;
   // Security checks may also run on the debugger's worker thread.

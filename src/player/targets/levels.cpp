@@ -17,7 +17,7 @@
 #include "player/settings/platform_settings.h"
 #include "render/display_object.h"
 #include "script/objects/script_object.h"
-#include "sound/microphone_list.h"
+#include "sound/microphone/microphone_list.h"
 #include "sound/sound_mixer.h"
 #include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"

@@ -25,7 +25,8 @@ bool Player::BroadcastByName(ScriptObject& broadcaster, std::string_view event, 
 }
 
 void Player::DispatchSoundComplete() {
-  for (const RootedPtr<ClipRef>& finished : settings.Mixer().TakeFinishedSounds(*this)) {
+  settings.Mixer().ReapChannels();
+  for (const RootedPtr<ClipRef>& finished : std::exchange(finishedSounds, {})) {
     if (ScriptObject* sound = finished->Resolve()) InvokeHandler(*sound, "onSoundComplete");
   }
 }

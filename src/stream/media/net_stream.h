@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "sound/audio_source.h"
 #include "stream/rtmp/chunk_format.h"
 #include "stream/rtmp/media_message.h"
 
@@ -11,7 +12,7 @@ namespace lirra {
 
 class ScriptObject;
 
-class NetStream {
+class NetStream : public AudioSource {
  public:
   // Null unless the object is a stream's.
   static NetStream* Of(ScriptObject* object);
@@ -35,6 +36,12 @@ class NetStream {
   // The stream is off the list already. It gives up its queues and its link to the connection, and runs no
   // script.
   void OnConnectionDestroyed();
+
+  void AddListener(Timeline& clip, AudioSource*& link, int version) override;
+  void RemoveListener(Timeline& clip) override;
+  // On the capture thread of the attached microphone. A publishing stream sends a copy and sets its clock by
+  // it.
+  void PublishAudio(const MediaMessage& message);
 
   void OnProgressiveData(std::span<const uint8_t> bytes, int64_t expectedTotal);
   void OnProgressiveEnd(int64_t expectedTotal);

@@ -12,11 +12,21 @@
 namespace lirra {
 
 class Player;
+class ScriptObject;
 class SecurityContext;
 
 class SettingsManager {
  public:
   explicit SettingsManager(Player& player);
+
+  // Whether the camera and the microphone are withheld from a movie. With `ask`, an open question goes to the
+  // user.
+  bool IsAvDenied(const SecurityContext* context, bool ask);
+  // Calls the object's "onStatus" with "<className>.Muted" or "<className>.Unmuted".
+  void SendMuteStatus(ScriptObject& object, std::string_view className);
+  std::string GetSettingString(std::string_view name);
+  int GetSettingInt(std::string_view name);
+  bool GetSettingBool(std::string_view name);
 
   void ServicePanel();
   void LayoutPanel();
