@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QRadioButton>
+
+#include "host/menus/recent_movies.h"
+#include "host/offscreen_player.h"
+#include "platform/code_page.h"
+#include "player/printing/print_request.h"
+#include "text/text_field.h"
+
+namespace lirra {
+namespace {
+
+const std::string kComposingMovie = R"(
+  createTextField("field", 1, 10, 10, 200, 30);
+  field.type = "input"; field.maxChars = 3;
+  Selection.setFocus(field);
+  System.IME.addListener({onIMEComposition: function (text) { trace("composed " + escape(text)); }});
+  onMouseDown = function () { trace(escape(field.text)); };)";
+
+void SendComposition(OffscreenPlayer& host, const QString& result, const QString& composition) {
+  QInputMethodEvent event(composition, {});
+  event.setCommitString(result);
+  QApplication::sendEvent(&host.Window().Stage(), &event);
+}
+
+std::string FieldText(OffscreenPlayer& host) { return host.player.FocusedField()->GetText(); }
+
+// Dialogs that no movie can open on the virtual desktop are looked at from here.
+void KeepPicture(QWidget& dialog, const QString& name) {
+  if (qEnvironmentVariableIsSet("LIRRA_SCREENSHOTS")) dialog.grab().save(qEnvironmentVariable("LIRRA_SCREENSHOTS") + '/' + name + ".png");
+}
+
+TEST(DesktopPlayer, TypesOnlyTheResultOfAComposition) {
+  OffscreenPlayer host(kComposingMovie);
+  SendComposition(host, "", "にほ");
+  EXPECT_EQ(FieldText(host), "");
+  EXPECT_TRUE(host.player.ImeDoConversion());
+  SendComposition(host, "日本", "");
+  EXPECT_FALSE(host.player.ImeDoConversion());
+  SendComposition(host, "\u3000", "");
+  SendComposition(host, "é", "");
+  EXPECT_EQ(FieldText(host), "日本é");
+  EXPECT_EQ(host.Trace(), "composed %E6%97%A5%E6%9C%AC\n");
+}
+
+TEST(DesktopPlayer, ComposesKoreanInTheField) {
+  const int outerCodePage = CodePage::System();
+  CodePage::SetSystem(CodePage::kKorean);
+  OffscreenPlayer host(kComposingMovie);
+  const std::array<const char*, 3> steps[] = {
+      {"", "하", "하"}, {"", "한", "한"},       {"한", "그", "한그"},    {"", "", "한"},
+      {"글자", "ㄴ", "한글자"}, {"", "나", "한글자"}, {"", "", "한글자"},  // The field is full.
+  };
+  for (const auto& [result, composition, expected] : steps) {
+    SendComposition(host, result, composition);
+    EXPECT_EQ(FieldText(host), expected);
+  }
+  CodePage::SetSystem(outerCodePage);
+}
+
+TEST(DesktopPlayer, OpensTheFirstDroppedFile) {
+  OffscreenPlayer host;
+  const QString path = host.WriteFile("dropped ü.lrm", cue::CompileMovie({"script", "trace('dropped');"})).c_str();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile("/other.lrm")});
+  QDragEnterEvent enter({9, 50}, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(&host.Window(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop({9, 50}, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(&host.Window(), &drop);
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  EXPECT_EQ(host.Trace(), "dropped\n");
+  EXPECT_EQ(RecentMovies::List().front(), path);
+}
+
+TEST(DesktopPlayer, KeepsNineRecentMoviesWithoutPasswords) {
+  OffscreenPlayer host;
+  for (const char* name : {"j", "i", "h", "g", "f", "e", "d, \"x\"", "c", "b", "@a"}) RecentMovies::Record(name);
+  RecentMovies::Record("d, \"x\"");
+  EXPECT_EQ(RecentMovies::List().join('|').toStdString(), "d, \"x\"|@a|b|c|e|f|g|h|i");
+  host.player.OpenMovie("");
+  host.player.OpenMovie("ftp://me:secret@127.0.0.1:1/a.lrm");
+  EXPECT_EQ(RecentMovies::List().first(2).join('|').toStdString(), "ftp://127.0.0.1:1/a.lrm|d, \"x\"");
+}
+
+TEST(DesktopPlayer, ShowsTheCursorThatTheMovieCallsFor) {
+  OffscreenPlayer host(R"(#sprite Pad
+      #box 1 0 0 100 100 0
+    #end
+    #place 1 Pad as pad
+    pad.onPress = function () { Mouse.hide(); };)");
+  StageWidget& stage = host.Window().Stage();
+  const auto cursorAfter = [&](QEvent::Type type, QPointF point, Qt::MouseButton button) {
+    QMouseEvent event(type, point, point, button, button, {});
+    QApplication::sendEvent(&stage, &event);
+    return stage.cursor().shape();
+  };
+  EXPECT_EQ(cursorAfter(QEvent::MouseMove, {200, 200}, Qt::NoButton), Qt::ArrowCursor);
+  EXPECT_EQ(cursorAfter(QEvent::MouseMove, {50, 50}, Qt::NoButton), Qt::PointingHandCursor);
+  EXPECT_EQ(cursorAfter(QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton), Qt::BlankCursor);
+}
+
+TEST(DesktopPlayer, AsksWhereTheDebuggerRuns) {
+  OffscreenPlayer host;
+  const auto answer = [&](bool otherMachine, QDialog::DialogCode code) {
+    host.OnDialog<QDialog>([=](QDialog& dialog) {
+      KeepPicture(dialog, "debugger-address");
+      dialog.findChildren<QRadioButton*>().at(otherMachine)->click();
+      EXPECT_EQ(dialog.findChild<QLineEdit*>()->isEnabled(), otherMachine);
+      dialog.findChild<QLineEdit*>()->setText("10.0.0.7");
+      dialog.done(code);
+    });
+    return host.player.AskDebuggerAddress();
+  };
+  EXPECT_EQ(answer(true, QDialog::Accepted), "10.0.0.7");
+  EXPECT_EQ(answer(true, QDialog::Rejected), std::nullopt);
+  EXPECT_EQ(answer(false, QDialog::Accepted), "127.0.0.1");
+}
+
+TEST(DesktopPlayer, KeepsThePagesWhenPrintingIsCancelled) {
+  OffscreenPlayer host;
+  host.OnDialog<QDialog>([](QDialog& dialog) {
+    KeepPicture(dialog, "print");
+    dialog.reject();
+  });
+  PrintRequest request{.firstPage = 1, .lastPage = 7};
+  EXPECT_FALSE(host.player.ShowPrintDialog(request));
+  EXPECT_EQ(request.lastPage, 7);
+}
+
+TEST(DesktopPlayer, ChoosesFilesForUpload) {
+  OffscreenPlayer host;
+  const std::string first = host.WriteFile("pictures/a.JPG", "a");
+  const std::string second = host.WriteFile("pictures/b.gif", "b");
+  host.OnDialog<QFileDialog>([](QFileDialog& dialog) {
+    KeepPicture(dialog, "upload");
+    EXPECT_EQ(dialog.windowTitle(), "Select file(s) to upload by localhost");
+    EXPECT_EQ(dialog.nameFilters().join('|').toStdString(), "Pictures (all) (*.jpg *.gif)|Anything (*)");
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText("\"a.JPG\" \"b.gif\"");
+    static_cast<QDialog&>(dialog).accept();
+  });
+  const FileChoice choice{.multiple = true, .site = "local", .filters = {{"Pictures (all)", "*.jpg; *.gif"}, {"Anything", "*.*"}}, .initialPath = host.PathOf("pictures")};
+  EXPECT_THAT(host.player.BrowseForFiles(choice), testing::ElementsAre(first, second));
+}
+
+TEST(DesktopPlayer, LetsAMovieSuggestANameButNoFolderForADownload) {
+  OffscreenPlayer host;
+  std::optional<std::vector<std::string>> chosen;
+  qputenv("LANGUAGE", "ja");
+  host.player.StartBrowseForFiles({.purpose = FilePurpose::Download, .site = "example.invalid", .initialPath = "/etc/../x/name.txt"},
+                                  [&](std::vector<std::string> paths) { chosen = std::move(paths); });
+  qunsetenv("LANGUAGE");
+  EXPECT_FALSE(chosen);
+  auto& dialog = *host.Window().findChild<QFileDialog*>();
+  KeepPicture(dialog, "download");
+  EXPECT_EQ(dialog.windowTitle(), "example.invalid Select location for download by ");
+  const std::string expected = dialog.directory().filePath("name.txt").toStdString();
+  static_cast<QDialog&>(dialog).accept();
+  EXPECT_THAT(chosen, testing::Optional(testing::ElementsAre(expected)));
+}
+
+}  // namespace
+}  // namespace lirra

@@ -1,0 +1,142 @@
+// The real program: its window, and the ways in which a movie gets into it.
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+#include "cuec/movie_source.h"
+#include "host/desktop/virtual_desktop.h"
+
+namespace lirra {
+namespace {
+
+// Red in the top left quarter, on blue.
+const std::string kQuarterMovie = "#stage 300 200\n#background 0x2040C0\n#box 1 0 0 150 100 0xFF0000\n";
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x2040C0;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+build::Movie MovieOf(const std::string& source) { return cue::CompileMovie({"script", source}); }
+
+// With exact edges, so that neither an offset nor resampling passes.
+bool ShowsQuarterEndingAt(VirtualDesktop& desktop, int x, int y) {
+  return desktop.Await([&] {
+    return desktop.Pixel(x - 1, y - 1) == kRed && desktop.Pixel(x, y - 1) == kBlue && desktop.Pixel(x - 1, y) == kBlue;
+  });
+}
+
+TEST(Window, ShowsAMovieAtItsSizeFollowsResizingAndEndsCleanly) {
+  VirtualDesktop desktop;
+  desktop.Launch({desktop.WriteFile("my films/grüße 100% #1?.lrm", MovieOf(kQuarterMovie))});
+  EXPECT_EQ(desktop.WindowSize().x, 300);
+  desktop.stageTop = desktop.WindowSize().y - 200;
+  EXPECT_TRUE(ShowsQuarterEndingAt(desktop, 150, 100));
+  EXPECT_EQ(desktop.Pixel(0, 0), kRed);
+  EXPECT_NE(desktop.Pixel(0, -1), kRed);
+  desktop.Screenshot("window");
+
+  desktop.Run({"xdotool", "windowsize", desktop.mainWindow, "600", std::to_string(desktop.stageTop + 400)});
+  EXPECT_TRUE(ShowsQuarterEndingAt(desktop, 300, 200));
+  desktop.Keys({"ctrl+q"});
+  EXPECT_EQ(desktop.AwaitExit(), 0);
+  EXPECT_EQ(desktop.PlayerOutput(), "");
+}
+
+TEST(Window, IsSharpAndInProportionOnAScaledDisplay) {
+  VirtualDesktop desktop;
+  desktop.environment.push_back("QT_SCALE_FACTOR=2");
+  // The strip is one pixel of the screen wide.
+  desktop.PlayScript(kQuarterMovie + R"(#box 2 200 0 200.5 200 0xFFFFFF
+    Stage.scaleMode = "noScale";
+    onMouseDown = function () { trace([_xmouse, _ymouse, Stage.width, Stage.height]); };)");
+  EXPECT_EQ(desktop.WindowSize().x, 600);
+  EXPECT_TRUE(ShowsQuarterEndingAt(desktop, 300, 200));
+  EXPECT_THAT((std::array{desktop.Pixel(399, 9), desktop.Pixel(400, 9), desktop.Pixel(401, 9)}), testing::ElementsAre(kBlue, kWhite, kBlue));
+  desktop.Click(100, 60);
+  EXPECT_EQ(desktop.TakeTrace(1), "50,30,300,200\n");
+}
+
+TEST(Window, NeverPlaysFasterThanTheMovieRate) {
+  VirtualDesktop desktop;
+  const auto began = std::chrono::steady_clock::now();
+  desktop.PlayScript("#rate 20\nvar n = 0; onEnterFrame = function () { if (++n == 20) trace('a second'); };");
+  EXPECT_EQ(desktop.TakeTrace(1), "a second\n");
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(950));
+}
+
+TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
+  VirtualDesktop desktop;
+  const std::string good = desktop.WriteFile("good.lrm", MovieOf(kQuarterMovie + "trace('good');"));
+  for (const std::string& bad : {desktop.PathOf("missing.lrm"), desktop.WriteFile("text.lrm", "This is no movie at all.")}) {
+    desktop.Launch({bad});
+    EXPECT_EQ(desktop.PlayerOutput(), "lirra-player: cannot open " + bad + " as a movie\n");
+    EXPECT_TRUE(desktop.AwaitPixel(200, 200, kWhite));
+  }
+  desktop.OpenContextMenu(100, 100);
+  desktop.Screenshot("menu-not-loaded");
+  desktop.Keys({"Escape", "ctrl+o"});
+  ASSERT_TRUE(desktop.AwaitDialog("Open"));
+  desktop.Screenshot("open");
+  // OK is refused while the field is empty.
+  desktop.Keys({"Return", "alt+b"});
+  ASSERT_TRUE(desktop.AwaitDialog("Open Movie"));
+  desktop.Screenshot("browse");
+  desktop.Type(good);
+  desktop.Keys({"Return"});
+  ASSERT_TRUE(desktop.AwaitDialog("Open"));
+  desktop.Keys({"Return"});
+  EXPECT_EQ(desktop.TakeTrace(1), "good\n");
+  EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
+
+  ASSERT_TRUE(desktop.AwaitMainWindow());
+  desktop.Keys({"ctrl+w"});
+  EXPECT_TRUE(desktop.AwaitPixel(50, 50, kWhite));
+  EXPECT_TRUE(desktop.AwaitPixel(250, 150, kWhite));
+}
+
+TEST(Window, OffersTheRecentMoviesAfterARestart) {
+  VirtualDesktop desktop;
+  int number = 0;
+  for (const std::string name : {"salt & pepper", "ünï", "last"}) {
+    desktop.Launch({desktop.WriteFile(name + ".lrm", MovieOf("trace(" + std::to_string(++number) + ");"))});
+  }
+  desktop.Launch();
+  desktop.OpenMenu('f');
+  desktop.Screenshot("menu-file");
+  desktop.Keys({"3"});
+  EXPECT_EQ(desktop.TakeTrace(1), "1\n");
+  desktop.OpenMenu('f');
+  desktop.Keys({"3"});
+  EXPECT_EQ(desktop.TakeTrace(1), "2\n");
+}
+
+TEST(Window, LeavesFullScreenByItsShortcutWithTheMenuBarAndTheSizeItHad) {
+  VirtualDesktop desktop;
+  desktop.PlayScript(kQuarterMovie + R"(getURL("pxcommand:FULLSCREEN", "no");
+    onMouseDown = function () { getURL("pxcommand:FULLSCREEN", "yes"); };)");
+  const Point windowed = desktop.WindowSize();
+  const int menuHeight = desktop.stageTop;
+  desktop.Click(10, 10);
+  ASSERT_TRUE(desktop.AwaitWindowSize(desktop.kScreenSize));
+  desktop.stageTop = 0;
+  EXPECT_TRUE(desktop.AwaitPixel(500, 370, kRed));
+  EXPECT_TRUE(desktop.AwaitPixel(5, 5, kBlue));
+
+  desktop.Keys({"ctrl+f"});
+  EXPECT_TRUE(desktop.AwaitWindowSize(windowed));
+  desktop.stageTop = menuHeight;
+  EXPECT_TRUE(ShowsQuarterEndingAt(desktop, 150, 100));
+}
+
+TEST(Window, TakesTheSizeOfAMovieThatWasOpenedInFullScreen) {
+  VirtualDesktop desktop;
+  desktop.WriteFile("next.lrm", MovieOf("#stage 400 120\ngetURL('PXCommand:showmenu', '0'); getURL('PXCommand:fullscreen', '');"));
+  desktop.PlayScript(kQuarterMovie + "onMouseDown = function () { getURL('next.lrm', '_level0'); };");
+  desktop.Keys({"ctrl+f"});
+  ASSERT_TRUE(desktop.AwaitWindowSize(desktop.kScreenSize));
+  desktop.Click(500, 300);
+  EXPECT_TRUE(desktop.AwaitWindowSize({400, 120}));
+}
+
+}  // namespace
+}  // namespace lirra
