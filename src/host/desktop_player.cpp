@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "foundation/tasks/io_task_registry.h"
-#include "host/frame_timer.h"
 #include "host/menus/recent_movies.h"
 #include "host/qt_types.h"
 #include "host/window/main_window.h"
@@ -31,9 +30,8 @@ std::string PresentableLocation(std::string_view location) {
 
 DesktopPlayer::DesktopPlayer(PlatformSettings& platform)
     : Player(platform),
-      window_(std::make_unique<MainWindow>(*this)),
-      timer_(std::make_unique<FrameTimer>([this] { return Tick(); },
-                                          [this] { Enter([this] { BlinkCaret(); }); })) {
+      timer_([this] { return Tick(); }, [this] { if (focus.textFocus) Enter([this] { BlinkCaret(); }); }),
+      window_(std::make_unique<MainWindow>(*this)) {
   ResetBaseString();
   const QScreen& screen = *QGuiApplication::primaryScreen();
   screenSize_ = {screen.size().width(), screen.size().height()};
@@ -96,12 +94,12 @@ void DesktopPlayer::Quit() {
       window_.get(), [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
 }
 
-int64_t DesktopPlayer::Tick() {
+FrameTimer::Outlook DesktopPlayer::Tick() {
   Enter([this] {
     if (mouse.state == PointerState::Up && !Stage().underMouse()) PointerLeft(true);
     DoFrame();
   });
-  return frame.nextFrameTime;
+  return {frame.nextFrameTime, HasWorkBetweenFrames()};
 }
 
 void DesktopPlayer::DeliverEvents() {
@@ -173,12 +171,12 @@ bool DesktopPlayer::GetKeyToggleIfFocused(int virtualKey) {
 }
 
 bool DesktopPlayer::HostStartFrameTimer(int periodMs, int caretIntervalMs) {
-  OnWindowThread([this, periodMs, caretIntervalMs] { timer_->Start(periodMs, caretIntervalMs); });
+  OnWindowThread([this, periodMs, caretIntervalMs] { timer_.Start(periodMs, caretIntervalMs); });
   return true;
 }
 
 void DesktopPlayer::HostStopFrameTimer() {
-  OnWindowThread([this] { timer_->Stop(); });
+  OnWindowThread([this] { timer_.Stop(); });
 }
 
 }  // namespace lirra

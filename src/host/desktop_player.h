@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "foundation/numbers/fpu_control_guard.h"
+#include "host/frame_timer.h"
 #include "player/player.h"
 
 class QPrinter;
 
 namespace lirra {
 
-class FrameTimer;
 class MainWindow;
 class StageWidget;
 
@@ -42,7 +42,10 @@ class DesktopPlayer final : public Player {
     if (interruptions_ > 0) return;
     const FpuControlGuard guard;
     work();
+    TickSoon();
   }
+  // For whatever an event has left to the next tick.
+  void TickSoon() { timer_.Wake(); }
 
   // A projector is a copy of the program that carries its movie, and plays no other.
   bool IsProjector() const { return projector_; }
@@ -100,14 +103,15 @@ class DesktopPlayer final : public Player {
   // Runs a modal dialog that the core waits for, perhaps in the middle of a script.
   void Interrupt(const std::function<void()>& dialog);
   StageWidget& Stage();
-  int64_t Tick();
+  FrameTimer::Outlook Tick();
   void DeliverEvents();
   void ReportFailedOpening();
   bool LoadAppendedMovie();
   void WriteFileAssociations();
 
+  FrameTimer timer_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<FrameTimer> timer_;
+  
   std::unique_ptr<QPrinter> printer_;   // From an accepted print dialog to the end of its job.
   std::optional<std::string> opening_;  // The user's movie, until it has begun to arrive or has failed.
   Point screenSize_;

@@ -7,7 +7,7 @@
 
 namespace lirra {
 
-FrameTimer::FrameTimer(std::function<int64_t()> tick, std::function<void()> blinkCaret)
+FrameTimer::FrameTimer(std::function<Outlook()> tick, std::function<void()> blinkCaret)
     : tick_(std::move(tick)) {
   tickTimer_.setTimerType(Qt::PreciseTimer);
   tickTimer_.setSingleShot(true);
@@ -27,13 +27,17 @@ void FrameTimer::Stop() {
   caretTimer_.stop();
 }
 
+void FrameTimer::Wake() {
+  if (tickTimer_.remainingTime() > periodMs_) tickTimer_.start(periodMs_);
+}
+
 void FrameTimer::Tick() {
   const int64_t began = Clock::NowMs();
-  const int64_t frameDue = tick_();
+  const auto [frameDue, hasWorkBetweenFrames] = tick_();
   if (periodMs_ == 0) return;
   int64_t next = began + periodMs_;
   // A frame that was due and did not run waits for something else than time.
-  if (frameDue > began) next = std::min(next, frameDue);
+  if (frameDue > began) next = hasWorkBetweenFrames ? std::min(next, frameDue) : frameDue;
   tickTimer_.start(static_cast<int>(std::max<int64_t>(next - Clock::NowMs(), 0)));
 }
 

@@ -221,6 +221,8 @@ class Player {
 
   // The heartbeat: services media and connections, and runs a frame when one is due.
   void DoFrame(bool onlyWhenDue = true);
+  // While this is false, DoFrame has nothing to do until the next frame is due or an event has come.
+  bool HasWorkBetweenFrames() const;
   bool StartFrameTimer();
   void StartPlayback();
   void SetQuitPending(bool pending = true) { frame.quitPending = pending; }

@@ -6,6 +6,7 @@
 
 #include "cuec/movie_source.h"
 #include "host/desktop/virtual_desktop.h"
+#include "support/scripted_server.h"
 
 namespace lirra {
 namespace {
@@ -62,6 +63,32 @@ TEST(Window, NeverPlaysFasterThanTheMovieRate) {
   desktop.PlayScript("#rate 20\nvar n = 0; onEnterFrame = function () { if (++n == 20) trace('a second'); };");
   EXPECT_EQ(desktop.TakeTrace(1), "a second\n");
   EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(950));
+}
+
+TEST(Window, RunsShortTimersBetweenTheFramesOfASlowMovie) {
+  VirtualDesktop desktop;
+  desktop.PlayScript(R"(#rate 0.2
+    var frames = 0, calls = 0;
+    onEnterFrame = function () { ++frames; };
+    onMouseDown = function () { setInterval(function () { if (++calls == 2) trace(frames - before); }, 10); before = frames; };)");
+  desktop.Click(50, 50);
+  // At one call to a frame it would take two.
+  EXPECT_THAT(desktop.TakeTrace(1), testing::AnyOf("0\n", "1\n"));
+}
+
+TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {
+  ScriptedHttpServer web;
+  const build::Bytes movie = MovieOf(kQuarterMovie).Build();
+  web.Serve("/movie.lrm", std::string(movie.begin(), movie.end()));
+  VirtualDesktop desktop;
+  desktop.Launch({web.UrlOf("/movie.lrm")});
+  EXPECT_TRUE(desktop.Await([&] { return desktop.WindowSize().x == 300; }));
+  EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
+  EXPECT_EQ(desktop.PlayerOutput(), "");
+
+  desktop.Launch({web.UrlOf("/gone.lrm")});
+  desktop.Await([&] { return !desktop.PlayerOutput().empty(); });
+  EXPECT_EQ(desktop.PlayerOutput(), "lirra-player: cannot open " + web.UrlOf("/gone.lrm") + " as a movie\n");
 }
 
 TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {

@@ -77,7 +77,7 @@ void InputMethod::TypeResult(const QString& result) {
 void InputMethod::ShowInField(QChar syllable) {
   const auto length = [this] { return player_.FocusedField() ? player_.FocusedField()->Length() : 0; };
   const int before = length();
-  for (const KeyEvent& key : Keyboard::CharacterEvents(syllable.unicode())) SendToField(key);
+  SendToField(KeyEvent::Character(syllable.unicode()));
   // A field that is full or restricted has refused it, and must not lose a character of its own instead.
   previewInField_ = length() != before;
   player_.SetTextFocusComposing(previewInField_);

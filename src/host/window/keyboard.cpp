@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "host/desktop_player.h"
-#include "platform/code_page.h"
 
 namespace lirra {
 namespace {
@@ -12,7 +11,18 @@ namespace {
 // In the window system's own modifiers, which alone show the locks.
 constexpr quint32 kCapsLockMask = 0x02;
 constexpr quint32 kNumLockMask = 0x10;
-constexpr char16_t kControlZ = 26;
+
+constexpr char16_t ControlCharacter(char letter) { return letter - 'A' + 1; }
+
+std::optional<KeyEvent> EditCommandFor(char16_t character) {
+  switch (character) {
+    case ControlCharacter('A'): return KeyEvent::Special(SpecialKey::SelectAll);
+    case ControlCharacter('C'): return KeyEvent::Special(SpecialKey::Copy);
+    case ControlCharacter('V'): return KeyEvent::Special(SpecialKey::Paste);
+    case ControlCharacter('X'): return KeyEvent::Special(SpecialKey::Cut);
+    default: return std::nullopt;
+  }
+}
 
 // Alt and a key are for the menu bar and the desktop.
 bool IsSystemKey(const QKeyEvent& key, int virtualKey) {
@@ -83,24 +93,21 @@ void Keyboard::ForgetHeldKeys() {
   for (std::atomic<bool>& down : down_) down = false;
 }
 
-std::vector<KeyEvent> Keyboard::CharacterEvents(char16_t character) {
-  const std::string bytes = CodePage::FromUtf16({&character, 1}, KeyboardCodePage());
-  std::vector<KeyEvent> events;
-  for (const unsigned char byte : bytes) events.push_back(KeyEvent::Character(byte));
-  if (bytes == "?" && character != u'?') events.front().foreignCharacter = character;
-  return events;
+std::optional<KeyEvent> Keyboard::EventFor(char16_t character, bool control) const {
+  if (!TypesCharacter(character, control)) return std::nullopt;
+  if (control && character == ControlCharacter('Z') && !player_.TrapsAllKeys()) return KeyEvent::Special(SpecialKey::Undo);
+  // A field would put a control character in the place of its selection.
+  if (character < u' ' && player_.FocusedField()) return EditCommandFor(character);
+  return KeyEvent::Character(character);
 }
 
 void Keyboard::Type(QStringView text, KeyModifiers modifiers) {
   for (const QChar character : text) {
-    if (!TypesCharacter(character.unicode(), modifiers.control)) continue;
-    const bool undoes = character.unicode() == kControlZ && modifiers.control && !player_.TrapsAllKeys();
-    for (KeyEvent event :
-         undoes ? std::vector{KeyEvent::Special(SpecialKey::Undo)} : CharacterEvents(character.unicode())) {
-      event.shift = modifiers.shift;
-      event.control = modifiers.control;
-      player_.DispatchButtonKey(event);
-    }
+    std::optional<KeyEvent> event = EventFor(character.unicode(), modifiers.control);
+    if (!event) continue;
+    event->shift = modifiers.shift;
+    event->control = modifiers.control;
+    player_.DispatchButtonKey(*event);
   }
 }
 

@@ -5,8 +5,9 @@
 #include <QStringView>
 #include <array>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
-#include <vector>
+
 
 #include "host/window/key_translate.h"
 
@@ -25,8 +26,6 @@ class Keyboard {
   // For when their releases will go to another window.
   void ForgetHeldKeys();
 
-  // The events that type a character: one for each of its bytes in the keyboard's code page.
-  static std::vector<KeyEvent> CharacterEvents(char16_t character);
   void Type(QStringView text, KeyModifiers modifiers = {});
 
   bool IsDown(int virtualKey) const { return IsVirtualKey(virtualKey) && down_[virtualKey]; }
@@ -34,6 +33,7 @@ class Keyboard {
 
  private:
   static bool IsVirtualKey(int code) { return code > VirtualKey::kNone && code < VirtualKey::kCount; }
+  std::optional<KeyEvent> EventFor(char16_t character, bool control) const;
   KeyModifiers Track(const QKeyEvent& key, int virtualKey, bool down);
 
   DesktopPlayer& player_;

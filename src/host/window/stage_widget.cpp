@@ -178,6 +178,9 @@ void StageWidget::ReleaseMouseButton(Point point) {
   player_.OnMouseUp(point);
 }
 
+// It is the tick that looks where the pointer is, since a press holds on to it beyond the window.
+void StageWidget::leaveEvent(QEvent*) { player_.TickSoon(); }
+
 void StageWidget::wheelEvent(QWheelEvent* event) {
   wheelAngle_ += event->angleDelta().y();
   const int lines = wheelAngle_ / QWheelEvent::DefaultDeltasPerStep * QApplication::wheelScrollLines();

@@ -6,6 +6,7 @@
 #include "foundation/numbers/fpu_control_guard.h"
 #include "net/security/security_manager.h"
 #include "platform/clock.h"
+#include "player/display/display.h"
 #include "player/frame/frame_cycle.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
@@ -55,6 +56,10 @@ void Player::DoFrame(bool onlyWhenDue) {
   if (limits.questionShown || !frame.rootMovieStarted || actionNesting > 0) return;
   const FpuControlGuard guard;
   FrameCycle(*this, onlyWhenDue).Run();
+}
+
+bool Player::HasWorkBetweenFrames() const {
+  return frame.usesLiveClasses || frame.quitPending || debugger->IsActive() || display->streamSounds.Size() > 0;
 }
 
 bool Player::StartFrameTimer() {

@@ -65,10 +65,8 @@ struct KeyEvent {
   // 0 for a key that stands for no character.
   int32_t CharacterCode() const;
 
-  int32_t code = 0;  // A SpecialKey or a character.
+  int32_t code = 0;  // A SpecialKey, or a character as its UTF-16 unit.
   int32_t virtualKey = kNoVirtualKey;
-  char16_t foreignCharacter =
-      0;  // What was typed, if the keyboard's code page lacks it. The code is then '?'.
   bool special = false;
   bool shift = false;
   bool control = false;  // Without Alt.

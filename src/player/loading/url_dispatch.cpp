@@ -105,6 +105,7 @@ bool Player::CheckSandboxAccess(const SecurityContext* requester) {
 
 void Player::PrepareForRootMovie() {
   ResetAll();
+  frame.usesLiveClasses = false;
   ReopenScripts();
   SetQuitPending(false);
 }
