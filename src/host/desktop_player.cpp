@@ -75,7 +75,7 @@ void DesktopPlayer::OpenMovie(std::string_view location) {
 void DesktopPlayer::ReportFailedOpening() {
   if (!opening_) return;
   if (!rootMovie->HeaderParsed()) {
-    if (settings.IoTasks().HasWorkOutstanding()) return;
+    if (settings.IoTasks().HasLiveTasks()) return;
     std::fprintf(stderr, "lirra-player: cannot open %s as a movie\n", opening_->c_str());
   }
   opening_.reset();

@@ -71,7 +71,8 @@ std::optional<std::string> DesktopPlayer::ReadClipboard() {
 }
 
 void DesktopPlayer::WriteClipboard(std::string_view text) {
-  OnWindowThread([copy = ToQt(text)] { QGuiApplication::clipboard()->setText(copy); });
+  // Other programs here end their lines with a line feed alone.
+  OnWindowThread([copy = ToQt(text).replace("\r\n", "\n")] { QGuiApplication::clipboard()->setText(copy); });
 }
 
 void DesktopPlayer::ImeSetCompositionWindow(Point caret, int lineHeight) {

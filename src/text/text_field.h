@@ -292,7 +292,6 @@ class TextField : public CollectedObject {
 
   bool RunCommand(const KeyEvent& key);
   bool RunChangingCommand(SpecialKey key);
-  bool TypeKey(const KeyEvent& key);
   bool TypeChar(char16_t unit);
   void Copy();
   void Paste();
@@ -338,7 +337,6 @@ class TextField : public CollectedObject {
   int caret_ = 0;
   MouseTrack mouse_;
   bool composing_ = false;
-  std::string typedBytes_;  // The lead byte of a character whose second key event is still to come.
   std::optional<std::string> restrictText_;
   std::unique_ptr<RestrictSet> restrictSet_;
 

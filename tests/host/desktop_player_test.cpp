@@ -16,12 +16,13 @@
 namespace lirra {
 namespace {
 
-const std::string kComposingMovie = R"(
-  createTextField("field", 1, 10, 10, 200, 30);
-  field.type = "input"; field.maxChars = 3;
-  Selection.setFocus(field);
-  System.IME.addListener({onIMEComposition: function (text) { trace("composed " + escape(text)); }});
-  onMouseDown = function () { trace(escape(field.text)); };)";
+build::Movie ComposingMovie() {
+  build::Movie movie;
+  movie.Place(1, movie.Define(build::EditText{.maxChars = 3}), {.name = "field"});
+  movie.Script(R"(Selection.setFocus(field);
+    System.IME.addListener({onIMEComposition: function (text) { trace("composed " + escape(text)); }});)");
+  return movie;
+}
 
 void SendComposition(OffscreenPlayer& host, const QString& result, const QString& composition) {
   QInputMethodEvent event(composition, {});
@@ -37,7 +38,7 @@ void KeepPicture(QWidget& dialog, const QString& name) {
 }
 
 TEST(DesktopPlayer, TypesOnlyTheResultOfAComposition) {
-  OffscreenPlayer host(kComposingMovie);
+  OffscreenPlayer host(ComposingMovie());
   SendComposition(host, "", "にほ");
   EXPECT_EQ(FieldText(host), "");
   EXPECT_TRUE(host.player.ImeDoConversion());
@@ -52,7 +53,7 @@ TEST(DesktopPlayer, TypesOnlyTheResultOfAComposition) {
 TEST(DesktopPlayer, ComposesKoreanInTheField) {
   const int outerCodePage = CodePage::System();
   CodePage::SetSystem(CodePage::kKorean);
-  OffscreenPlayer host(kComposingMovie);
+  OffscreenPlayer host(ComposingMovie());
   const std::array<const char*, 3> steps[] = {
       {"", "하", "하"}, {"", "한", "한"},       {"한", "그", "한그"},    {"", "", "한"},
       {"글자", "ㄴ", "한글자"}, {"", "나", "한글자"}, {"", "", "한글자"},  // The field is full.

@@ -11,15 +11,14 @@ const std::string kKeyLogger = R"(
   Key.addListener({onKeyDown: function () { trace("down " + Key.getCode() + " " + Key.getAscii()); },
                    onKeyUp: function () { trace("up " + Key.getCode()); }});)";
 
-// A field that takes typing at the top of the stage, and a link below it.
-const std::string kFieldMovie = R"(#stage 300 200
-  createTextField("field", 1, 10, 10, 200, 60);
-  field.type = "input"; field.multiline = true; field.border = true;
-  createTextField("link", 2, 10, 100, 200, 30);
-  link.html = true;
-  link.htmlText = "<a href='http://example.invalid/page'>a link that is long enough</a>";
-  function show() { trace(escape(field.text)); }
-  Key.addListener({onKeyDown: function () { if (Key.getCode() == 113) show(); }});)";
+// A field that takes typing at the top of the stage, and a link below it. F2 traces what was typed.
+build::Movie FieldMovie() {
+  build::Movie movie({.width = 300, .height = 200, .usesNetwork = true});
+  movie.Place(1, movie.Define(build::EditText{.bounds = {10, 10, 210, 70}, .variable = "typed", .isMultiline = true, .hasBorder = true}));
+  movie.Place(2, movie.Define(build::EditText{.bounds = {10, 100, 210, 130}, .text = "<a href='http://example.invalid/page'>a link that is long enough</a>", .isHtml = true, .isReadOnly = true}));
+  movie.Script("Key.addListener({onKeyDown: function () { if (Key.getCode() == 113) trace(escape(typed)); }});");
+  return movie;
+}
 
 TEST(Input, KeysReachScriptsWithTheirVirtualKeys) {
   VirtualDesktop desktop;
@@ -84,7 +83,7 @@ TEST(Input, TheMouseDrivesButtonsAndTheWheel) {
 
 TEST(Input, AFieldTakesTypingAndSharesTheClipboard) {
   VirtualDesktop desktop;
-  desktop.PlayScript(kFieldMovie);
+  desktop.Play(FieldMovie());
   desktop.Click(50, 20);
   desktop.Type("Hi!x");
   desktop.Keys({"BackSpace", "Return", "F2"});
@@ -105,7 +104,7 @@ TEST(Input, AFieldTakesTypingAndSharesTheClipboard) {
 
 TEST(Input, ALinkHasAMenuOfItsOwn) {
   VirtualDesktop desktop;
-  desktop.PlayScript("#network\n" + kFieldMovie);
+  desktop.Play(FieldMovie());
   desktop.OpenContextMenu(30, 110);
   desktop.Screenshot("menu-link");
   desktop.Keys({"c"});

@@ -18,8 +18,9 @@ namespace lirra {
 
 class OffscreenPlayer : public TestHome {
  public:
-  explicit OffscreenPlayer(const std::string& source = "") {
-    player.Start(WriteFile("movie.lrm", cue::CompileMovie({"script", source})));
+  explicit OffscreenPlayer(const std::string& source = "") : OffscreenPlayer(cue::CompileMovie({"script", source})) {}
+  explicit OffscreenPlayer(const build::Movie& movie) {
+    player.Start(WriteFile("movie.lrm", movie));
     QApplication::processEvents();
   }
 

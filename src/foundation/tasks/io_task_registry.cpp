@@ -62,6 +62,10 @@ bool IoTaskRegistry::HasWorkOutstanding() const {
   return !Select([](const IoTask& task) { return !task.IsFinished() && !task.IsDetached(); }).empty();
 }
 
+bool IoTaskRegistry::HasLiveTasks() const {
+  return !Select([](const IoTask& task) { return !task.IsDetached(); }).empty();
+}
+
 void IoTaskRegistry::PurgeFinished() {
   ForEach([](const IoTask& task) { return task.IsFinished() && task.IsDetached() && task.pins_ == 0; },
           [this](IoTask& task) {

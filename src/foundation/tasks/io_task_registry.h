@@ -25,6 +25,8 @@ class IoTaskRegistry {
   IoTask* FindDetached(IoTaskId id) const;
   // Whether any live task waits for its worker.
   bool HasWorkOutstanding() const;
+  // This also counts a task whose worker has ended, but whose last events are still to be delivered.
+  bool HasLiveTasks() const;
 
   // Deletes the tasks that are both finished and detached.
   void PurgeFinished();

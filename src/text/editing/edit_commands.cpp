@@ -1,9 +1,5 @@
-#include <utility>
-
 #include "foundation/text/text_encoding.h"
 #include "foundation/text/utf16.h"
-#include "foundation/values/char_text.h"
-#include "platform/code_page.h"
 #include "player/input/key_event.h"
 #include "player/player.h"
 #include "player/services/rich_clipboard.h"
@@ -14,7 +10,7 @@
 namespace lirra {
 
 bool TextField::EditCommand(const KeyEvent& key) {
-  const bool mayHaveChanged = key.special ? RunCommand(key) : TypeKey(key);
+  const bool mayHaveChanged = key.special ? RunCommand(key) : TypeChar(static_cast<char16_t>(key.code));
   ScrollToCaret();
   return mayHaveChanged;
 }
@@ -51,21 +47,8 @@ bool TextField::RunChangingCommand(SpecialKey key) {
   return true;
 }
 
-bool TextField::TypeKey(const KeyEvent& key) {
-  if (IsReadOnlyOrStyled()) return false;
-  if (key.foreignCharacter != 0) return TypeChar(key.foreignCharacter);
-  const bool awaitsTrail = typedBytes_.empty() && IsDbcsLeadByte(static_cast<uint8_t>(key.code));
-  typedBytes_ += Text::UnitsToCodePageBytes(std::u16string(1, static_cast<char16_t>(key.code)));
-  if (awaitsTrail) return true;
-  const std::string bytes = std::exchange(typedBytes_, {});
-  InsertText(version_ < Text::kFirstUtf8Version
-                 ? bytes
-                 : Text::ToUtf8ByEncoding(bytes, TextEncoding::KeyboardCodePage),
-             TextSource::User);
-  return true;
-}
-
 bool TextField::TypeChar(char16_t unit) {
+  if (IsReadOnlyOrStyled()) return false;
   InsertText(Text::Utf8ToContentBytes(Utf16::ToUtf8({&unit, 1}), version_), TextSource::User);
   return true;
 }

@@ -66,8 +66,8 @@ TEST(FieldEditing, TypesDoubleByteAndForeignCharacters) {
     FieldStage stage({.version = version, .field = UseDeviceFont});
     CodePage::SetSystem(CodePage::kJapanese);
     stage.Focus();
-    stage.Type("\x8A\xBF");
-    stage.DispatchButtonKey({.code = '?', .foreignCharacter = u'\u0E01'});
+    stage.DispatchButtonKey(KeyEvent::Character(u'\u6F22'));
+    stage.DispatchButtonKey(KeyEvent::Character(u'\u0E01'));
     EXPECT_EQ(stage.Field().Length(), 2);
     EXPECT_EQ(stage.Field().GetText(), version == 5 ? "\x8A\xBF?" : "\u6F22\u0E01");
   }
