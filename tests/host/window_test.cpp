@@ -22,7 +22,8 @@ build::Movie MovieOf(const std::string& source) { return cue::CompileMovie({"scr
 // With exact edges, so that neither an offset nor resampling passes.
 bool ShowsQuarterEndingAt(VirtualDesktop& desktop, int x, int y) {
   return desktop.Await([&] {
-    return desktop.Pixel(x - 1, y - 1) == kRed && desktop.Pixel(x, y - 1) == kBlue && desktop.Pixel(x - 1, y) == kBlue;
+    return desktop.Pixel(x - 1, y - 1) == kRed && desktop.Pixel(x, y - 1) == kBlue &&
+           desktop.Pixel(x - 1, y) == kBlue;
   });
 }
 
@@ -52,7 +53,8 @@ TEST(Window, IsSharpAndInProportionOnAScaledDisplay) {
     onMouseDown = function () { trace([_xmouse, _ymouse, Stage.width, Stage.height]); };)");
   EXPECT_EQ(desktop.WindowSize().x, 600);
   EXPECT_TRUE(ShowsQuarterEndingAt(desktop, 300, 200));
-  EXPECT_THAT((std::array{desktop.Pixel(399, 9), desktop.Pixel(400, 9), desktop.Pixel(401, 9)}), testing::ElementsAre(kBlue, kWhite, kBlue));
+  EXPECT_THAT((std::array{desktop.Pixel(399, 9), desktop.Pixel(400, 9), desktop.Pixel(401, 9)}),
+              testing::ElementsAre(kBlue, kWhite, kBlue));
   desktop.Click(100, 60);
   EXPECT_EQ(desktop.TakeTrace(1), "50,30,300,200\n");
 }
@@ -60,7 +62,8 @@ TEST(Window, IsSharpAndInProportionOnAScaledDisplay) {
 TEST(Window, NeverPlaysFasterThanTheMovieRate) {
   VirtualDesktop desktop;
   const auto began = std::chrono::steady_clock::now();
-  desktop.PlayScript("#rate 20\nvar n = 0; onEnterFrame = function () { if (++n == 20) trace('a second'); };");
+  desktop.PlayScript(
+      "#rate 20\nvar n = 0; onEnterFrame = function () { if (++n == 20) trace('a second'); };");
   EXPECT_EQ(desktop.TakeTrace(1), "a second\n");
   EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(950));
 }
@@ -70,9 +73,9 @@ TEST(Window, RunsShortTimersBetweenTheFramesOfASlowMovie) {
   desktop.PlayScript(R"(#rate 0.2
     var frames = 0, calls = 0;
     onEnterFrame = function () { ++frames; };
-    onMouseDown = function () { setInterval(function () { if (++calls == 2) trace(frames - before); }, 10); before = frames; };)");
+    onMouseDown = function () { setInterval(function () { if (++calls == 5) trace(frames - before); }, 10); before = frames; };)");
   desktop.Click(50, 50);
-  // At one call to a frame it would take two.
+  // Asleep from frame to frame, the player would need three at the least.
   EXPECT_THAT(desktop.TakeTrace(1), testing::AnyOf("0\n", "1\n"));
 }
 
@@ -94,7 +97,8 @@ TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {
 TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   VirtualDesktop desktop;
   const std::string good = desktop.WriteFile("good.lrm", MovieOf(kQuarterMovie + "trace('good');"));
-  for (const std::string& bad : {desktop.PathOf("missing.lrm"), desktop.WriteFile("text.lrm", "This is no movie at all.")}) {
+  for (const std::string& bad :
+       {desktop.PathOf("missing.lrm"), desktop.WriteFile("text.lrm", "This is no movie at all.")}) {
     desktop.Launch({bad});
     EXPECT_EQ(desktop.PlayerOutput(), "lirra-player: cannot open " + bad + " as a movie\n");
     EXPECT_TRUE(desktop.AwaitPixel(200, 200, kWhite));
@@ -157,7 +161,9 @@ TEST(Window, LeavesFullScreenByItsShortcutWithTheMenuBarAndTheSizeItHad) {
 
 TEST(Window, TakesTheSizeOfAMovieThatWasOpenedInFullScreen) {
   VirtualDesktop desktop;
-  desktop.WriteFile("next.lrm", MovieOf("#stage 400 120\ngetURL('PXCommand:showmenu', '0'); getURL('PXCommand:fullscreen', '');"));
+  desktop.WriteFile(
+      "next.lrm",
+      MovieOf("#stage 400 120\ngetURL('PXCommand:showmenu', '0'); getURL('PXCommand:fullscreen', '');"));
   desktop.PlayScript(kQuarterMovie + "onMouseDown = function () { getURL('next.lrm', '_level0'); };");
   desktop.Keys({"ctrl+f"});
   ASSERT_TRUE(desktop.AwaitWindowSize(desktop.kScreenSize));

@@ -1,5 +1,6 @@
 // A display of its own with a window manager, on which a test drives the real lirra-player with real input.
-// The player's folders are temporary, its trace log is on, and its browser only notes what it is asked to open.
+// The player's folders are temporary, its trace log is on, and its browser only notes what it is asked to
+// open.
 //
 //   VirtualDesktop desktop;
 //   desktop.PlayScript("onMouseDown = function () { trace(_xmouse); };");
@@ -32,7 +33,7 @@ class VirtualDesktop : public TestHome {
 
   // ---- The player ----
 
-  // Only starts it.
+  // Only starts it, after ending the last one.
   void Spawn(const std::vector<std::string>& arguments);
   // These return when its window has the keyboard. The window is in the screen's corner, without a frame.
   void Launch(const std::vector<std::string>& arguments = {});
