@@ -29,7 +29,10 @@ TEST(HttpLoad, AMoviePlaysBeforeItHasArrived) {
   EXPECT_TRUE(player.RunFrames(3));
   EXPECT_EQ(player.TakeTrace(), "");
   goOn.Set();
-  EXPECT_EQ(player.Settle(), "all " + std::to_string(file.size()) + "\ncomplete 200\nsecond\ninit\n");
+  // The second frame may run as soon as its bytes are there.
+  EXPECT_THAT(player.Settle(),
+              testing::MatchesRegex("all " + std::to_string(file.size()) +
+                                    "\n(complete 200\nsecond|second\ncomplete 200)\ninit\n"));
 }
 
 TEST(HttpLoad, NoFaultyReplyIsASuccess) {

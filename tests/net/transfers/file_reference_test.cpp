@@ -18,7 +18,8 @@ class FileTransfers : public testing::Test {
         function report(name) { events[name] = function (file, detail) { trace(detail ? name + " " + detail : name); }; }
         names = ["onSelect", "onCancel", "onOpen", "onComplete", "onIOError", "onHTTPError", "onSecurityError"];
         for (i in names) report(names[i]);
-        f.addListener(events);)" + script,
+        f.addListener(events);)" +
+                      script,
                   web_.UrlOf("/site/movie.lrm"));
   }
 
@@ -30,7 +31,8 @@ class FileTransfers : public testing::Test {
   std::vector<std::string> Saved() const {
     std::vector<std::string> files;
     for (const auto& entry : PlatformDir::List(player_.PathOf("saved"))) {
-      files.push_back(entry.name + '=' + *PlatformFile::ReadAll(player_.PathOf("saved/" + entry.name), SIZE_MAX));
+      files.push_back(entry.name + '=' +
+                      *PlatformFile::ReadAll(player_.PathOf("saved/" + entry.name), SIZE_MAX));
     }
     return files;
   }
@@ -91,13 +93,14 @@ TEST_F(FileTransfers, AnUploadIsOneFormAndALargeOneIsProbedFirst) {
     const ReceivedRequest& form = requests.back();
     EXPECT_EQ(form.method + ' ' + form.target + ' ' + form.protocol, "POST /site/up?a=1 HTTP/1.0");
     const std::string type = form.Header("Content-Type").value();
-    ASSERT_THAT(type, testing::MatchesRegex("multipart/form-data; boundary=-{10}([a-hD-K][e-lF-M][0-7]){10}"));
+    ASSERT_THAT(type,
+                testing::MatchesRegex("multipart/form-data; boundary=-{10}([a-hD-K][e-lF-M][0-7]){10}"));
     const std::string boundary = "--" + type.substr(type.find('=') + 1);
     const std::string field = boundary + "\r\nContent-Disposition: form-data; name=";
     EXPECT_TRUE(form.body == field + "\"Filename\"\r\n\r\na%22%0D%0A.bin\r\n" + field +
                                  "\"Filedata\"; filename=\"a%22%0D%0A.bin\"\r\n" +
-                                 "Content-Type: application/octet-stream\r\n\r\n" + contents + "\r\n" + field +
-                                 "\"Upload\"\r\n\r\nSubmit Query\r\n" + boundary + "--");
+                                 "Content-Type: application/octet-stream\r\n\r\n" + contents + "\r\n" +
+                                 field + "\"Upload\"\r\n\r\nSubmit Query\r\n" + boundary + "--");
   }
 }
 
@@ -112,7 +115,7 @@ TEST_F(FileTransfers, AnUploadCompletesOnlyWhenTheServerSaysSo) {
       {"", HttpReply(200), "onIOError\n", 0},
   };
   for (const auto& c : cases) {
-    web_.On("/site/up", [&](const ReceivedRequest&, ServerConnection& peer) { peer.Write(c.reply); });
+    web_.On("/site/up", [c](const ReceivedRequest&, ServerConnection& peer) { peer.Write(c.reply); });
     const size_t before = web_.Requests().size();
     StartUpload("a", c.contents);
     EXPECT_THAT(player_.Settle(), testing::MatchesRegex(c.events));
@@ -127,7 +130,9 @@ TEST_F(FileTransfers, AStalledUploadEndsWhenItIsCancelledOrItsMovieGoes) {
     peer.ReadToEnd();
     ++hungUp_;
   });
-  StartUpload("a", "a", "events.onProgress = function () { f.browse(); events.onSelect = function () { f.cancel(); }; };");
+  StartUpload(
+      "a", "a",
+      "events.onProgress = function () { f.browse(); events.onSelect = function () { f.cancel(); }; };");
   EXPECT_EQ(player_.Settle(), "onOpen\nonIOError\n");
 
   StartUpload("a", "a");
@@ -141,7 +146,8 @@ TEST_F(FileTransfers, ADownloadMakesItsFoldersAndSavesEveryByte) {
   const std::string contents = NoiseOf(5000000);
   web_.Serve("/site/big.bin", contents);
   player_.answer = {player_.PathOf("saved/copy")};
-  Start(R"(trace([f.download("a", "b/c"), f.download("a", "50%"), f.download("dir/"), f.download("ftp://h/a")]);
+  Start(
+      R"(trace([f.download("a", "b/c"), f.download("a", "50%"), f.download("dir/"), f.download("ftp://h/a")]);
            trace(f.download("big.bin?x=1"));)");
   EXPECT_EQ(player_.Settle(), "false,false,false,false\ntrue\nonSelect\nonOpen\nall 5000000\nonComplete\n");
   EXPECT_EQ(player_.choices.at(0).initialPath, "big.bin");
