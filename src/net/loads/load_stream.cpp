@@ -26,14 +26,6 @@ bool IsDataObject(const ScriptObject* object) {
   return object && (object->Is(NativeKind::XmlDocument) || object->Is(NativeKind::LoadVars));
 }
 
-void TellTargetOfRefusal(Player& player, ScriptObject* target) {
-  if (IsDataObject(target)) {
-    player.InvokeHandler(*target, "onData", {ScriptValue::Undefined()});
-  } else if (RemoteCallBatch* batch = RemoteCallBatch::Of(target)) {
-    batch->OnProhibited();
-  }
-}
-
 }  // namespace
 
 // What the load is for: a level number or a clip path, or an object that may go away meanwhile.
@@ -157,9 +149,9 @@ void LoadStream::CheckPolicy(Movie& consumer, std::string_view checked, std::str
   auto decide = [&player, requester, id = Id(), held = consumer.Ref()](bool allowed) {
     if (!held.Get()) return;
     SecurityScope scope(player, requester);
-    if (!allowed && requester && requester->version >= 7) {
-      TellTargetOfRefusal(player, held.Get()->scriptObject);
-    }
+    // Any other target hears of a refusal as of a failed load.
+    RemoteCallBatch* batch = RemoteCallBatch::Of(held.Get()->load.target->ObjectOrNull());
+    if (batch && !allowed && requester && requester->version >= 7) batch->OnProhibited();
     if (auto* stream = static_cast<LoadStream*>(player.settings.IoTasks().FindLive(id))) {
       const Pin pin(*stream);
       allowed ? stream->SetOnHold(false) : stream->OnFail();

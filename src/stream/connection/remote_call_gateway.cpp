@@ -56,9 +56,9 @@ void RemoteCallGateway::AddHeader(std::string name, bool mustUnderstand, std::op
   writer.WriteU8(mustUnderstand);
   WriteValueWithLength(writer, *value);
   if (!writer.Ok()) return connection_.SendStatus(kCallFailed);
-  const auto existing = std::find_if(headers_.begin(), headers_.end(), isNamed);
-  (existing == headers_.end() ? headers_.emplace_back() : *existing) = {name,
-                                                                        std::string(AsText(writer.Bytes()))};
+  auto header = std::find_if(headers_.begin(), headers_.end(), isNamed);
+  if (header == headers_.end()) header = headers_.insert(header, {name, {}});
+  header->bytes = AsText(writer.Bytes());
 }
 
 void RemoteCallGateway::Post() {

@@ -1,70 +1,30 @@
 // Loads from servers that others wrote: nginx for HTTP and HTTPS, pyftpdlib for FTP.
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <stdexcept>
 
 #include "net/net_player.h"
 #include "platform/platform_file.h"
-#include "platform/socket.h"
-#include "platform/worker_thread.h"
+#include "support/server_process.h"
 
 namespace lirra {
 namespace {
 
-class ServerProcess {
- public:
-  // Returns when the server listens.
-  ServerProcess(const std::string& command, int port) {
-    const std::string line = "PATH=/usr/bin:/usr/sbin:$PATH; exec " + command + " 2>/dev/null";
-    process_ = fork();
-    if (process_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      execl("/bin/sh", "sh", "-c", line.c_str(), nullptr);
-      _exit(127);
-    }
-    while (!Socket().Connect("localhost", port)) {
-      if (waitpid(process_, nullptr, WNOHANG) != 0) throw std::runtime_error("did not start: " + command);
-      SleepMilliseconds(20);
-    }
-  }
-  ~ServerProcess() {
-    kill(process_, SIGKILL);
-    waitpid(process_, nullptr, 0);
-  }
-
- private:
-  pid_t process_;
-};
-
-std::string WriteNginxConfiguration(const TestHome& home, int port, int securePort) {
-  const std::string certificate = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                                  "-subj /CN=test -addext subjectAltName=IP:127.0.0.1 -keyout key.pem "
-                                  "-out certificate.pem 2>/dev/null";
-  EXPECT_EQ(std::system(("cd " + home.PathOf("") + " && " + certificate).c_str()), 0);
-  return home.WriteFile("nginx.conf", StrBuf::Format(R"(
-      daemon off; master_process off; pid nginx.pid; events {}
-      http {
-        access_log off; client_body_temp_path t1; proxy_temp_path t2; fastcgi_temp_path t3;
-        uwsgi_temp_path t4; scgi_temp_path t5;
-        server {
-          listen 127.0.0.1:%d; listen 127.0.0.1:%d ssl;
-          ssl_certificate certificate.pem; ssl_certificate_key key.pem; root site;
-          location /old.lrm { return 301 /child.lrm; }
-          location /upload { return 200 "taken"; }
-        }
-      })", port, securePort));
+std::string SiteBlock(const TestHome& home, int port, int securePort) {
+  return ServerProcess::NginxHttpBlock(home, "IP:127.0.0.1",
+                                       StrBuf::Format(R"(
+      listen 127.0.0.1:%d; listen 127.0.0.1:%d ssl; root site;
+      location /old.lrm { return 301 /child.lrm; }
+      location /upload { return 200 "taken"; })",
+                                                      port, securePort));
 }
 
 class Nginx : public testing::Test {
  protected:
   void TearDown() override { unsetenv("SSL_CERT_FILE"); }
 
-  std::string Plain(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Plain(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   std::string Secure(const std::string& path, const std::string& start = "https://127.0.0.1") const {
     return start + ':' + std::to_string(securePort_) + path;
   }
@@ -73,9 +33,7 @@ class Nginx : public testing::Test {
   TestHome home_;
   const int port_ = FreePort();
   const int securePort_ = FreePort();
-  ServerProcess server_{"nginx -e stderr -p " + home_.PathOf("") + " -c " +
-                            WriteNginxConfiguration(home_, port_, securePort_),
-                        securePort_};
+  ServerProcess server_ = ServerProcess::Nginx(home_, SiteBlock(home_, port_, securePort_), securePort_);
 };
 
 TEST_F(Nginx, ServesTheRootMovieARedirectAndAMissingFile) {
@@ -132,8 +90,9 @@ TEST(Ftp, LoadsWithThePasswordInTheUrl) {
   TestHome home;
   home.WriteFile("site/sub/a.txt", "by ftp");
   const int port = FreePort();
-  const ServerProcess server(
-      StrBuf::Format("python3 -m pyftpdlib -i 127.0.0.1 -p %d -u me -P secret -d %s", port, home.PathOf("site")), port);
+  const ServerProcess server(StrBuf::Format("python3 -m pyftpdlib -i 127.0.0.1 -p %d -u me -P secret -d %s",
+                                            port, home.PathOf("site")),
+                             port);
   const struct {
     std::string user, path, text, warning;
   } cases[] = {
