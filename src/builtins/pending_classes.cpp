@@ -70,11 +70,9 @@ void NativeDisplacementMapFilter(NativeCall&) {}
 // ----
 void NativeBitmapFilter(NativeCall&) {}
 // ----
-void NativeVideo(NativeCall&) {}
 // ----
 void NativeNetStream(NativeCall&) {}
 // ----
-void NativeCamera(NativeCall&) {}
 // ----
 void NativeSharedObject(NativeCall&) {}
 // ----

@@ -25,7 +25,7 @@
 #include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"
 #include "stream/shared_objects/shared_object_list.h"
-#include "video/camera_list.h"
+#include "video/camera/camera_list.h"
 
 namespace lirra {
 

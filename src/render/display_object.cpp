@@ -16,6 +16,7 @@
 #include "render/weak_display_object.h"
 #include "text/text_field.h"
 #include "text/text_render_settings.h"
+#include "video/video_source.h"
 
 namespace lirra {
 
@@ -58,6 +59,7 @@ DisplayObjectExt& DisplayObject::OwnExt() {
 }
 
 void DisplayObject::DropExt() {
+  if (ext_->videoSource) ext_->videoSource->ForgetViewer(*this);
   const DisplayObjectExt* own = std::exchange(ext_, &DisplayObjectExt::kDefault);
   if (own != ext_) delete own;
 }

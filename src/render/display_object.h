@@ -148,6 +148,7 @@ class DisplayObject : public CollectedObject {
   void SetCachedSurface(std::unique_ptr<CachedSurface> cachedSurface);
   void SetDrawingShape(std::unique_ptr<DrawingShape> shape);
   void SetVideoDecoder(std::shared_ptr<VideoDecoder> decoder);
+  VideoSource*& VideoSourceLink() { return OwnExt().videoSource; }
   void SetTabIndex(int index);
   void ClearTabIndex() { SetTabIndex(DisplayObjectExt::kNoTabIndex); }
   void SetColorTransform(const ColorTransform& transform);

@@ -21,6 +21,7 @@ class DrawingShape;
 class TextRenderSettings;
 class TextSelection;
 class VideoDecoder;
+class VideoSource;
 
 enum class FocusRectSetting : uint8_t { Off, On, FollowPlayer };
 
@@ -42,6 +43,7 @@ struct DisplayObjectExt : Pooled {
   std::unique_ptr<CachedSurface> cachedSurface;
   std::unique_ptr<DrawingShape> drawingShape;
   std::shared_ptr<VideoDecoder> videoDecoder;
+  VideoSource* videoSource = nullptr;  // The attached camera or stream, which sets and clears it.
   ColorTransform colorTransform;
   Rect scale9Grid = Rect::Empty();  // In local twips.
   int tabIndex = kNoTabIndex;

@@ -16,6 +16,7 @@ bool SettingsManager::IsAvDenied(const SecurityContext* context, bool) {
 }
 void SettingsManager::SendMuteStatus(ScriptObject&, std::string_view) {}
 std::string SettingsManager::GetSettingString(std::string_view) { return {}; }
+void SettingsManager::SetSettingString(std::string_view, std::string_view) {}
 int SettingsManager::GetSettingInt(std::string_view) { return {}; }
 bool SettingsManager::GetSettingBool(std::string_view) { return {}; }
 void SettingsManager::ServicePanel() {}
@@ -40,6 +41,10 @@ bool NetStream::ServiceFrame() { return {}; }
 void NetStream::AddListener(Timeline&, AudioSource*&, int) {}
 void NetStream::RemoveListener(Timeline&) {}
 void NetStream::PublishAudio(const MediaMessage&) {}
+bool NetStream::CanPublishVideo() const { return {}; }
+uint32_t NetStream::ClockTimeAt(uint32_t) { return {}; }
+void NetStream::PublishVideo(MediaMessagePtr) {}
+void NetStream::RestartClock(bool) {}
 void NetStream::DeliverStatus() {}
 void NetStream::OnConnectionDestroyed() {}
 void NetStream::OnProgressiveData(std::span<const uint8_t>, int64_t) {}

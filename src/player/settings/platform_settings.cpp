@@ -11,6 +11,7 @@
 #include "sound/devices/audio_device_registry.h"
 #include "sound/sound_mixer.h"
 #include "text/advanced/text_render_state.h"
+#include "video/camera/video_capture_manager.h"
 
 namespace lirra {
 namespace {
@@ -40,6 +41,7 @@ void PlatformSettings::SetUpServices() {
   if (!localFlags.known) localFlags.SetSandboxing(true);
   mixer_ = std::make_unique<SoundMixer>();
   audioDevices_ = std::make_unique<AudioDeviceRegistry>(*mixer_);
+  captureDevices_ = std::make_unique<VideoCaptureManager>();
   textState_ = std::make_unique<TextRenderState>();
   currentPlatformSettings = this;
 }
@@ -48,6 +50,7 @@ void PlatformSettings::TearDownServices() {
   if (--useCount_ > 0) return;
   ioTasks_->DetachAll();
   ioTasks_->PurgeFinished();
+  captureDevices_.reset();
   audioDevices_.reset();
   mixer_.reset();
   textState_.reset();

@@ -19,6 +19,7 @@ class IoTaskRegistry;
 class SoundMixer;
 class TextRenderState;
 class TrustLists;
+class VideoCaptureManager;
 
 // Whether movies from local files are held to a sandbox. A host may fix the value against later changes.
 struct LocalFlags {
@@ -52,6 +53,7 @@ class PlatformSettings {
   // Only while the services are set up.
   SoundMixer& Mixer() { return *mixer_; }
   AudioDeviceRegistry& AudioDevices() { return *audioDevices_; }
+  VideoCaptureManager& CaptureDevices() { return *captureDevices_; }
   TextRenderState& TextState() { return *textState_; }
 
   // Whether a trust file lists the local path or file URL, or a folder above it.
@@ -74,6 +76,7 @@ class PlatformSettings {
   std::unique_ptr<IoTaskRegistry> ioTasks_;
   std::unique_ptr<SoundMixer> mixer_;
   std::unique_ptr<AudioDeviceRegistry> audioDevices_;
+  std::unique_ptr<VideoCaptureManager> captureDevices_;
   std::unique_ptr<TextRenderState> textState_;
   std::string adminFolder_;
   // Security checks may also run on the debugger's worker thread.

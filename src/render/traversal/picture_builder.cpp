@@ -16,7 +16,8 @@
 namespace lirra {
 namespace {
 
-void AddPicture(const DisplayObject& object, const Matrix& toDevice, BitmapFillRecord picture, RenderNodes& nodes) {
+void AddPicture(const DisplayObject& object, const Matrix& toDevice, BitmapFillRecord picture,
+                RenderNodes& nodes) {
   const bool isClipLayer = object.Ext().clipDepth != 0;
   RasterFill& fill = isClipLayer ? nodes.ClipFill() : nodes.NewFill();
   picture.clamp = true;
@@ -26,14 +27,16 @@ void AddPicture(const DisplayObject& object, const Matrix& toDevice, BitmapFillR
 
 class VideoSeek {
  public:
-  VideoSeek(DisplayObject& video, const VideoCharacter& frames) : video_(video), frames_(frames), decoder_(video.Ext().videoDecoder) {}
+  VideoSeek(DisplayObject& video, const VideoCharacter& frames)
+      : video_(video), frames_(frames), decoder_(video.Ext().videoDecoder) {}
 
   void DecodeTo(int wanted) {
     while (wanted >= 0 && !frames_.Frame(wanted)) --wanted;
     const int decoded = video_.Ext().videoFrame;
     if (wanted < 0 || wanted == decoded) return;
     // Going forward, the frames since the last one will do when no key frame is nearer.
-    const std::optional<int> start = decoded < wanted ? LastKeyFrame(decoded + 2, wanted).value_or(decoded + 1) : LastKeyFrame(0, wanted);
+    const std::optional<int> start =
+        decoded < wanted ? LastKeyFrame(decoded + 2, wanted).value_or(decoded + 1) : LastKeyFrame(0, wanted);
     if (!start) return;
     for (int frame = *start; frame <= wanted; ++frame) {
       if (const auto data = DataOf(frame); !data.empty()) decoder_->DecodeMovieFrame(video_, data);
@@ -47,7 +50,9 @@ class VideoSeek {
 
   std::optional<int> LastKeyFrame(int first, int last) const {
     for (int frame = last; frame >= first; --frame) {
-      if (const auto data = DataOf(frame); !data.empty() && decoder_->IsKeyFrame(video_, data)) return frame;
+      if (const auto data = DataOf(frame);
+          !data.empty() && decoder_->IsKeyFrame(static_cast<VideoCodec>(frames_.codec), data))
+        return frame;
     }
     return std::nullopt;
   }
@@ -65,7 +70,8 @@ void PictureBuilder::DecodeWantedFrame(DisplayObject& video) {
   const VideoCharacter& frames = *video.character->As<VideoCharacter>();
   if (!video.Ext().image || !video.Ext().videoDecoder || frames.frameCount == 0) return;
   if (frames.codec < kFirstEmbeddedCodec || frames.codec > kLastEmbeddedCodec) return;
-  const int wanted = frames.requestedFrame == VideoCharacter::kNoFrame ? video.Ext().ratio : frames.requestedFrame;
+  const int wanted =
+      frames.requestedFrame == VideoCharacter::kNoFrame ? video.Ext().ratio : frames.requestedFrame;
   VideoSeek(video, frames).DecodeTo(wanted % frames.frameCount);
 }
 
@@ -75,31 +81,37 @@ void PictureBuilder::BuildVideo(DisplayObject& video, const RenderState& state, 
   BitmapFillRecord picture;
   picture.allowSmoothing = video.character->As<VideoCharacter>()->smoothing;
   picture.source = *image;
-  picture.matrix = Matrix::FromRectMapping({0, image->Width(), 0, image->Height()}, video.character->bounds, nodes.settings.version);
+  picture.matrix = Matrix::FromRectMapping({0, image->Width(), 0, image->Height()}, video.character->bounds,
+                                           nodes.settings.version);
   picture.inverse = InvertFillMatrix(state.matrix, picture.matrix, nodes.context);
   picture.colorTransform = state.colorTransform;
   AddPicture(video, state.matrix, std::move(picture), nodes);
 }
 
 bool PictureBuilder::IsOneToOne(const Matrix& toDevice, int factor) {
-  const auto isOne = [factor](double scale) { return std::fabs(scale - 1.0 * factor / kTwipsPerPixel) <= Fixed::ToDouble(10); };
+  const auto isOne = [factor](double scale) {
+    return std::fabs(scale - 1.0 * factor / kTwipsPerPixel) <= Fixed::ToDouble(10);
+  };
   return toDevice.IsPositiveScaleOnly() && isOne(toDevice.GetA()) && isOne(toDevice.GetD());
 }
 
 Matrix PictureBuilder::SnapAttachedBitmap(const DisplayObject& bitmap, Matrix toDevice, int factor) {
   const PixelSnapping snapping = bitmap.character->As<AttachedBitmapCharacter>()->snapping;
-  if (snapping == PixelSnapping::Always || (snapping == PixelSnapping::Automatic && IsOneToOne(toDevice, factor))) {
+  if (snapping == PixelSnapping::Always ||
+      (snapping == PixelSnapping::Automatic && IsOneToOne(toDevice, factor))) {
     toDevice.tx = (toDevice.tx + factor / 2) & -factor;
     toDevice.ty = (toDevice.ty + factor / 2) & -factor;
   }
   return toDevice;
 }
 
-void PictureBuilder::BuildAttachedBitmap(DisplayObject& bitmap, const RenderState& state, RenderNodes& nodes) {
+void PictureBuilder::BuildAttachedBitmap(DisplayObject& bitmap, const RenderState& state,
+                                         RenderNodes& nodes) {
   const AttachedBitmapCharacter& attached = *bitmap.character->As<AttachedBitmapCharacter>();
   if (!attached.fill || !attached.fill->buffer.HasPixels()) return;
   const int factor = nodes.settings.factor;
-  const Matrix toDevice = bitmap.Ext().clipDepth != 0 ? state.matrix : SnapAttachedBitmap(bitmap, state.matrix, factor);
+  const Matrix toDevice =
+      bitmap.Ext().clipDepth != 0 ? state.matrix : SnapAttachedBitmap(bitmap, state.matrix, factor);
 
   BitmapFillRecord picture;
   picture.allowSmoothing = attached.smoothing;
@@ -112,7 +124,8 @@ void PictureBuilder::BuildAttachedBitmap(DisplayObject& bitmap, const RenderStat
     picture.inverse.ty = -(toDevice.ty / factor) * Fixed::kOne;
   } else {
     constexpr int32_t kPixelsToTwips = kTwipsPerPixel * Fixed::kOne;
-    picture.inverse = InvertFillMatrix(toDevice, Matrix::ScaleFixed(kPixelsToTwips, kPixelsToTwips), nodes.context);
+    picture.inverse =
+        InvertFillMatrix(toDevice, Matrix::ScaleFixed(kPixelsToTwips, kPixelsToTwips), nodes.context);
   }
   AddPicture(bitmap, toDevice, std::move(picture), nodes);
 }

@@ -7,12 +7,14 @@
 #include "sound/audio_source.h"
 #include "stream/rtmp/chunk_format.h"
 #include "stream/rtmp/media_message.h"
+#include "video/camera/camera_attachment.h"
+#include "video/video_source.h"
 
 namespace lirra {
 
 class ScriptObject;
 
-class NetStream : public AudioSource {
+class NetStream : public AudioSource, public VideoSource {
  public:
   // Null unless the object is a stream's.
   static NetStream* Of(ScriptObject* object);
@@ -43,8 +45,21 @@ class NetStream : public AudioSource {
   // it.
   void PublishAudio(const MediaMessage& message);
 
+  // For the attached camera, on the player thread. None of these runs a script.
+  CameraAttachment& GetCameraAttachment() { return cameraAttachment_; }
+  // Whether it publishes, has an id, and either has a publish queue or has sent all its video.
+  bool CanPublishVideo() const;
+  // The stream's clock at a reading of Clock::Now31.
+  uint32_t ClockTimeAt(uint32_t wallTime);
+  // Gives the message the stream's id and queues it.
+  void PublishVideo(MediaMessagePtr message);
+  void RestartClock(bool countFrame);
+
   void OnProgressiveData(std::span<const uint8_t> bytes, int64_t expectedTotal);
   void OnProgressiveEnd(int64_t expectedTotal);
+
+ private:
+  CameraAttachment cameraAttachment_;
 };
 
 }  // namespace lirra

@@ -27,6 +27,7 @@ class SettingsManager {
   std::string GetSettingString(std::string_view name);
   int GetSettingInt(std::string_view name);
   bool GetSettingBool(std::string_view name);
+  void SetSettingString(std::string_view name, std::string_view value);
 
   void ServicePanel();
   void LayoutPanel();

@@ -1,0 +1,51 @@
+#include "video/screen/screen_palette.h"
+
+#include "foundation/bytes/byte_reader.h"
+
+namespace lirra {
+namespace {
+
+constexpr std::array<uint32_t, ScreenPalette::kEntries> kDefaultScreenColors = {
+    0x000000, 0x333333, 0x666666, 0x999999, 0xCCCCCC, 0xFFFFFF, 0x330000, 0x660000, 0x990000, 0xCC0000,
+    0xFF0000, 0x003300, 0x006600, 0x009900, 0x00CC00, 0x00FF00, 0x000033, 0x000066, 0x000099, 0x0000CC,
+    0x0000FF, 0x333300, 0x666600, 0x999900, 0xCCCC00, 0xFFFF00, 0x003333, 0x006666, 0x009999, 0x00CCCC,
+    0x00FFFF, 0x330033, 0x660066, 0x990099, 0xCC00CC, 0xFF00FF, 0xFFFF33, 0xFFFF66, 0xFFFF99, 0xFFFFCC,
+    0xFF33FF, 0xFF66FF, 0xFF99FF, 0xFFCCFF, 0x33FFFF, 0x66FFFF, 0x99FFFF, 0xCCFFFF, 0xCCCC33, 0xCCCC66,
+    0xCCCC99, 0xCCCCFF, 0xCC33CC, 0xCC66CC, 0xCC99CC, 0xCCFFCC, 0x33CCCC, 0x66CCCC, 0x99CCCC, 0xFFCCCC,
+    0x999933, 0x999966, 0x9999CC, 0x9999FF, 0x993399, 0x996699, 0x99CC99, 0x99FF99, 0x339999, 0x669999,
+    0xCC9999, 0xFF9999, 0x666633, 0x666699, 0x6666CC, 0x6666FF, 0x663366, 0x669966, 0x66CC66, 0x66FF66,
+    0x336666, 0x996666, 0xCC6666, 0xFF6666, 0x333366, 0x333399, 0x3333CC, 0x3333FF, 0x336633, 0x339933,
+    0x33CC33, 0x33FF33, 0x663333, 0x993333, 0xCC3333, 0xFF3333, 0x003366, 0x336600, 0x660033, 0x006633,
+    0x330066, 0x663300, 0x336699, 0x669933, 0x993366, 0x339966, 0x663399, 0x996633, 0x6699CC, 0x99CC66,
+    0xCC6699, 0x66CC99, 0x9966CC, 0xCC9966, 0x99CCFF, 0xCCFF99, 0xFF99CC, 0x99FFCC, 0xCC99FF, 0xFFCC99,
+    0x111111, 0x222222, 0x444444, 0x555555, 0xAAAAAA, 0xBBBBBB, 0xDDDDDD, 0xEEEEEE,
+};
+
+constexpr uint32_t ColorOf15Bits(uint32_t code) {
+  return (code >> 10 & 31) << 19 | (code >> 5 & 31) << 11 | (code & 31) << 3;
+}
+
+}  // namespace
+
+ScreenPalette::ScreenPalette() : colors_(kDefaultScreenColors) {}
+
+void ScreenPalette::Load(std::span<const uint8_t> bytes) {
+  if (bytes.size() != 3 * kEntries) return;
+  ByteReader reader(bytes);
+  for (uint32_t& color : colors_) color = reader.ReadU24Be();
+}
+
+void ScreenPalette::Expand(std::span<const uint8_t> codes, std::span<uint8_t> pixels) const {
+  if (pixels.size() < codes.size() * 3 / 2) return;
+  ByteReader reader(codes);
+  for (size_t at = 0; !reader.AtEnd() && at + 3 <= pixels.size(); at += 3) {
+    const uint32_t color =
+        reader.PeekU8() < kEntries ? colors_[reader.ReadU8()] : ColorOf15Bits(reader.ReadU16Be());
+    if (!reader.Ok()) return;
+    pixels[at] = static_cast<uint8_t>(color);
+    pixels[at + 1] = static_cast<uint8_t>(color >> 8);
+    pixels[at + 2] = static_cast<uint8_t>(color >> 16);
+  }
+}
+
+}  // namespace lirra
