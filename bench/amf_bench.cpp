@@ -16,7 +16,9 @@ namespace {
 
 struct Records {
   explicit Records(int64_t count) {
-    player.Load(build::Movie().ShowFrame().Build());
+    build::Movie movie;
+    movie.ShowFrame();
+    player.Load(movie.Build());
     scope.Enter(player.rootMovie->scriptObject->Domain());
     for (int64_t i = 0; i < count; ++i) {
       bytes += wire::Name("member" + std::to_string(i)) +
