@@ -21,6 +21,7 @@ int SettingsManager::GetSettingInt(std::string_view) { return {}; }
 bool SettingsManager::GetSettingBool(std::string_view) { return {}; }
 void SettingsManager::ServicePanel() {}
 void SettingsManager::LayoutPanel() {}
+bool SettingsManager::QueueModalPanel() { return {}; }
 void SettingsManager::ShowPanel(int) {}
 bool SettingsManager::CanShowPanel() const { return {}; }
 void SettingsManager::ClearTrustedPaths() {}

@@ -34,6 +34,8 @@ class SettingsManager {
   bool CanShowPanel() const;
   static constexpr int kLastPage = -1;  // The one that the user saw last.
   void ShowPanel(int page);
+  // Shows the page of the player's ProductDownload, in front of any other. False when it is there already.
+  bool QueueModalPanel();
   bool IsPanelShowing() const;
   // Unloads the panel and the store.
   void Close();
