@@ -3,12 +3,11 @@
 #include <cstring>
 #include <numeric>
 
+#include "sound/sound_block_sse2.h"
 #include "sound/sound_start.h"
 
 namespace lirra {
 namespace {
-
-constexpr int kEnvelopeLevelBits = 15;
 
 // The midpoints of 16-bit samples round toward zero, those of 8-bit samples down.
 template <int kChannels, bool kIs16Bit>
@@ -16,30 +15,25 @@ void DoubleRate(int16_t* samples, size_t frames, SoundBlock::Frame previous) {
   const auto midpoint = [](int a, int b) {
     return static_cast<int16_t>(kIs16Bit ? (a + b) / 2 : (a + b) >> 1);
   };
-  for (size_t frame = frames; frame-- > 0;) {
+  const auto spread = [&](size_t frame, const int16_t* before) {
     for (int side = 0; side < kChannels; ++side) {
       const int16_t sample = samples[frame * kChannels + side];
-      const int16_t before = frame > 0 ? samples[(frame - 1) * kChannels + side] : previous[side];
       samples[(2 * frame + 1) * kChannels + side] = sample;
-      samples[2 * frame * kChannels + side] = midpoint(before, sample);
+      samples[2 * frame * kChannels + side] = midpoint(before[side], sample);
     }
-  }
+  };
+  for (size_t frame = frames - 1; frame > 0; --frame) spread(frame, samples + (frame - 1) * kChannels);
+  spread(0, previous.data());
 }
 
-// A level that changes by a fixed step with each frame; both have kEnvelopeLevelBits more bits than a level.
-struct LevelRamp {
-  int32_t level = 0;
-  int32_t step = 0;
-};
-
 LevelRamp RampBetween(int from, int to, int64_t span, int64_t framesGone) {
-  const int64_t step = (int64_t{to - from} << kEnvelopeLevelBits) / span;
-  return {static_cast<int32_t>((int64_t{from} << kEnvelopeLevelBits) + step * framesGone),
+  const int64_t step = (int64_t{to - from} << LevelRamp::kBits) / span;
+  return {static_cast<int32_t>((int64_t{from} << LevelRamp::kBits) + step * framesGone),
           static_cast<int32_t>(step)};
 }
 
 int16_t ScaleByRamp(int16_t sample, LevelRamp& ramp) {
-  const int32_t scaled = (ramp.level >> kEnvelopeLevelBits) * sample >> kEnvelopeLevelBits;
+  const int32_t scaled = (ramp.level >> LevelRamp::kBits) * sample >> LevelRamp::kBits;
   ramp.level += ramp.step;
   return SaturateSample(scaled);
 }
@@ -50,6 +44,7 @@ void ApplyRamps(std::span<int16_t> stretch, int channels, LevelRamp left, LevelR
     for (int16_t& sample : stretch) sample = ScaleByRamp(sample, mean);
     return;
   }
+  stretch = SoundBlock::ApplyRampsSse2(stretch, left, right);
   for (size_t i = 0; i < stretch.size(); i += 2) {
     stretch[i] = ScaleByRamp(stretch[i], left);
     stretch[i + 1] = ScaleByRamp(stretch[i + 1], right);

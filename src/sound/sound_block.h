@@ -17,6 +17,15 @@ constexpr int16_t SaturateSample(Integer sample) {
   return static_cast<int16_t>(std::clamp<Integer>(sample, INT16_MIN, INT16_MAX));
 }
 
+// An envelope level that changes by a fixed step with each frame.
+struct LevelRamp {
+  // Of a level's fraction. Both fields have as many again.
+  static constexpr int kBits = 15;
+
+  int32_t level = 0;
+  int32_t step = 0;
+};
+
 namespace SoundBlock {
 
 using Frame = std::array<int16_t, 2>;

@@ -47,8 +47,8 @@ std::span<int16_t> SoundChannel::UnpackDecoded(Buffer buffer, SoundFormat format
 void SoundChannel::ConvertUnpacked(Buffer buffer, SoundFormat format) {
   const size_t count = SamplesPerMixerBuffer(format);
   const SoundBlock::Frame last{buffer[count - format.Channels()], buffer[count - 1]};
-  SoundBlock::Convert(buffer, format, previous_.value_or(SoundBlock::Frame{buffer[0], buffer[1]}));
-  previous_ = last;
+  if (std::exchange(previousFormat_, format) != format) previousFrame_ = {buffer[0], buffer[1]};
+  SoundBlock::Convert(buffer, format, std::exchange(previousFrame_, last));
 }
 
 void SoundChannel::Complete() {

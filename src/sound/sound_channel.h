@@ -73,7 +73,9 @@ class SoundChannel : public Pooled {
   std::atomic<bool> playing_ = false;
   bool completed_ = false;
   SoundTransform transform_;
-  std::optional<SoundBlock::Frame> previous_;  // The last frame of the last buffer, before conversion.
+  // How the last buffer ended, before conversion.
+  std::optional<SoundFormat> previousFormat_;
+  SoundBlock::Frame previousFrame_{};
 };
 
 }  // namespace lirra

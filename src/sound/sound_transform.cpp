@@ -6,6 +6,7 @@
 #include "player/movie/timeline.h"
 #include "player/player.h"
 #include "sound/sound_block.h"
+#include "sound/sound_block_sse2.h"
 
 namespace lirra {
 namespace {
@@ -50,7 +51,8 @@ void SoundTransform::Apply(std::span<int16_t> samples, int channels) const {
     return;
   }
   constexpr int64_t kUnity = kWholePercent * kWholePercent;
-  const int64_t gains[] = {GainOf(volume, ll), GainOf(volume, lr), GainOf(volume, rl), GainOf(volume, rr)};
+  const std::array gains = {GainOf(volume, ll), GainOf(volume, lr), GainOf(volume, rl), GainOf(volume, rr)};
+  samples = SoundBlock::ApplyGainsSse2(samples, gains);
   for (size_t i = 0; i < samples.size(); i += 2) {
     const int left = samples[i], right = samples[i + 1];
     samples[i] = SaturateSample((gains[0] * left + gains[1] * right) / kUnity);

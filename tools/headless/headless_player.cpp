@@ -59,7 +59,7 @@ HeadlessPlayer::HeadlessPlayer(HeadlessOptions options)
       windowSize_(options_.windowSize) {
   if (options_.reportWarnings) settings.config.errorReportingEnable = true;
   settings.localFlags.SetSandboxing(options_.sandboxLocalMovies);
-  settings.Mixer().DisconnectDevice();
+  if (!options_.useSoundDevice) settings.Mixer().DisconnectDevice();
 }
 
 HeadlessPlayer::~HeadlessPlayer() { shuttingDown = true; }
@@ -111,7 +111,7 @@ void HeadlessPlayer::EndLoad() {
 void HeadlessPlayer::Tick() {
   const int period = tickPeriod_ > 0 ? tickPeriod_ : kIdlePeriodMs;
   PassTime(period);
-  MixSound(period);
+  if (!options_.useSoundDevice) MixSound(period);
   settings.Events()->DeliverPending();
   if (tickPeriod_ > 0 || frame.quitPending) DoFrame();
 }

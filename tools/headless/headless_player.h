@@ -23,6 +23,7 @@ struct HeadlessOptions {
   bool draw = true;            // Without it only Capture draws.
   bool reportWarnings = true;  // Whatever the configuration says.
   bool recordSound = false;
+  bool useSoundDevice = false;  // As the desktop program does; nothing is recorded then.
   bool sandboxLocalMovies = true;
   std::optional<Point> windowSize;  // In pixels; the movie's size without it.
   // Lines go here as they come, instead of being collected.
