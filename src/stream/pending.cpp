@@ -12,8 +12,9 @@ namespace lirra {
 
 SettingsManager::SettingsManager(Player&) {}
 bool SettingsManager::IsAvDenied(const SecurityContext* context, bool) {
-  return !context || !context->IsPrivileged();
+  return avState_ != AvState::Allowed && (!context || !context->IsPrivileged());
 }
+void SettingsManager::SetAvState(AvState state) { avState_ = state; }
 void SettingsManager::SendMuteStatus(ScriptObject&, std::string_view) {}
 std::string SettingsManager::GetSettingString(std::string_view) { return {}; }
 void SettingsManager::SetSettingString(std::string_view, std::string_view) {}

@@ -2,10 +2,9 @@
 
 namespace lirra {
 
-// A frame whose header is refused counts as one too.
 bool H263VideoDecoder::IsKeyFrame(VideoCodec, std::span<const uint8_t> data) const {
   const auto header = H263Decoder::ParseHeader(data);
-  return !header || header->type == H263PictureType::Intra;
+  return header && header->type == H263PictureType::Intra;
 }
 
 void H263VideoDecoder::SetDeblocking(int setting) {

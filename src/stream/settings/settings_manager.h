@@ -15,6 +15,9 @@ class Player;
 class ScriptObject;
 class SecurityContext;
 
+// The answer about the camera and the microphone, for this run of the player.
+enum class AvState { Undecided, Asking, Denied, Allowed };
+
 class SettingsManager {
  public:
   explicit SettingsManager(Player& player);
@@ -22,6 +25,7 @@ class SettingsManager {
   // Whether the camera and the microphone are withheld from a movie. With `ask`, an open question goes to the
   // user.
   bool IsAvDenied(const SecurityContext* context, bool ask);
+  void SetAvState(AvState state);
   // Calls the object's "onStatus" with "<className>.Muted" or "<className>.Unmuted".
   void SendMuteStatus(ScriptObject& object, std::string_view className);
   std::string GetSettingString(std::string_view name);
@@ -48,6 +52,9 @@ class SettingsManager {
   void AskLegacyDomain(SecurityContext& context, std::string_view accessor, std::string_view provider);
   // Stores "localSecPath" and "localSecPathTime" for the settings page.
   void RememberLocalSecurityPath(std::string_view path);
+
+ private:
+  AvState avState_ = AvState::Undecided;
 };
 
 }  // namespace lirra
