@@ -159,7 +159,7 @@ int Player::LoadIntoNewLevel(std::string_view url, SecurityContext* requester, s
   if (!reportedUrl.empty()) request.reportedUrl = reportedUrl;
   request.kind.libraryMovie = true;
   request.requester = requester;
-  const RequestOrigin origin{.context = requester, .policyChecked = true};
+  const RequestOrigin origin{.context = requester};
   DispatchUrlRequest(request, &origin);
   return number;
 }

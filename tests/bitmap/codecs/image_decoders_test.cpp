@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include "bitmap/codecs/gif_decoder.h"
 #include "bitmap/codecs/image_files.h"
@@ -123,38 +122,6 @@ TEST(GifDecoder, GoesOnWithAFullTableAndKeepsTheRowsOfACutFile) {
   ASSERT_EQ(part.size(), 5000u);
   EXPECT_EQ(part.front(), 0xFF00FF07);
   EXPECT_EQ(part.back(), 0xFF01FE07);
-}
-
-enum class JpegStream { Whole, TablesOnly, ImageOnly };
-
-// 64 x 64 pixels of one color.
-ImageFile WriteJpeg(J_COLOR_SPACE space, std::vector<uint8_t> color, JpegStream stream = JpegStream::Whole) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &bytes, &size);
-  info.image_width = info.image_height = 64;
-  info.input_components = static_cast<int>(color.size());
-  info.in_color_space = space;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  if (stream == JpegStream::TablesOnly) {
-    jpeg_write_tables(&info);
-  } else {
-    jpeg_suppress_tables(&info, stream == JpegStream::ImageOnly);
-    jpeg_start_compress(&info, FALSE);
-    std::vector<uint8_t> row;
-    for (int x = 0; x < 64; ++x) row.insert(row.end(), color.begin(), color.end());
-    for (JSAMPROW pointer = row.data(); info.next_scanline < 64;) jpeg_write_scanlines(&info, &pointer, 1);
-    jpeg_finish_compress(&info);
-  }
-  const ImageFile file(bytes, bytes + size);
-  jpeg_destroy_compress(&info);
-  std::free(bytes);
-  return file;
 }
 
 // 0 when the image is refused.

@@ -1,11 +1,14 @@
-// Writes image files with libpng and giflib, and reads them back, as references for our own readers.
+// Writes image files with libpng, giflib and libjpeg, and reads them back, as references for our own readers.
 #pragma once
 
 #include <gif_lib.h>
 #include <png.h>
+// It needs FILE, which png.h has declared.
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -127,6 +130,40 @@ inline std::vector<uint32_t> ReadWithGiflib(const ImageFile& file) {
   }
   DGifCloseFile(gif, nullptr);
   return pixels;
+}
+
+enum class JpegStream { Whole, TablesOnly, ImageOnly };
+
+// 64 rows of one color.
+inline ImageFile WriteJpeg(J_COLOR_SPACE space, std::vector<uint8_t> color,
+                           JpegStream stream = JpegStream::Whole, int width = 64) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &bytes, &size);
+  info.image_width = width;
+  info.image_height = 64;
+  info.input_components = static_cast<int>(color.size());
+  info.in_color_space = space;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  if (stream == JpegStream::TablesOnly) {
+    jpeg_write_tables(&info);
+  } else {
+    jpeg_suppress_tables(&info, stream == JpegStream::ImageOnly);
+    jpeg_start_compress(&info, FALSE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < width; ++x) row.insert(row.end(), color.begin(), color.end());
+    for (JSAMPROW pointer = row.data(); info.next_scanline < 64;) jpeg_write_scanlines(&info, &pointer, 1);
+    jpeg_finish_compress(&info);
+  }
+  const ImageFile file(bytes, bytes + size);
+  jpeg_destroy_compress(&info);
+  std::free(bytes);
+  return file;
 }
 
 }  // namespace lirra

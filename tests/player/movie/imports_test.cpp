@@ -3,6 +3,7 @@
 #include "movie_builder/movie.h"
 #include "player/movie/character_record.h"
 #include "player/movie/movie.h"
+#include "support/scripted_server.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -40,6 +41,30 @@ TEST(Imports, LinkByTheVersionsOfBothMovies) {
     player.RunFrames(2);
     EXPECT_EQ(player.TakeTrace(), versions.trace) << versions.importer << " from " << versions.exporter;
     EXPECT_EQ(player.rootMovie->FindExport("two") != nullptr, versions.importer >= 6);
+  }
+}
+
+TEST(Imports, AnotherHostMustAgreeFromVersion6) {
+  const struct {
+    int version;
+    bool hasPolicy;
+    const char* trace;
+  } cases[] = {{5, false, "one\n"}, {7, false, ""}, {7, true, "init\none\n"}};
+  for (const auto& c : cases) {
+    ScriptedHttpServer web;
+    const build::Bytes library = ExportingMovie(c.version).Build();
+    web.Serve("/library.lrm", std::string(library.begin(), library.end()));
+    if (c.hasPolicy)
+      web.Serve("/crossdomain.xml",
+                "<cross-domain-policy><allow-access-from domain='*'/></cross-domain-policy>");
+    build::Movie movie({.version = c.version});
+    const build::Id one = movie.Import(web.UrlOf("/library.lrm"), {"one"})[0];
+    movie.Place(1, one).Script("stop();");
+    TestPlayer player({.draw = false});
+    player.Load(movie.Build(), "http://importer.invalid/movie.lrm");
+    ASSERT_TRUE(player.RunUntil([&] { return player.rootMovie->currentFrame == 0; })) << c.version;
+    player.RunFrames();
+    EXPECT_EQ(player.TakeTrace(), c.trace) << c.version;
   }
 }
 
