@@ -67,9 +67,9 @@ Player::~Player() {
 
 // No other thread touches the player after this.
 void Player::StopServices() {
-  debugger->Detach(true);
-  debugWorker->Stop();
   abortScripts = true;
+  debugWorker->Stop();
+  debugger->Detach();
   intervals->RemoveAll();
   localConnection.reset();
   hostBridge.reset();

@@ -229,6 +229,8 @@ class Player {
   bool QuitIfPending();
   // Asks the user about a script that has outrun its time; "yes" sets abortScripts.
   void CheckScriptTime();
+  // The administrator's limit holds over the movie's and the debugger's.
+  int ScriptTimeLimitMs() const;
   void RestartScriptTime() { limits.timedSince = ScriptClockMs(); }
   // Real time, since a virtual clock stands still while a script runs.
   virtual int64_t ScriptClockMs();
@@ -511,7 +513,7 @@ class Player {
   void MarkDebugRunPending() { run.debugRunPending = true; }
   // False when the worker is told to quit.
   bool WaitDebugWorker();
-  void ReleaseDebugWait(bool quit);
+  void ReleaseDebugWait();
   std::string DebugClassName(ScriptObject& object);
 
   int actionNesting = 0;  // The depth of running action lists; 0 while no script runs.

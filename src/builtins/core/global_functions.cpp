@@ -72,7 +72,7 @@ void GlobalUnescape(NativeCall& call) {
 
 void GlobalTrace(NativeCall& call) {
   const std::string text = call.Text(0);
-  if (call.player.debugger->IsConnected()) call.player.debugger->SendTrace(DebugTrace::Output, text);
+  call.player.debugger->SendTrace(text);
 }
 
 void GlobalEscapeXml(NativeCall& call) {

@@ -20,7 +20,7 @@ void AskAndOpenMovie(DesktopPlayer& player, MainWindow& window) {
 
 void ToggleDebugger(DebuggerClient& debugger) {
   if (debugger.IsActive()) {
-    debugger.Detach(false);
+    debugger.Detach();
   } else {
     debugger.Connect();
   }

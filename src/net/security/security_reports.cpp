@@ -22,7 +22,7 @@ void SecurityManager::ReportLine(Warning warning, std::string_view first, std::s
   if (!warningsEnabled) return;
   player.Warn(WarningLevel::Serious, warning, first, second);
   if (player.debugger->IsConnected()) {
-    player.debugger->SendTrace(DebugTrace::Output, StrBuf::Format(WarningText(warning), first, second));
+    player.debugger->SendTrace(StrBuf::Format(WarningText(warning), first, second));
   }
 }
 

@@ -38,6 +38,7 @@ void Display::RemoveTimelineActions(Timeline& timeline) {
 RunFrame& Player::PushRunFrame() { return runFrames.Push(gc); }
 
 void Player::PopRunFrames(int depth) {
+  depth = std::max(depth, run.held.frames);
   if (runFrames.Depth() <= depth) return;
   while (runFrames.Depth() > depth) {
     if (runFrames.Top()->countsInDepth) --run.depth;

@@ -36,10 +36,6 @@ void AnswerWorkerQuestions(Player& player) {
     worker.PostReply(player.ShowPrintDialog(*questions.printRequest) ? kReplyYes : kReplyNo,
                      WorkerReply::PrintDialog);
   }
-  if (const std::function<void()>* call = questions.call.exchange(nullptr)) {
-    (*call)();
-    worker.PostReply(kReplyYes, WorkerReply::HostCall);
-  }
 }
 
 }  // namespace
@@ -86,8 +82,7 @@ bool Player::QuitIfPending() {
 void Player::CheckScriptTime() {
   if (Memory::IsExhausted()) abortScripts = true;
   if (limits.timeoutDisabled || abortScripts) return;
-  const int configured = settings.config.scriptStuckTimeoutMs;
-  if (ScriptClockMs() - limits.timedSince <= (configured != 0 ? configured : limits.timeoutMs)) return;
+  if (ScriptClockMs() - limits.timedSince <= ScriptTimeLimitMs()) return;
 
   limits.questionShown = true;
   const bool abort = !limits.questionSuppressed && AskAbortSlowScript();
@@ -97,7 +92,12 @@ void Player::CheckScriptTime() {
   } else {
     RestartScriptTime();
   }
-  debugger->SendNotice(DebugNotice::ScriptStuck, nullptr, {});
+  debugger->SendNotice(DebugNotice::ScriptStuck);
+}
+
+int Player::ScriptTimeLimitMs() const {
+  const int configured = settings.config.scriptStuckTimeoutMs;
+  return configured != 0 ? configured : limits.timeoutMs;
 }
 
 int64_t Player::ScriptClockMs() { return Clock::SystemMs(); }
@@ -112,7 +112,7 @@ bool Player::RequestPrintDialog(PrintRequest& request) {
   if (!debugWorker->IsWorkerThread()) return ShowPrintDialog(request);
   workerQuestions.printRequest = &request;
   workerQuestions.print = true;
-  return debugWorker->WaitForReply(WorkerReply::PrintDialog) == kReplyYes;
+  return debugWorker->WaitForReply(WorkerReply::PrintDialog) == kReplyYes && !abortScripts;
 }
 
 SecurityAnswer Player::RequestSecurityDialog(const SecurityQuestion& question) {
@@ -125,11 +125,7 @@ SecurityAnswer Player::RequestSecurityDialog(const SecurityQuestion& question) {
 }
 
 void Player::CallOnWindowThread(const std::function<void()>& call) {
-  if (!debugWorker->IsWorkerThread()) return call();
-  workerQuestions.call = &call;
-  debugWorker->WaitForReply(WorkerReply::HostCall);
-  // A worker that is being stopped gets no reply.
-  workerQuestions.call = nullptr;
+  debugWorker->IsWorkerThread() ? debugWorker->CallOnWindowThread(call) : call();
 }
 
 }  // namespace lirra

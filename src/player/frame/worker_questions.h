@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 
 #include "player/host_types.h"
 
@@ -14,7 +13,6 @@ struct WorkerQuestions {
   std::atomic<bool> slowScript = false;
   std::atomic<bool> security = false;
   std::atomic<bool> print = false;
-  std::atomic<const std::function<void()>*> call = nullptr;
   SecurityQuestion securityQuestion;
   PrintRequest* printRequest = nullptr;
 };

@@ -113,9 +113,9 @@ void DeliverPolicyFile(Movie& consumer, bool success) {
 void DeliverDebugSymbols(Movie& consumer, bool success) {
   Player& player = consumer.player;
   Movie* movie = consumer.load.symbolsFor.Get();
-  if (!movie) return;
-  player.debugger->UntrackMovie(*movie);
-  if (success) player.debugger->LoadSymbols(consumer.load.collected.Span(), *movie);
+  if (!movie || !player.debugger->UntrackMovie(*movie) || player.shuttingDown) return;
+  // Without its symbols a movie can still be inspected.
+  player.debugger->LoadSymbols(success ? consumer.load.collected.Span() : std::span<const uint8_t>(), *movie);
   if (!movie->IsFullyLoaded()) return;
   // The movie has only been waiting for its symbols.
   movie->OnDataProcessed();

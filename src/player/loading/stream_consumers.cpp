@@ -1,5 +1,6 @@
 // The player's side of a load stream: it makes the consumer and passes the stream's events on to it.
 
+#include "debugger/debugger_client.h"
 #include "net/loads/load_stream.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
@@ -35,8 +36,10 @@ Movie* Player::NewMovieForLoadTarget(ScriptValue target) {
 Movie* Player::NewMovieForLoad(ScriptValue target) {
   Movie* consumer = NewDataConsumer(*this, LoadRole::DebugSymbols, target);
   const ScriptObject* object = target.IsClipRef() ? target.AsClipRef()->Resolve() : target.ObjectOrNull();
-  if (Timeline* clip = object ? object->GetTimeline() : nullptr)
+  if (Timeline* clip = object ? object->GetTimeline() : nullptr) {
     consumer->load.symbolsFor = clip->movie->Ref();
+    debugger->TrackMovie(*clip->movie);
+  }
   return consumer;
 }
 

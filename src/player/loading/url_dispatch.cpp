@@ -43,7 +43,10 @@ LoadStream* OpenUrlStream(Player& player, const Url& url, LoadRequest& request, 
     player.debugger->SendNotice(DebugNotice::LoadFailure, nullptr, url.TextWithoutUserInfo());
     if (IoTask* failed = player.settings.IoTasks().FindLive(id)) failed->Detach();
   }
-  return static_cast<LoadStream*>(player.settings.IoTasks().FindLive(id));
+  auto* underWay = static_cast<LoadStream*>(player.settings.IoTasks().FindLive(id));
+  // The consumer of symbols is what holds their movie back, so it cannot wait for the peer's answer.
+  if (underWay && underWay->flags.debugSymbols) underWay->CreateConsumer();
+  return underWay;
 }
 
 LoadStream* LoadMovieOrVariables(Player& player, LoadRequest& request, ScriptValue target,

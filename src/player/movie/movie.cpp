@@ -7,6 +7,7 @@
 #include "bitmap/codecs/jpeg_decoder.h"
 #include "builtins/clips/clip_load_request.h"
 #include "debugger/debugger_client.h"
+#include "debugger/symbols/debug_tables.h"
 #include "foundation/tasks/io_task_registry.h"
 #include "player/display/display.h"
 #include "player/movie/character_record.h"
@@ -105,12 +106,12 @@ int64_t Movie::BytesTotal() const {
 
 void Movie::ParseHeader() {
   if (!buffer_ || (!HeaderParsed() && !ReadHeaderFields())) return;
-  ScanForSymbolsTags();
   if (IsFullyLoaded()) {
     framesLoaded = kAllFramesLoaded;
   } else if (buffer_) {
     CountArrivedFrames();
   }
+  ScanForSymbolsTags();
 }
 
 bool Movie::ReadHeaderFields() {

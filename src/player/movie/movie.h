@@ -27,9 +27,11 @@
 namespace lirra {
 
 class ClipLoadRequest;
+class DebugTables;
 class JpegDecoder;
 class MovieImports;
 enum class CharacterType : uint8_t;
+enum class StepMode;
 enum class TagCode : int16_t;
 struct AntialiasTable;
 
@@ -114,11 +116,14 @@ class Movie : public Timeline {
 
   // ---- Debugging (debugger/) ----
 
+  DebugTables& GetDebugTables();
   void ScanForSymbolsTags();
+  void LoadDebugSymbols();
   void SetSymbolsId(std::span<const uint8_t> id);
   void ClearDebugTables();
   // Whether to stop before the action at this file offset; the debugger has then been told.
   bool DebugStopCheck(int32_t offset, int runDepth);
+  void DebuggerStep(StepMode mode);
 
   Url url;           // Where the bytes came from, after redirects.
   Url textUrl;       // The same before redirects.
@@ -159,6 +164,8 @@ class Movie : public Timeline {
   int32_t scanMark_ = 0;  // The first tag that has not been counted towards framesLoaded.
   CharacterDictionary dictionary_;
   std::unique_ptr<MovieImports> imports_;
+  std::unique_ptr<DebugTables> debugTables_;
+  int32_t symbolsScanMark_ = 0;  // How far the first frame is known to ask for no symbols.
   bool disposing_ = false;
 };
 

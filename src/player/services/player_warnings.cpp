@@ -15,8 +15,7 @@ void DeliverWarning(Player& player, Warning warning, std::span<const FormatArgum
   text.AppendFormatV(WarningText(warning), arguments);
   ++player.warningCount;
   if (player.debugger->IsActive()) {
-    player.debugger->SendNotice(DebugNotice::Warning, nullptr,
-                                player.InSystemCodePage(text.Str()).append(kLogLineEnd));
+    player.debugger->SendNotice(DebugNotice::Warning, nullptr, player.InSystemCodePage(text.Str()));
   } else {
     player.WriteWarning(text.Str());
   }

@@ -52,7 +52,7 @@ void AbandonStoppedScript(Player& player) {
   player.run.debugRunPending = false;
   if (!player.waitingForScriptThread || player.debugWorker->IsWorkerThread()) return;
   player.abortScripts = true;
-  player.ReleaseDebugWait(false);
+  player.ReleaseDebugWait();
 }
 
 void CloseMovieServices(Player& player) {

@@ -55,7 +55,6 @@ void RunClassScript(Player& player) {
 
 // The names are for the debugger, which shows them as the classes of objects.
 void HideAndNameMembers(ScriptObject& global) {
-  global.OwnExt().debugId = ObjectExtension::kGlobalDebugId;
   global.ForEachSlot([](PropertySlot& slot) {
     slot.AddFlags(SlotFlags::DontEnum);
     if (ScriptObject* member = slot.Value().ObjectOrNull()) member->OwnExt().name = slot.Name();
@@ -77,6 +76,7 @@ void Player::InstallGlobals() {
   const bool wasQuiet = std::exchange(quiet, true);
   const SecurityScope scope(*this, &security->CopyContext(*currentContext));
   ScriptObject& global = *NewObject();
+  global.OwnExt().debugId = ObjectExtension::kGlobalDebugId;
   currentContext->Domain().SetGlobalObject(&global);
   InstallCoreMembers(*this, global);
   RunClassScript(*this);

@@ -15,6 +15,7 @@ class FunctionCode;
 struct CodeCache {
   std::unordered_map<int32_t, RootedPtr<ConstantTable>> constantTables;
   std::unordered_map<int32_t, RootedPtr<FunctionCode>> functions;
+  RootedPtr<ConstantTable> currentConstants;  // The last that was set, for the debugger.
 };
 
 }  // namespace lirra

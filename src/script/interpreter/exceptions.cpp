@@ -81,7 +81,7 @@ void OpThrow(ActionContext& action) {
   Player& player = action.player;
   player.exceptionStack.Push(action.Pop());
   player.run.exception = ExceptionState::Throwing;
-  if (player.debugger->IsActive()) player.debugger->SendNotice(DebugNotice::Exception, nullptr, {});
+  player.debugger->SendNotice(DebugNotice::Exception);
 }
 
 void OpReturn(ActionContext& action) {
@@ -137,7 +137,7 @@ void ReportUncaughtException(Player& player) {
   if (std::exchange(player.run.exception, ExceptionState::None) == ExceptionState::Throwing) {
     player.exceptionStack.Drop(1);
   }
-  if (player.debugger->IsConnected()) player.debugger->SendTrace(DebugTrace::UncaughtException, text);
+  player.debugger->SendTrace(text);
   player.Warn(WarningLevel::Serious, Warning::UncaughtException, text);
 }
 

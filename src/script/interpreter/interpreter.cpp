@@ -197,7 +197,7 @@ Flow Interpreter::RunNextActions(RunFrame& frame) {
 // False when the action is not to run.
 bool Interpreter::StopForDebugger(RunFrame& frame) {
   ScriptRunState& run = player_.run;
-  run.actionOffset = frame.debugOffset = frame.position;
+  frame.debugOffset = frame.position;
   const bool mayStop = run.codeMovie && player_.debugWorker->IsWorkerThread() &&
                        !player_.debugger->InMembersDump() &&
                        ActionCode{action_.bytes[frame.position]} != ActionCode::End;

@@ -14,7 +14,6 @@ MovieContextGuard::MovieContextGuard(Player& player, Movie& movie) : MovieContex
 MovieContextGuard::~MovieContextGuard() {
   player_.scopeMovie = scopeMovie_;
   player_.run.codeMovie = codeMovie_;
-  player_.run.actionOffset = -1;
 }
 
 }  // namespace lirra

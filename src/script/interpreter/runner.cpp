@@ -19,20 +19,21 @@ constexpr int kMaxNestedRuns = 255;
 
 bool BelongsOnDebugWorker(const Player& player) {
   if (!player.debugger->IsActive() && !player.run.debugRunPending) return false;
+  // A script that began on this thread stays here, with all that it calls.
+  if (player.run.depth > 0 && !player.waitingForScriptThread) return false;
   return !player.quiet && !player.debugWorker->IsWorkerThread() &&
-         !player.settingsManager->IsPanelShowing() && !player.debugger->InMembersDump();
+         !player.settingsManager->IsPanelShowing() && !player.debugger->InMembersDump() &&
+         player.debugWorker->Start();
 }
 
 // A debugger that has just connected gets to set its breakpoints first. False when the worker is to quit.
 bool AwaitDebugger(Player& player) {
   if (!player.run.debugRunPending || !player.debugWorker->IsWorkerThread() ||
-      player.debugger->InMembersDump()) {
+      player.debugger->InMembersDump() || player.quiet) {
     return true;
   }
   player.run.debugRunPending = false;
-  const bool proceed = !player.debugger->HasPassword() || player.WaitDebugWorker();
-  player.run.debugRunPending = false;
-  return proceed;
+  return !player.debugger->HasPassword() || player.WaitDebugWorker();
 }
 
 void DiscardAbortedScripts(Player& player) {
@@ -95,14 +96,14 @@ bool Player::RunPushedFrame() {
 
 void Player::ReportStackOverflow(DebugNotice limit) {
   if (abortScripts) return;
-  debugger->SendNotice(limit, nullptr, {});
+  debugger->SendNotice(limit);
   Warn(WarningLevel::Serious, Warning::StackOverflow);
   abortScripts = true;
 }
 
 void Player::Trace(std::string_view text) {
   WriteTrace(text);
-  if (debugger->IsConnected()) debugger->SendTrace(DebugTrace::Output, text);
+  debugger->SendTrace(text);
 }
 
 bool Player::WaitDebugWorker() {
@@ -110,13 +111,13 @@ bool Player::WaitDebugWorker() {
   return debugWorker->WaitForReply(WorkerReply::Resume) != 0;
 }
 
-void Player::ReleaseDebugWait(bool quit) {
+void Player::ReleaseDebugWait() {
   run.debugRunPending = false;
-  if (waitingForScriptThread) debugWorker->PostReply(!quit, WorkerReply::Resume);
+  // A getter that the debugger runs has its frames above those of the stopped script.
+  if (!debugger->InMembersDump()) debugWorker->PostReply(true, WorkerReply::Resume);
 }
 
 void Player::ServiceDeferredCalls() {
-  if (!debugger->IsActive()) return;
   for (const std::unique_ptr<DeferredCall>& call : std::exchange(run.deferredCalls, {})) call->Perform(*this);
 }
 

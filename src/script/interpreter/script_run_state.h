@@ -28,12 +28,17 @@ struct ScriptRunState {
   // The numbers that were last pushed, by a hash of their value.
   std::array<ScriptValue, 64> literalBoxes;
 
-  // For the debugger: the number of nested runs and calls, the movie whose file holds the running code, the
-  // offset of the current action in it (-1 outside scripts), and the global registers of the innermost run.
+  // For the debugger: the number of nested runs and calls, the movie whose file holds the running code, and
+  // the global registers of the innermost run.
   int depth = 0;
   Movie* codeMovie = nullptr;
-  int32_t actionOffset = -1;
   std::span<ScriptValue> globalRegisters;
+  // What a script that is stopped on the debug worker has on the stacks. The window thread's scopes end
+  // around it, and must leave that much in place.
+  struct {
+    int frames = 0;
+    size_t values = 0;
+  } held;
   std::atomic<bool> debugRunPending = false;
   std::vector<std::unique_ptr<DeferredCall>> deferredCalls;
 

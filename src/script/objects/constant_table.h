@@ -14,6 +14,7 @@ class ConstantTable {
   // From a 16-bit count and that many zero-terminated texts. A text that is missing is the empty name.
   static ConstantTable* Create(Player& player, std::span<const uint8_t> operand);
 
+  uint32_t Count() const { return count_; }
   // Undefined beyond the count.
   ScriptValue At(uint32_t index) const { return index < count_ ? atoms_[index].Get() : ScriptValue(); }
 

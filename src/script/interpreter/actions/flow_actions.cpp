@@ -40,7 +40,7 @@ void OpSetConstantTable(ActionContext& action) {
   }
   RootedPtr<ConstantTable>& cached = movie->codeCache.constantTables[action.payloadStart];
   if (!cached) cached = ConstantTable::Create(action.player, operand);
-  action.frame->constants = cached;
+  action.frame->constants = movie->codeCache.currentConstants = cached;
 }
 
 void OpWithScope(ActionContext& action) {
@@ -52,8 +52,7 @@ void OpWithScope(ActionContext& action) {
     frame.scope = ScopeChain::Push(action.player.gc, object, frame.scope, frame.position, blockEnd);
     return;
   }
-  if (action.player.debugger->IsActive())
-    action.player.debugger->SendNotice(DebugNotice::WithRefused, nullptr, {});
+  action.player.debugger->SendNotice(DebugNotice::WithRefused);
   frame.position = blockEnd;
 }
 

@@ -192,7 +192,7 @@ ScriptValue Player::CallFunctionAndRun(const CallRequest& request, int argumentC
   if (CallMethod(request, argumentCount) && !RunPushedFrame()) return ScriptValue::Undefined();
   const bool hasResult = valueStack.Size() > base && run.exception == ExceptionState::None && !abortScripts;
   const ScriptValue result = hasResult ? valueStack.Peek() : ScriptValue::Undefined();
-  valueStack.Truncate(base);
+  valueStack.Truncate(std::max(base, run.held.values));
   return result;
 }
 
