@@ -18,7 +18,7 @@ class VideoSource {
   // At a script's wish; it may run other scripts.
   virtual void RemoveViewer(DisplayObject& video) { ForgetViewer(video); }
   // For an object that is leaving the stage. It runs no script.
-  void ForgetViewer(DisplayObject& video) { viewers_.Remove(video); }
+  virtual void ForgetViewer(DisplayObject& video) { viewers_.Remove(video); }
 
   // Where a stream's pictures come from, which decides who may read their pixels.
   virtual std::optional<std::string> SourceUrl() const { return std::nullopt; }

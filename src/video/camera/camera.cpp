@@ -43,9 +43,7 @@ void SendCameraFrame(NetStream& stream, MediaMessagePtr message, int32_t snapsho
 Camera::Camera(ScriptObject& object, CameraDevice& device, bool isDefault)
     : object_(&object), device_(&device), isDefault_(isDefault) {}
 
-Camera::~Camera() {
-  if (capturing_) device_->AddUsers(-1);
-}
+Camera::~Camera() { ReleaseDevice(); }
 
 double Camera::CurrentFps() const { return std::trunc(shownFrames_.EventsPerSecond() * 10) / 10; }
 
@@ -59,6 +57,16 @@ void Camera::AddPublisher(NetStream& stream) {
   Camera*& link = stream.GetCameraAttachment().camera;
   link = this;
   publishers_.Add(stream, link);
+}
+
+void Camera::ForgetPublisher(NetStream& stream) {
+  publishers_.Remove(stream);
+  if (!HasConsumers()) ReleaseDevice();
+}
+
+void Camera::ForgetViewer(DisplayObject& video) {
+  viewers_.Remove(video);
+  if (!HasConsumers()) ReleaseDevice();
 }
 
 void Camera::RemovePublisher(NetStream& stream) {
@@ -82,7 +90,7 @@ void Camera::RemoveAllConsumers() {
 void Camera::MoveTo(CameraDevice& device) {
   StopCapture();
   // The script that heard of the stop may have started it again.
-  if (std::exchange(capturing_, false)) device_->AddUsers(-1);
+  ReleaseDevice();
   const CameraDevice& old = *std::exchange(device_, &device);
   if (&old == &device || device.HasUsers() || !old.HasModes()) return;
   device.SetMode(old.Mode());
@@ -100,7 +108,7 @@ bool Camera::ServiceFrame() {
 
 bool Camera::UpdateCapture() {
   if (std::exchange(deviceChangeCount_, device_->ChangeCount()) != device_->ChangeCount()) StopCapture();
-  const bool wanted = (!viewers_.IsEmpty() || !publishers_.IsEmpty()) && !IsDenied(true);
+  const bool wanted = HasConsumers() && !IsDenied(true);
   wanted ? StartCapture() : StopCapture();
   return wanted;
 }
@@ -111,15 +119,19 @@ void Camera::StartCapture() {
 }
 
 void Camera::StopCapture() {
-  if (!std::exchange(capturing_, false)) return;
-  device_->AddUsers(-1);
-  activityLevel_ = kNotMeasured;
+  ReleaseDevice();
   SetActive(false);
+}
+
+void Camera::ReleaseDevice() {
+  if (std::exchange(capturing_, false)) device_->AddUsers(-1);
+  activityLevel_ = kNotMeasured;
 }
 
 // ---- One frame ----
 
 Camera::FrameOutcome Camera::TakeFrame() {
+  const bool encodes = NeedsEncoding(device_->settings);
   const CameraDevice::BorrowedFrame borrowed(*device_);
   if (borrowed.TimeMs() <= frameTimeMs_) return {};
   frameTimeMs_ = borrowed.TimeMs();
@@ -127,7 +139,7 @@ Camera::FrameOutcome Camera::TakeFrame() {
 
   FrameOutcome outcome{.shown = !viewers_.IsEmpty(), .active = std::nullopt};
   MediaMessagePtr loopback;
-  if (NeedsEncoding(frame.settings)) {
+  if (encodes) {
     loopback = Encode(frame);
     // The viewers miss the frames that a receiver would.
     if (frame.settings.loopback && !loopback) return {.shown = true, .active = std::nullopt};

@@ -38,8 +38,10 @@ class Camera final : public VideoSource, public Pooled, public std::enable_share
 
   // The stream is attached to no camera.
   void AddPublisher(NetStream& stream);
-  // For a stream that is going away. It runs no script; the capture stops with the next frame.
-  void ForgetPublisher(NetStream& stream) { publishers_.Remove(stream); }
+  // For consumers that are going away. The capture may stop, but the script hears of it only with the next
+  // frame.
+  void ForgetPublisher(NetStream& stream);
+  void ForgetViewer(DisplayObject& video) override;
 
   // All that follow may call "onActivity".
   void RemovePublisher(NetStream& stream);
@@ -57,9 +59,11 @@ class Camera final : public VideoSource, public Pooled, public std::enable_share
   };
 
   bool IsDenied(bool ask) const;
+  bool HasConsumers() const { return !viewers_.IsEmpty() || !publishers_.IsEmpty(); }
   bool UpdateCapture();
   void StartCapture();
   void StopCapture();
+  void ReleaseDevice();
   FrameOutcome TakeFrame();
   bool NeedsEncoding(const CameraSettings& settings) const;
   void EnsureLoopbackDecoder(bool loopback);

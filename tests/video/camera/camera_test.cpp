@@ -3,6 +3,8 @@
 #include "stream/settings/settings_manager.h"
 #include "support/fake_camera.h"
 #include "support/test_player.h"
+#include "video/camera/camera.h"
+#include "video/camera/camera_list.h"
 #include "video/moving_scene.h"
 #include "video/scene_difference.h"
 
@@ -94,13 +96,40 @@ TEST_F(CameraTest, CapturesWhileAVideoShowsIt) {
   EXPECT_EQ(SceneDifference(player.Capture(), scene, 160, 160), 0);
   // The last viewer leaves the stage.
   Next();
-  player.RunFrames();
   EXPECT_FALSE(camera.running);
 }
 
 TEST_F(CameraTest, NeedsPermission) {
   Play({"left.attachVideo(camera); trace(camera.muted);"}, false);
   EXPECT_EQ(player.TakeTrace(), "true\n");
+  EXPECT_FALSE(camera.running);
+}
+
+TEST_F(CameraTest, AnotherDeviceTakesOverTheSettings) {
+  const FakeCamera& other = FakeCamera::PlugInto(player, "Other");
+  Play({"camera.setMode(640, 480, 10); camera.setQuality(500, 20); left.attachVideo(camera);",
+        "trace([camera.name, camera.width, camera.fps, camera.bandwidth, camera == Camera.get()]);"});
+  player.cameras->Get(std::nullopt)->MoveTo(*player.settings.CaptureDevices().DeviceByName("1"));
+  player.RunFrames();
+  EXPECT_FALSE(camera.running);
+  EXPECT_TRUE(other.running);
+  Next();
+  EXPECT_EQ(player.TakeTrace(), "Other,640,10,500,true\n");
+}
+
+TEST_F(CameraTest, AHandlerMayReattachAndUnloadWhileTheCaptureStops) {
+  Play({R"(
+    camera.onActivity = function (active) {
+      trace(active);
+      if (!active) { right.attachVideo(camera); camera.setMode(80, 60, 5); _root.unloadMovie(); }
+    };
+    left.attachVideo(camera);
+  )",
+        "left.attachVideo(null);"});
+  Show(scene);
+  Next();
+  player.RunFrames(2);
+  EXPECT_EQ(player.TakeTrace(), "true\nfalse\n");
   EXPECT_FALSE(camera.running);
 }
 
