@@ -8,23 +8,33 @@
 #include "foundation/geometry/rect.h"
 #include "foundation/memory.h"
 #include "render/raster/bitmap_buffer.h"
+#include "render/weak_display_object.h"
 
 namespace lirra {
 
 class BitmapData;
-class DisplayObject;
 
 class BitmapFillRef : public Pooled {
  public:
   BitmapFillRef(std::shared_ptr<BitmapData> data, DisplayObject* user);
   ~BitmapFillRef();
+  BitmapFillRef(const BitmapFillRef&) = delete;
+  BitmapFillRef& operator=(const BitmapFillRef&) = delete;
 
   // Null until the object that shows an attached bitmap has been placed.
-  void SetUser(DisplayObject* user);
+  void SetUser(DisplayObject* user) { user_ = user; }
+  // Null once the bitmap is disposed of.
+  const DibBitmap* Pixels() const;
 
-  std::shared_ptr<BitmapData> bitmap;
+  void AddChangedRect(const Rect& pixels);
+  void DropPixels();
+
+  const std::shared_ptr<BitmapData> bitmap;
   BitmapBuffer buffer;           // Its pixels, with HasAlpha set for a transparent bitmap.
   Rect changed = Rect::Empty();  // The pixels that have changed since the last dirty walk.
+
+ private:
+  WeakDisplayObject user_;
 };
 
 }  // namespace lirra

@@ -69,7 +69,9 @@ void NativeColorMatrixFilter(NativeCall&) {}
 void NativeDisplacementMapFilter(NativeCall&) {}
 // ----
 void NativeBitmapFilter(NativeCall&) {}
+void NativeSound(NativeCall&) {}
 // ----
+void NativeVideo(NativeCall&) {}
 // ----
 void NativeNetStream(NativeCall&) {}
 // ----

@@ -8,7 +8,10 @@ namespace lirra {
 
 std::optional<BlendMode> ValueToBlendMode(ScriptValue value) {
   if (value.IsNullOrUndefined()) return BlendMode::Normal;
-  if (value.IsNumber()) return static_cast<BlendMode>(static_cast<uint8_t>(WrapToInt32(value.AsNumber())));
+  if (value.IsNumber()) {
+    const auto code = static_cast<uint32_t>(TruncateToInt32(value.AsNumber()));
+    return code < kBlendModeNames.size() ? static_cast<BlendMode>(code) : BlendMode::Normal;
+  }
   if (!value.IsString()) return std::nullopt;
   const auto found = std::find(kBlendModeNames.begin(), kBlendModeNames.end(), value.ToUtf8());
   if (found == kBlendModeNames.end()) return std::nullopt;

@@ -11,9 +11,10 @@
 namespace lirra {
 
 inline constexpr std::array<std::string_view, 15> kBlendModeNames = {
-    "opaque", "normal", "layer", "multiply", "screen", "lighten", "darken", "difference", "add", "subtract", "invert", "alpha", "erase", "overlay", "hardlight"};
+    "opaque", "normal",   "layer",  "multiply", "screen", "lighten", "darken",   "difference",
+    "add",    "subtract", "invert", "alpha",    "erase",  "overlay", "hardlight"};
 
-// Null and undefined mean Normal. A number is taken as it is; a name must match exactly.
+// Null, undefined and a number that is no mode mean Normal. A name must match exactly.
 std::optional<BlendMode> ValueToBlendMode(ScriptValue value);
 
 }  // namespace lirra

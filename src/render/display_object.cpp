@@ -119,7 +119,7 @@ TextRenderSettings& DisplayObject::GetTextRenderSettings() {
 TextField* DisplayObject::NewTextField() { return GetPlayer().gc.New<TextField>(*this); }
 
 RasterContext& DisplayObject::TargetRasterContext() const {
-  if (HasBitmapCache() && Ext().cachedSurface->enabled) return Ext().cachedSurface->raster;
+  if (CachedSurface* cache = EnabledCache()) return cache->raster;
   return !surface || surface == display_.surface.get() ? *display_.raster : surface->raster;
 }
 

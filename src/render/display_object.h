@@ -266,6 +266,8 @@ class DisplayObject : public CollectedObject {
   // By the settings that were asked for, and by those of the last layout.
   bool HasBitmapCache() const;
   bool HadBitmapCache() const;
+  // Null unless it is drawn through a bitmap.
+  CachedSurface* EnabledCache() const;
   // The surface that its children draw into.
   RenderSurface* RenderSurfaceFor() const;
   // Those of its subtree with the margins of filters. It brings each cache's own bounds up to date.
@@ -274,6 +276,7 @@ class DisplayObject : public CollectedObject {
   void InvalidateCachedAncestors(const Rect& area);
 
  private:
+  friend class DetachedObject;
   friend class WeakDisplayObject;
 
   template <typename Field>

@@ -60,12 +60,12 @@ void DisplayObject::SetBlendModeByName(NativeCall& call) {
 void DisplayObject::GetFilters(NativeCall& call) const {
   // Making the array may run scripts, which may take the surface away.
   const FilterList filters = Ext().cachedSurface ? Ext().cachedSurface->filters : FilterList();
-  call.result = FilterScript::ToScriptArray(call.player, filters);
+  call.result = FilterScript::ToScriptArray(call, filters);
 }
 
 void DisplayObject::SetFilters(NativeCall& call) {
   if (!call.Has(0)) return;
-  FilterList filters = FilterScript::FromScriptArray(call.player, call.Arg(0));
+  FilterList filters = FilterScript::FromScriptArray(call.Arg(0));
   if (IsRemoved()) return;
   CachedSurface& cache = EnsureCachedSurface();
   cache.requested.filters = !filters.IsEmpty();

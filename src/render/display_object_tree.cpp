@@ -104,9 +104,11 @@ void DisplayObject::MarkAncestorsDirty() {
 
 void DisplayObject::InvalidateDrawnArea() {
   if (!surface) return;
-  if (HadBitmapCache()) surface->InvalidateRect(Ext().cachedSurface->areaInParent, true);
+  if (HadBitmapCache()) surface->InvalidateRect(Ext().cachedSurface->outputArea, true);
   if (flags.drawn) surface->InvalidateRect(lastBounds, true);
   surface->changed = true;
+  // What its ancestors have built may depend on it.
+  MarkAncestorsDirty();
   display_.rebuildNeeded = true;
 }
 

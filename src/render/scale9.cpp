@@ -12,7 +12,8 @@ namespace {
 using GridLines = std::array<int32_t, 4>;
 
 Rect StretchedBoundsOf(DisplayObject& object) {
-  if (!object.character || object.Is(CharacterType::Text) || object.Is(CharacterType::EditText)) return Rect::Empty();
+  if (!object.character || object.Is(CharacterType::Text) || object.Is(CharacterType::EditText))
+    return Rect::Empty();
   if (const auto* morph = object.character->As<MorphCharacter>()) {
     return Rect::Interpolate(object.character->bounds, morph->endBounds, object.Ext().ratio);
   }
@@ -48,14 +49,15 @@ int BandOf(int32_t value, int32_t low, int32_t high) { return value <= low ? 0 :
 bool Scale9::Setup(DisplayObject& object, const Rect& grid) {
   if (grid.Width() < 1 || grid.Height() < 1 || !object.matrix.IsPositiveScaleOnly()) return false;
   const Rect content = GridContentBounds(object);
-  const bool strictlyInside = content.xmin < grid.xmin && grid.xmax < content.xmax && content.ymin < grid.ymin && grid.ymax < content.ymax;
+  const bool strictlyInside = content.xmin < grid.xmin && grid.xmax < content.xmax &&
+                              content.ymin < grid.ymin && grid.ymax < content.ymax;
   if (content.IsEmpty() || !strictlyInside) return false;
 
   Matrix placement = object.matrix;
   placement.SetB(0);
   placement.SetC(0);
   if (object.HasBitmapCache() && !object.Ext().cachedSurface->enabled) {
-    placement = Matrix::Concat(object.Ext().cachedSurface->offsetMatrix, placement);
+    placement = Matrix::Concat(object.Ext().cachedSurface->scrollOffset, placement);
   }
   const Point start = placement.TransformPoint({content.xmin, content.ymin});
   const Point end = placement.TransformPoint({content.xmax, content.ymax});
@@ -82,7 +84,9 @@ Point Scale9::MapPoint(Point point) const {
   return outer.TransformPoint(regions_[region].TransformPoint(local));
 }
 
-int32_t Scale9::TransformLength(int32_t length) const { return Matrix::Concat(inner, outer).TransformLength(length); }
+int32_t Scale9::TransformLength(int32_t length) const {
+  return Matrix::Concat(inner, outer).TransformLength(length);
+}
 
 std::optional<Scale9> DisplayObject::Scale9State(const Matrix& parentToDevice, const Scale9* parentGrid) {
   std::optional<Scale9> mapping;

@@ -21,6 +21,12 @@ class Scale9 {
   // skewed or mirrored.
   bool Setup(DisplayObject& object, const Rect& grid);
 
+  // Follows its object into a cache.
+  void MoveOnDevice(Point by) {
+    outer.tx += by.x;
+    outer.ty += by.y;
+  }
+
   // From the twips of the object being built to the device.
   Point MapPoint(Point point) const;
   // Line widths do not follow the regions.

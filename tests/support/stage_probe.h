@@ -17,9 +17,10 @@ struct ExpectedPixel {
 };
 
 // The tolerance holds for each channel.
-testing::AssertionResult Shows(TestPlayer& player, const std::vector<ExpectedPixel>& pixels, int tolerance = 0);
+testing::AssertionResult Shows(TestPlayer& player, const std::vector<ExpectedPixel>& pixels,
+                               int tolerance = 0);
 // Whether what the window shows now is what drawing everything anew gives.
-testing::AssertionResult EqualsFullRepaint(TestPlayer& player);
+testing::AssertionResult EqualsFullRepaint(TestPlayer& player, int tolerance = 0);
 
 // Throws if the root movie has nothing at the depth.
 DisplayObject& ObjectAtDepth(Player& player, int depth);

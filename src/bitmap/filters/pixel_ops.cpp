@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "render/raster/color_transform_table.h"
+
 namespace lirra {
 namespace {
 
@@ -44,12 +46,6 @@ void DrawRowOver(const Pixel* source, DibBitmap& destination, Point start, int c
   }
 }
 
-void ScaleRowByAlphaRow(Pixel* row, const Pixel* mask, int count) {
-  for (int x = 0; x < count; ++x) {
-    if (AlphaOf(mask[x]) != 255) row[x] = ScaleArgbBy256ths(row[x], AlphaOf(mask[x]));
-  }
-}
-
 // In 64 bits, since a script may put either corner anywhere.
 bool ClipSpan(int32_t& first, int32_t& end, int32_t& target, int32_t sourceMin, int32_t sourceMax,
               int32_t targetMin, int32_t targetMax) {
@@ -63,6 +59,12 @@ bool ClipSpan(int32_t& first, int32_t& end, int32_t& target, int32_t sourceMin, 
 }
 
 }  // namespace
+
+void ScaleRowByAlphaRow(Pixel* row, const Pixel* mask, int count) {
+  for (int x = 0; x < count; ++x) {
+    if (AlphaOf(mask[x]) != 255) row[x] = ScaleArgbBy256ths(row[x], AlphaOf(mask[x]));
+  }
+}
 
 bool ClipCopyRects(const Rect& sourceBounds, const Rect& destinationBounds, Rect& source,
                    Point& destination) {
@@ -129,6 +131,20 @@ void FillRect(DibBitmap& bitmap, const Rect& rect, Pixel word) {
   const Rect area = Rect::Intersect(rect, bitmap.Bounds());
   if (bitmap.BytesPerPixel() != 4) return;
   for (int y = area.ymin; y < area.ymax; ++y) std::fill_n(bitmap.Row32(y) + area.xmin, area.Width(), word);
+}
+
+void TransformColors(DibBitmap& bitmap, const Rect& rect, ColorTransform transform) {
+  using Mode = ColorTransformTable::Mode;
+  const Rect area = Rect::Intersect(rect, bitmap.Bounds());
+  if (transform.IsIdentity() || !HasArea(area)) return;
+  const bool staysOpaque = bitmap.Format() != PixelFormat::Argb32 && !transform.ReducesAlpha();
+  Mode mode = staysOpaque ? Mode::Plain : Mode::Unpremultiplied;
+  if (transform == ColorTransform{.alpha = {transform.alpha.multiplier, 0}}) {
+    mode = Mode::AlphaScale;
+    transform.alpha.multiplier = std::clamp<int16_t>(transform.alpha.multiplier, 0, ColorTransform::kOne);
+  }
+  const ColorTransformTable table(transform, mode);
+  for (int y = area.ymin; y < area.ymax; ++y) table.Apply(bitmap.Row32(y) + area.xmin, area.Width());
 }
 
 void ScrollPixels(DibBitmap& bitmap, int32_t dx, int32_t dy, int32_t width, int32_t height) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/pixels/dib_bitmap.h"
+#include "render/raster/color_transform.h"
 #include "render/raster/pixel.h"
 
 namespace lirra {
@@ -49,6 +50,8 @@ constexpr Rect Moved(Rect rect, Point by) {
   return rect;
 }
 
+void ScaleRowByAlphaRow(Pixel* row, const Pixel* mask, int count);
+
 // Cuts a copy down to what lies in both bitmaps. False when nothing does.
 bool ClipCopyRects(const Rect& sourceBounds, const Rect& destinationBounds, Rect& source, Point& destination);
 
@@ -66,6 +69,8 @@ Rect CopyPixels(const DibBitmap& source, DibBitmap& destination, Rect sourceRect
 std::unique_ptr<DibBitmap> CloneBitmap(const DibBitmap& source);
 // Only in a 32-bit bitmap. The word is stored as it is.
 void FillRect(DibBitmap& bitmap, const Rect& rect, Pixel word);
+// Only in a 32-bit bitmap, too.
+void TransformColors(DibBitmap& bitmap, const Rect& rect, ColorTransform transform);
 // Within the top left width x height. What nothing moves onto stays as it was.
 void ScrollPixels(DibBitmap& bitmap, int32_t dx, int32_t dy, int32_t width, int32_t height);
 

@@ -76,7 +76,7 @@ void AttachMovie(NativeCall& call) {
 }
 
 void AttachBitmap(NativeCall& call) {
-  std::shared_ptr<BitmapData> bitmap = Native::ValueToBitmapSurface(call.Arg(0));
+  std::shared_ptr<BitmapData> bitmap = Native::ValueToBitmapSurface(call, call.Arg(0));
   if (!bitmap || !call.Has(1)) return;
   const int depth = StoredDepth(call, 1);
   const PixelSnapping snapping = SnappingNamed(call.Has(2) ? call.Text(2) : "");

@@ -90,7 +90,7 @@ class DrawingCall {
   }
 
   void BeginBitmapFill() {
-    std::shared_ptr<BitmapData> bitmap = Native::ValueToBitmapSurface(call_.Arg(0));
+    std::shared_ptr<BitmapData> bitmap = Native::ValueToBitmapSurface(call_, call_.Arg(0));
     if (!bitmap) return;
     const Matrix identity = Matrix::Identity(call_.player.MatrixVersion());
     Matrix matrix = identity;

@@ -41,8 +41,10 @@ void AddFrame(const Display& display, RasterContext& context, const Rect& outer,
   const int width = pixels * context.Factor();
   RasterFill& fill = NewOverlayFill(context, color);
   RenderNodes frame(display, context);
-  for (const Rect& strip : {Rect{outer.xmin, outer.xmin + width, outer.ymin, outer.ymax}, Rect{outer.xmax - width, outer.xmax, outer.ymin, outer.ymax},
-                            Rect{outer.xmin, outer.xmax, outer.ymin, outer.ymin + width}, Rect{outer.xmin, outer.xmax, outer.ymax - width, outer.ymax}}) {
+  for (const Rect& strip : {Rect{outer.xmin, outer.xmin + width, outer.ymin, outer.ymax},
+                            Rect{outer.xmax - width, outer.xmax, outer.ymin, outer.ymax},
+                            Rect{outer.xmin, outer.xmax, outer.ymin, outer.ymin + width},
+                            Rect{outer.xmin, outer.xmax, outer.ymax - width, outer.ymax}}) {
     frame.AddRectEdges(strip, {}, fill);
   }
   context.AddEdges(frame.edges, fill);
@@ -82,15 +84,16 @@ void Display::InvalidateRect(const Rect& area) { surface->InvalidateRect(area, t
 
 void Display::InvalidateFocusBounds(DisplayObject* object) {
   if (focusBounds.IsEmpty()) return;
-  if (DisplayObject* framed = object ? object : trackedButton.object) framed->InvalidateCachedAncestors(focusBounds);
+  if (DisplayObject* framed = object ? object : trackedButton.object)
+    framed->InvalidateCachedAncestors(focusBounds);
   InvalidateRect(focusBounds);
 }
 
 void Display::RebuildIfNeeded() {
-  if (!rebuildNeeded) return;
-  if (cachedSurfacesPresent) root->BoundsWithCaches(rootState.matrix);
-  root->CollectDirtyRects(rootState);
-  rebuildNeeded = false;
+  // A mask that has moved can mark an object that the walk has passed already.
+  constexpr int kMaxWalks = 2;
+  for (int walk = 0; walk < kMaxWalks && std::exchange(rebuildNeeded, false); ++walk)
+    root->CollectDirtyRects(rootState);
 }
 
 DirtyRectList Display::CollectScreenRects() {

@@ -55,16 +55,14 @@ std::optional<HitProbe> HitProbe::Enter(DisplayObject& child, std::optional<Scal
   if (!isMask && child.Ext().maskLink && !IsInsideMaskOf(child)) return std::nullopt;
   HitProbe probe = Under(child);
   probe.buttonsOnly_ |= isMask;
-  if (!isMask && child.HadBitmapCache() && !child.Ext().cachedSurface->HitTestPoint(probe.state_, probe.point_)) {
+  if (!isMask && child.HadBitmapCache() &&
+      !child.Ext().cachedSurface->HitTestPoint(probe.state_, probe.point_)) {
     return std::nullopt;
   }
   if (grid_ || !child.Ext().scale9Grid.IsEmpty()) grid = child.Scale9State(state_.matrix, grid_);
-  if (grid) {
-    // It follows the point into the cache.
-    grid->outer.tx += probe.point_.x - point_.x;
-    grid->outer.ty += probe.point_.y - point_.y;
-    probe.grid_ = &*grid;
-  }
+  if (!grid) return probe;
+  if (const CachedSurface* cache = isMask ? nullptr : child.EnabledCache()) grid->MoveOnDevice(cache->offset);
+  probe.grid_ = &*grid;
   return probe;
 }
 
@@ -77,7 +75,8 @@ bool HitProbe::IsInsideMaskOf(DisplayObject& masked) const {
 
 const RenderNodes* HitProbe::NodesOf(DisplayObject& object, Strokes strokes) const {
   if (const RenderNodes* nodes = object.renderNodes.get()) {
-    if (nodes->hitTestMatrix ? *nodes->hitTestMatrix == state_.matrix && nodes->strokes == strokes : !stale_) return nodes;
+    if (nodes->hitTestMatrix ? *nodes->hitTestMatrix == state_.matrix && nodes->strokes == strokes : !stale_)
+      return nodes;
     object.FreeRenderNodes();
   }
   RenderNodes* nodes = object.BuildRenderObjects(state_, grid_, strokes);
@@ -115,7 +114,8 @@ bool HitProbe::HitsShape(DisplayObject& object) const {
     count = edge.rule == EdgeRule::NonZero ? count + edge.direction : count ^ 1;
     if (edge.rule == EdgeRule::TwoSided) counts[edge.fill1] ^= 1;
   }
-  return std::any_of(counts.begin(), counts.end(), [](const auto& entry) { return entry.first && entry.second != 0; });
+  return std::any_of(counts.begin(), counts.end(),
+                     [](const auto& entry) { return entry.first && entry.second != 0; });
 }
 
 bool HitProbe::IsInsideOutline(DisplayObject& object) const {

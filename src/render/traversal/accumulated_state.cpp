@@ -26,12 +26,14 @@ bool AccumulateState(const DisplayObject* object, const Display& display, Render
   const CachedSurface* cache = LaidOutCacheOf(*object);
   if (!cache) return true;
   if (point && !cache->areaInParent.ContainsPoint(*point)) return false;
-  state.matrix = Matrix::Concat(cache->offsetMatrix, state.matrix);
-  if (point && cache->enabled) *point = *point - cache->origin;
+  state.matrix = cache->ContentMatrix(state.matrix);
+  if (point) *point = *point - cache->origin;
   return true;
 }
 
-RenderState IdentityStateOf(const DisplayObject& object) { return {Matrix::Identity(object.GetPlayer().MatrixVersion()), {}, {}}; }
+RenderState IdentityStateOf(const DisplayObject& object) {
+  return {Matrix::Identity(object.GetPlayer().MatrixVersion()), {}, {}};
+}
 
 }  // namespace
 
@@ -53,12 +55,16 @@ std::optional<RenderState> DisplayObject::ParentRenderState(Point& point) const 
 
 RenderState DisplayObject::ParentToDeviceState(bool skipCaches) const {
   RenderState state = IdentityStateOf(*this);
+  Point offset;
   for (const DisplayObject* link = Parent(); link && link != display_.root; link = link->Parent()) {
     const CachedSurface* cache = skipCaches ? nullptr : LaidOutCacheOf(*link);
-    if (cache) state.matrix = Matrix::Concat(state.matrix, cache->offsetMatrix);
+    if (cache && !cache->enabled) state.matrix = Matrix::Concat(state.matrix, cache->scrollOffset);
+    if (cache) offset = offset + cache->offset;
     state.matrix = Matrix::Concat(state.matrix, link->matrix);
   }
   state.matrix = Matrix::Concat(state.matrix, display_.rootState.matrix);
+  state.matrix.tx += offset.x;
+  state.matrix.ty += offset.y;
   return state;
 }
 

@@ -35,48 +35,36 @@ void JoinParentsSurface(DisplayObject& object) {
                                                              : object.Parent()->surface;
 }
 
-// Whether anything has changed in the part of a mask that lies over the cache.
-bool MaskChangedOver(DisplayObject& mask, const CachedSurface& cache) {
-  if (mask.HasBitmapCache() && mask.Ext().cachedSurface->enabled) {
-    return mask.Ext().cachedSurface->changed || mask.Ext().cachedSurface->filtersChanged;
+// Caches hold pixels that are masked already, and hide from the walk that what is in them has moved.
+void FollowMaskLink(const DisplayObject& object) {
+  DisplayObject& partner = *object.Ext().maskLink;
+  for (const DisplayObject* link = object.Parent(); link; link = link->Parent()) {
+    CachedSurface* cache = link->EnabledCache();
+    if (cache && !partner.IsSelfOrAncestorOf(link)) cache->crossedByMask = true;
   }
-  if (!mask.surface || !mask.surface->changed) return false;
-  // A mask with a cache of its own could lead back here.
-  if (!mask.HasBitmapCache()) mask.CollectDirtyRects(mask.ParentRenderState());
-  Rect changed = mask.surface->dirtyUnion;
-  const Point origin = mask.SumCacheOffsets();
-  changed.Offset(origin.x, origin.y);
-  return Rect::Intersects(changed, cache.areaInParent);
-}
-
-// A cache holds its object's pixels already masked. True when all of them are stale for that reason.
-bool FollowMask(DisplayObject& object, CachedSurface& cache) {
-  DisplayObject* mask = object.Ext().maskLink;
-  if (!cache.enabled || !mask) return false;
-  if (object.flags.isMask) return object.flags.dirty;
-  cache.rebuildRequested |= object.flags.dirty || mask->flags.dirty;
-  // A mask that holds the object is being walked already.
-  if (object.IsSelfOrAncestorOf(mask) || !MaskChangedOver(*mask, cache)) return false;
-  cache.InvalidateRect(cache.bounds, true);
-  cache.rebuildRequested = true;
-  return true;
+  const bool sharesSurface = !partner.HasBitmapCache() && partner.surface == object.RenderSurfaceFor();
+  if (object.flags.isMask && !sharesSurface && !object.IsSelfOrAncestorOf(&partner)) partner.Invalidate();
 }
 
 // False when nothing in the cache needs a visit.
 bool LayOutCache(DisplayObject& object, RenderState& state, Inherited& inherited) {
   CachedSurface& cache = *object.Ext().cachedSurface;
+  DisplayFlags& flags = object.flags;
   JoinParentsSurface(object);
-  const bool maskChanged = FollowMask(object, cache);
+  // Either side of a mask is marked when the mask changes.
+  cache.rebuildRequested |= object.Ext().maskLink && flags.dirty;
   const bool wasEnabled = cache.enabled;
-  if (cache.UpdateLayout(object, state) || maskChanged) {
-    inherited.dirty |= wasEnabled || cache.enabled;
+  const bool redraw = cache.UpdateLayout(object, state);
+  if (inherited.VisitsAll() || flags.dirty || flags.subtreeChanged)
+    object.surface->InvalidateRect(cache.outputArea, true);
+  if (!cache.enabled) {
+    inherited.dirty |= wasEnabled;
     return true;
   }
-  // The same pixels will do, wherever they now go.
-  object.flags.dirty = false;
-  if (inherited.subtreeChanged || object.flags.subtreeChanged)
-    object.surface->InvalidateRect(cache.outputArea, true);
-  return cache.changed || object.flags.descendantDirty || object.flags.childrenDirty;
+  // Unless it is redrawn the same pixels will do, wherever they now go and whether or not they show.
+  inherited.dirty = redraw;
+  inherited.hidden = flags.dirty = false;
+  return redraw || cache.changed || flags.descendantDirty || flags.childrenDirty;
 }
 
 // True when only some pixels of an attached bitmap have changed, and these are now dealt with.
@@ -94,6 +82,9 @@ bool InvalidateChangedPixels(DisplayObject& object, const Matrix& toDevice) {
 
 // False when the walk need go no further.
 bool FollowCaches(DisplayObject& object, RenderState& state, Inherited& inherited) {
+  const DisplayFlags& flags = object.flags;
+  if (object.Ext().maskLink && (inherited.dirty || flags.dirty || flags.descendantDirty))
+    FollowMaskLink(object);
   if (object.HasBitmapCache()) {
     object.treeBounds.SetHuge();
     return LayOutCache(object, state, inherited);
@@ -103,7 +94,7 @@ bool FollowCaches(DisplayObject& object, RenderState& state, Inherited& inherite
     object.Ext().cachedSurface->Reset();
     inherited.dirty = true;
   }
-  const bool onlyItselfDirty = object.flags.dirty && !object.flags.subtreeChanged && !inherited.VisitsAll();
+  const bool onlyItselfDirty = flags.dirty && !flags.subtreeChanged && !inherited.VisitsAll();
   return !(onlyItselfDirty && object.Is(CharacterType::AttachedBitmap) &&
            InvalidateChangedPixels(object, state.matrix));
 }
@@ -127,8 +118,7 @@ void InvalidateOldAndNewArea(DisplayObject& object, const Matrix& toDevice, cons
   object.lastBounds = object.ComputeBounds(toDevice);
   if (inherited.grid)
     object.lastBounds = Rect::Union(object.lastBounds, BoundsOnGrid(object, *inherited.grid));
-  if (!inherited.hidden && !object.lastBounds.IsEmpty())
-    object.surface->InvalidateRect(object.lastBounds, true);
+  if (!inherited.hidden) object.RenderSurfaceFor()->InvalidateRect(object.lastBounds, true);
   if (TextField* field = object.EditText()) field->ClearRedrawRequest();
 }
 
@@ -136,7 +126,8 @@ void InvalidateOldAndNewArea(DisplayObject& object, const Matrix& toDevice, cons
 bool SwitchesClipping(const DisplayObject& layer, const RenderState& parent) {
   if (!layer.flags.clipsSiblings) return true;
   // Without children it clips only if it can build something of its own.
-  return !layer.FirstChild() && (layer.IsSprite() || layer.IsSqueezedFlat(Matrix::Concat(layer.matrix, parent.matrix)));
+  return !layer.FirstChild() &&
+         (layer.IsSprite() || layer.IsSqueezedFlat(Matrix::Concat(layer.matrix, parent.matrix)));
 }
 
 // Returns the bounds of their subtrees.
@@ -165,9 +156,12 @@ void CollectDirty(DisplayObject& object, const RenderState& parent, Inherited in
   const bool cached = cachesPresent && object.HasBitmapCache();
   const std::optional<Scale9> grid = object.Scale9State(parent.matrix, inherited.grid);
   // A cache with a grid is redrawn whole anyway, and has coordinates of its own.
-  inherited.grid = grid && !cached ? &*grid : nullptr;
+  inherited.grid = grid && !object.EnabledCache() ? &*grid : nullptr;
   // The regions of a grid follow the bounds of all that is in it.
   inherited.dirty |= flags.dirty || (!object.Ext().scale9Grid.IsEmpty() && flags.descendantDirty);
+  // A blend group takes over the color transform from its drawing only while it has children.
+  inherited.dirty |=
+      flags.descendantDirty && object.Ext().drawingShape && object.Ext().blendMode > BlendMode::Normal;
   inherited.subtreeChanged |= flags.subtreeChanged;
   inherited.clips |= flags.isMask || object.Ext().clipDepth != 0;
   inherited.hidden = !inherited.clips && (inherited.hidden || (inherited.dirty && !flags.visible));

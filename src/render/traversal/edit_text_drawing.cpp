@@ -15,7 +15,8 @@ namespace {
 template <typename Visit>
 void ForEachBuiltPart(const DisplayObject& object, Visit& visit) {
   if (object.renderNodes) visit(*object.renderNodes);
-  for (const DisplayObject* child = object.FirstChild(); child; child = child->NextSibling()) ForEachBuiltPart(*child, visit);
+  for (const DisplayObject* child = object.FirstChild(); child; child = child->NextSibling())
+    ForEachBuiltPart(*child, visit);
 }
 
 Rect EdgeBoundsTree(const DisplayObject& object) {
@@ -26,8 +27,6 @@ Rect EdgeBoundsTree(const DisplayObject& object) {
   ForEachBuiltPart(object, cover);
   return bounds;
 }
-
-bool HasEnabledCache(const DisplayObject& object) { return object.HasBitmapCache() && object.Ext().cachedSurface->enabled; }
 
 // System fonts can be clipped only to a rectangle: the common part of all masks and scroll rectangles around.
 std::optional<Rect> DeviceTextClip(const DisplayObject& object) {
@@ -43,7 +42,7 @@ std::optional<Rect> DeviceTextClip(const DisplayObject& object) {
     if (cache && !cache->enabled && cache->requested.scrolls) narrow(cache->areaInParent);
     // Two caches mask by alpha, later.
     const DisplayObject* mask = link->Ext().maskLink;
-    if (mask && !(HasEnabledCache(*link) && HasEnabledCache(*mask))) narrow(EdgeBoundsTree(*mask));
+    if (mask && !(link->EnabledCache() && mask->EnabledCache())) narrow(EdgeBoundsTree(*mask));
   }
   return clip;
 }
@@ -61,7 +60,7 @@ void RestoreClips(const DisplayObject& object, const DrawTarget& target) {
   for (const DisplayObject* link = &object; link; link = link->Parent()) {
     if (link->Ext().maskLink) ForEachBuiltPart(*link->Ext().maskLink, insert);
     // What lies further out is applied to the cache as a whole.
-    if (HasEnabledCache(*link)) return;
+    if (link->EnabledCache()) return;
     if (link->HasBitmapCache()) link->Ext().cachedSurface->ApplyToContext(target.context);
   }
 }

@@ -1,5 +1,6 @@
-// The walk that hands the display tree to a raster context. What is added later lies on top, so the order is: an
-// object's mask, its own content, its children by depth; and a clip layer before the siblings that it clips.
+// The walk that hands the display tree to a raster context. What is added later lies on top, so the order is:
+// an object's mask, its own content, its children by depth; and a clip layer before the siblings that it
+// clips.
 
 #include <optional>
 #include <vector>
@@ -42,9 +43,20 @@ void AddMaskEdges(DisplayObject& part, RasterContext& context, RenderState state
   part.flags.drawn = true;
   state.ConcatTransforms(part);
   // A hit test may have built it with its strokes. A clip layer has none, and may be in this pass already.
-  if (part.renderNodes && part.renderNodes->strokes == Strokes::Keep && part.Ext().clipDepth == 0) part.FreeRenderNodes();
-  if (RenderNodes* nodes = part.BuildRenderObjects(state, nullptr, Strokes::Omit)) nodes->InsertAsClip(context, clip);
-  for (DisplayObject* child = part.FirstChild(); child; child = child->NextSibling()) AddMaskEdges(*child, context, state, clip);
+  if (part.renderNodes && part.renderNodes->strokes == Strokes::Keep && part.Ext().clipDepth == 0)
+    part.FreeRenderNodes();
+  if (RenderNodes* nodes = part.BuildRenderObjects(state, nullptr, Strokes::Omit))
+    nodes->InsertAsClip(context, clip);
+  for (DisplayObject* child = part.FirstChild(); child; child = child->NextSibling())
+    AddMaskEdges(*child, context, state, clip);
+}
+
+// Device text may still need the edges to restore the clip, but no later pass may use them.
+void KeepOnlyForThisPass(DisplayObject& part) {
+  constexpr Matrix kNoMatrix = Matrix::ScaleFixed(0, 0);
+  if (part.renderNodes) part.renderNodes->hitTestMatrix = kNoMatrix;
+  for (DisplayObject* child = part.FirstChild(); child; child = child->NextSibling())
+    KeepOnlyForThisPass(*child);
 }
 
 // Null for a layer that has nothing to clip with. Whether it is visible does not matter.
@@ -60,7 +72,8 @@ const RasterFill* RenderClipLayer(DisplayObject& layer, const DrawTarget& target
 }
 
 // A clip layer among those that another clips keeps the outer one in force for as far as it reaches itself.
-void RenderChildren(DisplayObject& parent, const DrawTarget& target, const RenderState& state, const Scale9* grid) {
+void RenderChildren(DisplayObject& parent, const DrawTarget& target, const RenderState& state,
+                    const Scale9* grid) {
   struct OpenLayer {
     int lastDepth;
     const RasterFill* clip;
@@ -82,7 +95,8 @@ void RenderChildren(DisplayObject& parent, const DrawTarget& target, const Rende
 void DrawContent(DisplayObject& object, const DrawTarget& target, RenderState& state, const Scale9* grid) {
   object.flags.drawn = true;
   if (object.EditText()) return DrawEditText(object, target, state);
-  if (object.Is(CharacterType::AttachedBitmap) && AttachedBitmap::TryDirectBlit(object, target, state)) return;
+  if (object.Is(CharacterType::AttachedBitmap) && AttachedBitmap::TryDirectBlit(object, target, state))
+    return;
   if (const RenderNodes* nodes = object.BuildRenderObjects(state, grid, Strokes::Keep)) {
     target.context.AddEdges(nodes->edges, nodes->fills, target.clip, &state.blendStack);
   } else {
@@ -126,18 +140,25 @@ void DisplayObject::RenderOwnContent(const DrawTarget& target, RenderState& stat
   RenderChildren(*this, target, state, grid);
 }
 
-const RasterFill* DisplayObject::RenderMask(const DrawTarget& target, DisplayObject& mask, const RenderState* maskParent) {
-  RenderState state = maskParent ? RenderState{maskParent->matrix, maskParent->colorTransform, {}} : mask.ParentToDeviceState();
+const RasterFill* DisplayObject::RenderMask(const DrawTarget& target, DisplayObject& mask,
+                                            const RenderState* maskParent) {
+  RenderState state = maskParent ? RenderState{maskParent->matrix, maskParent->colorTransform, {}}
+                                 : mask.ParentToDeviceState();
   if (!maskParent) {
     // The two may live in different caches.
-    const Point shift = mask.SumCacheOffsets() - SumCacheOffsets();
+    const CachedSurface* cache = EnabledCache();
+    const Point shift = mask.SumCacheOffsets() - SumCacheOffsets() - (cache ? cache->origin : Point());
     state.matrix.tx += shift.x;
     state.matrix.ty += shift.y;
   }
   RasterFill& clip = target.context.NewPassFill();
   clip.SetKind(FillKind::Clip);
   clip.translucent = true;
+  // Edges for a foreign surface hold only until either surface moves.
+  const bool foreign = !maskParent && mask.RenderSurfaceFor() != RenderSurfaceFor();
+  if (foreign) mask.FreeRenderNodesTree();
   AddMaskEdges(mask, target.context, state, clip);
+  if (foreign) KeepOnlyForThisPass(mask);
   target.context.AddEdges({}, clip, target.clip);
   return &clip;
 }

@@ -42,12 +42,17 @@ int32_t TextField::ScaleToTwips(int32_t value, bool vertical) const {
 Matrix TextField::ComputeToDevice() const {
   const Display& display = object_->GetDisplay();
   Matrix matrix = Matrix::Identity(player_.MatrixVersion());
+  Point offset;
   for (const DisplayObject* link = object_; link && link != display.root; link = link->Parent()) {
-    if (link->HadBitmapCache())
-      matrix = Matrix::Concat(matrix, std::as_const(link->Ext().cachedSurface->offsetMatrix));
+    const CachedSurface* cache = link->HadBitmapCache() ? link->Ext().cachedSurface.get() : nullptr;
+    if (cache && !cache->enabled) matrix = Matrix::Concat(matrix, cache->scrollOffset);
+    if (cache) offset = offset + cache->offset;
     matrix = Matrix::Concat(matrix, link->matrix);
   }
-  return Matrix::Concat(matrix, options.embeddedFonts ? display.rootState.matrix : display.GetDeviceMatrix());
+  Matrix stage = display.rootState.matrix;
+  stage.tx += offset.x;
+  stage.ty += offset.y;
+  return Matrix::Concat(matrix, options.embeddedFonts ? stage : display.raster->ScaleMatrix(stage));
 }
 
 void TextField::UpdateTransform() {
