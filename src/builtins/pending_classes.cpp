@@ -50,29 +50,6 @@ void NativeTextFormat(NativeCall&) {}
 void NativeStyleSheet(NativeCall&) {}
 // ----
 // ----
-void NativeBitmapData(NativeCall&) {}
-// ----
-void NativeDropShadowFilter(NativeCall&) {}
-// ----
-void NativeBlurFilter(NativeCall&) {}
-// ----
-void NativeGlowFilter(NativeCall&) {}
-// ----
-void NativeBevelFilter(NativeCall&) {}
-// ----
-void NativeGradientFilter(NativeCall&) {}
-// ----
-void NativeConvolutionFilter(NativeCall&) {}
-// ----
-void NativeColorMatrixFilter(NativeCall&) {}
-// ----
-void NativeDisplacementMapFilter(NativeCall&) {}
-// ----
-void NativeBitmapFilter(NativeCall&) {}
-void NativeSound(NativeCall&) {}
-// ----
-void NativeVideo(NativeCall&) {}
-// ----
 void NativeNetStream(NativeCall&) {}
 // ----
 // ----
