@@ -31,5 +31,36 @@ TEST(DamagedMovies, RandomDamageIsSurvived) {
   }
 }
 
+TEST(ScarceMemory, AFailedAllocationAnywhereIsSurvivedAndLeaksNothing) {
+  const build::Bytes file = EveryTagMovie(8).Build();
+  IsolatedPlayer().Exercise(file);  // Fills what the process keeps for good.
+  const size_t before = Memory::BytesInUse();
+  bool reached = true;
+  for (uint64_t n = 1; reached; n += 97) {
+    {
+      IsolatedPlayer player;
+      Memory::FailNthAllocation(n);
+      player.Exercise(file);
+      reached = !Memory::IsFaultArmed();
+      Memory::FailNthAllocation(0);
+    }
+    Memory::SetExhausted(false);
+    ASSERT_EQ(Memory::BytesInUse(), before) << n;
+  }
+}
+
+TEST(ScarceMemory, CollectingAtEveryAllocationChangesNothing) {
+  const build::Bytes file = EveryTagMovie(8).Build();
+  const auto outcome = [&](GcStress stress) {
+    IsolatedPlayer player;
+    player.gc.SetStress(stress);
+    player.Exercise(file);
+    return std::pair(player.TakeTrace(), player.Capture());
+  };
+  const auto expected = outcome(GcStress::None);
+  EXPECT_TRUE(outcome(GcStress::CollectAlways) == expected);
+  EXPECT_TRUE(outcome(GcStress::MarkAlways) == expected);
+}
+
 }  // namespace
 }  // namespace lirra
