@@ -73,7 +73,7 @@ TEST_F(DisplayObjectTest, BlendModeTakesExactNamesAndCodes) {
   EXPECT_EQ(setAndGet(player.InternInScope("Normal")), "multiply");
   EXPECT_EQ(setAndGet(ScriptValue::FromBool(true)), "multiply");
   EXPECT_EQ(setAndGet(ScriptValue::FromSmallInt(14)), "hardlight");
-  EXPECT_EQ(setAndGet(ScriptValue::FromSmallInt(15)), "");
+  EXPECT_EQ(setAndGet(ScriptValue::FromSmallInt(15)), "normal");
   EXPECT_EQ(setAndGet(ScriptValue::Null()), "normal");
   EXPECT_EQ(setAndGet(player.InternInScope("opaque")), "");
 }

@@ -31,18 +31,29 @@ TEST_F(RenderWalk, AClipLayerClipsItsRangeEvenWhenInvisibleAndNests) {
   player.Play(movie);
   ObjectAtDepth(player, 1).flags.visible = false;
   player.DropBackBuffer();
-  EXPECT_TRUE(Shows(player, {{10, 5, kWhite}, {30, 5, kRed}, {70, 5, kWhite}, {30, 15, kWhite}, {50, 15, kGreen}, {70, 15, kWhite},
-                             {30, 25, kBlue}, {70, 25, kWhite}, {10, 35, kRed}, {50, 50, kWhite}}));
+  EXPECT_TRUE(Shows(player, {{10, 5, kWhite},
+                             {30, 5, kRed},
+                             {70, 5, kWhite},
+                             {30, 15, kWhite},
+                             {50, 15, kGreen},
+                             {70, 15, kWhite},
+                             {30, 25, kBlue},
+                             {70, 25, kWhite},
+                             {10, 35, kRed},
+                             {50, 50, kWhite}}));
 }
 
 TEST_F(RenderWalk, AClipLayerClipsWithAllItsStyleBlocksOrWithItsGlyphs) {
-  const Shape twoBlocks = Shape().With(kBlue).AddRectangle({0, 0, 10, 10}).NewStyles().With(kBlue).AddRectangle({20, 0, 30, 10});
+  const Shape twoBlocks =
+      Shape().With(kBlue).AddRectangle({0, 0, 10, 10}).NewStyles().With(kBlue).AddRectangle({20, 0, 30, 10});
   const Font font = Font::Blocks("Blocks", u"a");
   const StaticText text = StaticText().Add(movie.Define(font), font, u"a", {.size = 20, .x = 50, .y = 30});
   movie.Place(1, movie.Define(twoBlocks), {.clipDepth = 2}).Place(2, Band(0, kRed));
   movie.Place(3, movie.Define(text), {.clipDepth = 4}).Place(4, Band(20, kGreen));
   player.Play(movie);
-  EXPECT_TRUE(Shows(player, {{5, 5, kRed}, {15, 5, kWhite}, {25, 5, kRed}, {45, 25, kWhite}, {55, 25, kGreen}, {55, 17, kWhite}}));
+  EXPECT_TRUE(Shows(
+      player,
+      {{5, 5, kRed}, {15, 5, kWhite}, {25, 5, kRed}, {45, 25, kWhite}, {55, 25, kGreen}, {55, 17, kWhite}}));
 }
 
 TEST_F(RenderWalk, ThousandsOfClipLayersMayNest) {
@@ -61,12 +72,20 @@ TEST_F(RenderWalk, AMaskIsTheUnionOfItsFilledAreas) {
   halves.Select(2, 1, 0).LineTo(60, 0);
   halves.Select(2, 0, 0).LineTo(70, 0).LineTo(70, 20).LineTo(60, 20);
   const Shape outlined = Shape().With(kRed).WithStroke({.width = 8}).AddRectangle({10, 0, 30, 20});
-  const Id mask = movie.Define(Sprite().Place(1, movie.Define(outlined)).Place(2, Column(20, 40)).Place(3, movie.Define(halves)));
+  const Id mask = movie.Define(
+      Sprite().Place(1, movie.Define(outlined)).Place(2, Column(20, 40)).Place(3, movie.Define(halves)));
   movie.Place(1, Band(5, kGreen)).Place(2, mask);
   player.Play(movie);
   LinkMask(ObjectAtDepth(player, 1), ObjectAtDepth(player, 2));
-  EXPECT_TRUE(Shows(player, {{8, 10, kWhite}, {15, 10, kGreen}, {25, 10, kGreen}, {35, 10, kGreen}, {45, 10, kWhite}, {55, 10, kGreen},
-                             {65, 10, kGreen}, {75, 10, kWhite}, {25, 50, kWhite}}));
+  EXPECT_TRUE(Shows(player, {{8, 10, kWhite},
+                             {15, 10, kGreen},
+                             {25, 10, kGreen},
+                             {35, 10, kGreen},
+                             {45, 10, kWhite},
+                             {55, 10, kGreen},
+                             {65, 10, kGreen},
+                             {75, 10, kWhite},
+                             {25, 50, kWhite}}));
 }
 
 TEST_F(RenderWalk, AClipLayerMayAlsoMaskWhatItClips) {
@@ -77,19 +96,28 @@ TEST_F(RenderWalk, AClipLayerMayAlsoMaskWhatItClips) {
 }
 
 TEST_F(RenderWalk, ALayerFadesAndBlendsAsOneGroup) {
-  const Id pair = movie.Define(Sprite().Place(1, Block({0, 0, 20, 10}, 0x808080)).Place(2, Block({10, 0, 30, 10}, 0x808080)));
+  const Id pair = movie.Define(
+      Sprite().Place(1, Block({0, 0, 20, 10}, 0x808080)).Place(2, Block({10, 0, 30, 10}, 0x808080)));
   const ColorTransform half{.alphaScale = 0.5};
   movie.Place(1, Band(40, kRed));
   movie.Place(2, pair, {.colorTransform = half});
   movie.Place(3, pair, {.matrix = At(0, 20), .colorTransform = half, .blendMode = kLayer});
   movie.Place(4, pair, {.matrix = At(0, 40), .blendMode = kMultiply});
   player.Play(movie);
-  EXPECT_TRUE(Shows(player, {{5, 5, 0xBFBFBF}, {15, 5, 0x9F9F9F}, {5, 25, 0xBFBFBF}, {15, 25, 0xBFBFBF}, {5, 45, 0x800000}, {15, 45, 0x800000}}, 2));
+  EXPECT_TRUE(Shows(player,
+                    {{5, 5, 0xBFBFBF},
+                     {15, 5, 0x9F9F9F},
+                     {5, 25, 0xBFBFBF},
+                     {15, 25, 0xBFBFBF},
+                     {5, 45, 0x800000},
+                     {15, 45, 0x800000}},
+                    2));
 }
 
 TEST_F(RenderWalk, BlendModesBeyondTheDeepestLayerAreIgnored) {
   for (const int layers : {22, 24}) {
-    Id nested = movie.Define(Sprite().Place(1, Band(0, kRed)).Place(2, Band(0, kWhite), {.blendMode = kDifference}));
+    Id nested =
+        movie.Define(Sprite().Place(1, Band(0, kRed)).Place(2, Band(0, kWhite), {.blendMode = kDifference}));
     for (int i = 1; i < layers; ++i) nested = movie.Define(Sprite().Place(1, nested));
     movie.Place(layers, nested, {.matrix = At(0, layers == 22 ? 0 : 20), .blendMode = kLayer});
   }
@@ -107,7 +135,8 @@ TEST_F(RenderWalk, WhileAClipIsPrintedNothingElseIsDrawn) {
 
 TEST_F(RenderWalk, ASelectedGlyphLiesOnItsHighlight) {
   const Font font = Font::Blocks("Blocks", u"a");
-  movie.Place(1, movie.Define(StaticText().Add(movie.Define(font), font, u"aa", {.size = 40, .color = kBlue, .y = 40})));
+  movie.Place(1, movie.Define(StaticText().Add(movie.Define(font), font, u"aa",
+                                               {.size = 40, .color = kBlue, .y = 40})));
   player.Play(movie);
   DisplayObject& text = ObjectAtDepth(player, 1);
   text.SetTextSelection(std::make_unique<TextSelection>(TextSelection::kDefaultColor, 2));
@@ -117,28 +146,35 @@ TEST_F(RenderWalk, ASelectedGlyphLiesOnItsHighlight) {
 }
 
 TEST_F(RenderWalk, ScriptsSeeTheAccumulatedMatrixInTwipsAndTheAccumulatedColors) {
-  const Id inner = movie.Define(Sprite().Place(1, Band(0, kRed), {.matrix = Scaled(3, 1, 5, 0), .colorTransform = ColorTransform{.redOffset = 40}}));
+  const Id inner = movie.Define(Sprite().Place(
+      1, Band(0, kRed), {.matrix = Scaled(3, 1, 5, 0), .colorTransform = ColorTransform{.redOffset = 40}}));
   movie.Place(1, inner, {.matrix = Scaled(2, 2, 10, 1), .colorTransform = ColorTransform{.redScale = 0.5}});
   player.Play(movie);
   const DisplayObject& shape = *ObjectAtDepth(player, 1).FirstChild();
-  EXPECT_TRUE(lirra::Matrix::NearEqualsFloat(shape.DeviceMatrix(), lirra::Matrix::FromFloat(6, 0, 0, 2, 400, 20), 0.001f));
+  EXPECT_TRUE(lirra::Matrix::NearEqualsFloat(shape.DeviceMatrix(),
+                                             lirra::Matrix::FromFloat(6, 0, 0, 2, 400, 20), 0.001f));
   EXPECT_EQ(shape.FullColorTransform().red, (lirra::ColorTransform::Channel{128, 20}));
 }
 
 // A frame is its number and then 'K' or 'P'. The picture is one pixel, with that number in its blue.
 class RecordingDecoder : public VideoDecoder {
  public:
-  bool DecodeMovieFrame(DisplayObject& video, std::span<const uint8_t> data) override {
-    decoded.push_back(data[0]);
-    video.FreeRenderNodes();
-    BitmapBuffer& image = *video.Ext().image;
-    if (!image.Create(BufferFormat::Argb32, 1, 1)) return false;
-    *reinterpret_cast<Pixel*>(image.Row(0)) = 0xFF000000 | data[0];
-    return true;
+  bool Supports(VideoCodec) const override { return true; }
+  bool IsKeyFrame(VideoCodec, std::span<const uint8_t> data) const override { return data[1] == 'K'; }
+  void ShowPicture(DisplayObject& video, bool) override {
+    *reinterpret_cast<Pixel*>(UpdateVideoBitmap(video, 1, 1, false, false)->Row(0)) = 0xFF000000 | last_;
   }
-  bool IsKeyFrame(DisplayObject&, std::span<const uint8_t> data) override { return data[1] == 'K'; }
 
   std::vector<int> decoded;
+
+ private:
+  bool DecodePayload(std::span<const uint8_t>) override { return false; }
+  bool DecodeEmbedded(std::span<const uint8_t> data, VideoCodec, int, int) override {
+    decoded.push_back(last_ = data[0]);
+    return true;
+  }
+
+  int last_ = 0;
 };
 
 TEST_F(RenderWalk, AVideoDecodesFromTheNearestKeyFrameOrFromWhereItIs) {
@@ -158,7 +194,8 @@ TEST_F(RenderWalk, AVideoDecodesFromTheNearestKeyFrameOrFromWhereItIs) {
     std::vector<int> decoded;
     uint32_t shown;
   };
-  const Step steps[] = {{2, {1, 2}, 2}, {4, {3}, 3}, {3, {}, 3}, {5, {5}, 5}, {1, {1}, 1}, {7, {6, 7}, 7}, {0, {}, 7}, {9 + 8, {8}, 8}};
+  const Step steps[] = {{2, {1, 2}, 2}, {4, {3}, 3},    {3, {}, 3}, {5, {5}, 5},
+                        {1, {1}, 1},    {7, {6, 7}, 7}, {0, {}, 7}, {9 + 8, {8}, 8}};
   for (const Step& step : steps) {
     video.SetMorphRatio(step.wanted);
     video.Invalidate();
