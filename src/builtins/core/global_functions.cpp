@@ -21,18 +21,6 @@ namespace {
 enum class GlobalFunction { Escape, Unescape, ParseInt, ParseFloat, Trace, EscapeXml };
 enum class TextCaseMethod { ToUpperCase };
 
-constexpr size_t kHexPrefixLength = 2;
-
-bool HasHexPrefix(std::string_view text) {
-  Number::ParseSign(text);
-  return CStr::StartsWithNoCase(text, "0x").has_value();
-}
-
-bool IsOctalText(std::string_view text) {
-  Number::ParseSign(text);
-  return text.starts_with('0') && text.find_first_not_of("01234567") == text.npos;
-}
-
 double ParseRadix(std::string_view text, int32_t radix) {
   if (radix < Number::kMinRadix || radix > Number::kMaxRadix) return kNaN;
   text = Text::SkipBlanks(text);
@@ -49,10 +37,10 @@ double ParseRadix(std::string_view text, int32_t radix) {
 
 void GlobalParseInt(NativeCall& call) {
   const std::string text = call.Text(0);
-  const bool hexadecimal = HasHexPrefix(text);
-  const int32_t radix = call.IntOr(1, hexadecimal ? 16 : IsOctalText(text) ? 8 : 10);
+  const bool hexadecimal = Number::HasHexPrefix(text);
+  const int32_t radix = call.IntOr(1, hexadecimal ? 16 : Number::IsOctalText(text) ? 8 : 10);
   // The prefix is skipped whatever the radix. A sign counts as part of it, which leaves the "x" in the way.
-  call.Return(ParseRadix(std::string_view(text).substr(hexadecimal ? kHexPrefixLength : 0), radix));
+  call.Return(ParseRadix(std::string_view(text).substr(hexadecimal ? Number::kHexPrefixLength : 0), radix));
 }
 
 void GlobalEscape(NativeCall& call) {

@@ -88,6 +88,7 @@ void NativePropFlags(NativeCall& call) {
   if ((added | removed) == SlotFlags::None) return object->SetArrayLength(0);
 
   const auto change = [&](PropertySlot& slot) { slot.flags = Without(slot.flags, removed) | added; };
+  call.player.run.NoteWork(object->Slots().size());
   if (call.Arg(1).IsNull()) return object->ForEachSlot(change);
   ForEachListedName(call.player, call.Text(1), [&](std::string_view name) {
     if (PropertySlot* slot = object->FindSlotByName(name)) change(*slot);

@@ -77,6 +77,7 @@ void FunctionApply(NativeCall& call, ScriptObject& function) {
   const ScriptObject* array = call.Object(1);
   const int32_t count = array ? std::max(array->GetLength(), 0) : 0;
   if (count > kMaxAppliedArguments) return;
+  call.player.run.NoteWork(count);
   for (int32_t i = count; i-- > 0;) call.player.PushValue(array->GetIndexed(i));
   call.Return(call.player.CallFunctionAndRun(
       {.thisObject = receiver, .function = &function, .clip = call.clip}, count));

@@ -71,12 +71,27 @@ void StringConcat(NativeCall& call, ScriptString* text) {
   call.Return(text);
 }
 
+// A long text may nearly match at every position, so the search for one obeys the time limit.
+size_t FindUnits(Player& player, std::u16string_view text, std::u16string_view wanted, size_t start,
+                 bool backwards) {
+  constexpr size_t kShortLength = 16;
+  if (wanted.size() <= kShortLength) return backwards ? text.rfind(wanted, start) : text.find(wanted, start);
+  if (wanted.size() > text.size()) return text.npos;
+  const size_t last = text.size() - wanted.size();
+  for (size_t at = backwards ? std::min(start, last) : start; at <= last; backwards ? --at : ++at) {
+    if (text[at] != wanted.front()) continue;
+    if (text.substr(at).starts_with(wanted)) return at;
+    player.run.NoteWork(wanted.size());
+    if (!player.ContinueNativeLoop()) break;
+  }
+  return text.npos;
+}
+
 void StringSearch(NativeCall& call, const ScriptString& text, bool backwards) {
   if (!call.Has(0)) return;
   const ScriptString* wanted = call.String(0);
   const int32_t start = call.Given(1) ? std::max(call.Int(1), 0) : backwards ? text.Length() : 0;
-  const size_t position =
-      backwards ? text.Units().rfind(wanted->Units(), start) : text.Units().find(wanted->Units(), start);
+  const size_t position = FindUnits(call.player, text.Units(), wanted->Units(), start, backwards);
   call.Return(position == std::u16string_view::npos ? -1 : static_cast<int32_t>(position));
 }
 
@@ -106,11 +121,14 @@ void StringSubstr(NativeCall& call, ScriptString& text) {
 
 // An empty separator parts every unit from the next.
 void AppendPieces(ScriptObject& pieces, ScriptString& text, std::u16string_view separator, int32_t limit) {
+  Player& player = pieces.GetPlayer();
   const std::u16string_view units = text.Units();
   size_t start = 0;
   for (int32_t count = 0; count < limit && start <= units.size(); ++count) {
-    const size_t end = separator.empty() ? start + 1 : std::min(units.find(separator, start), units.size());
-    if (end > units.size() || !pieces.GetPlayer().ContinueNativeLoop()) return;
+    const size_t end = separator.empty()
+                           ? start + 1
+                           : std::min(FindUnits(player, units, separator, start, false), units.size());
+    if (end > units.size() || !player.ContinueNativeLoop()) return;
     ScriptString* piece = text.Substring(static_cast<int32_t>(start), static_cast<int32_t>(end));
     if (!pieces.ArrayPush(ScriptValue::FromString(piece))) return;
     start = end + separator.size();

@@ -119,6 +119,16 @@ std::string PlacePoint(std::string digits, int wholeDigits) {
 
 }  // namespace
 
+bool HasHexPrefix(std::string_view text) {
+  ParseSign(text);
+  return CStr::StartsWithNoCase(text, "0x").has_value();
+}
+
+bool IsOctalText(std::string_view text) {
+  ParseSign(text);
+  return text.starts_with('0') && text.find_first_not_of("01234567") == text.npos;
+}
+
 std::optional<int32_t> ParseIntNarrow(std::string_view text, int radix, bool strict) {
   return ParseInt(text, radix, strict);
 }

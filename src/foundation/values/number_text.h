@@ -28,6 +28,11 @@ constexpr bool ParseSign(std::basic_string_view<Char>& text) {
   return negative;
 }
 
+// Both allow a sign in front, but no blanks.
+bool HasHexPrefix(std::string_view text);
+bool IsOctalText(std::string_view text);
+inline constexpr size_t kHexPrefixLength = 2;
+
 // The parsers skip leading blanks. A strict one fails if anything follows the number. Integers wrap.
 std::optional<int32_t> ParseIntNarrow(std::string_view text, int radix, bool strict);
 std::optional<int32_t> ParseIntWide(std::u16string_view text, int radix, bool strict);

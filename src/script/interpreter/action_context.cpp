@@ -4,12 +4,6 @@
 
 namespace lirra {
 
-std::string ActionContext::ToText(ScriptValue value) {
-  std::string text = player.ValueToText(value);
-  NoteWork(text.size());
-  return text;
-}
-
 std::optional<FrameTarget> ActionContext::PopFrameTarget() {
   const std::string text = PopText();
   return player.ResolveFrameTarget(text, Target());

@@ -45,8 +45,7 @@ class ActionContext {
   bool PopBool() { return player.ValueToBoolean(Pop()); }
   ScriptValue PopName() { return player.AsNameAtom(Pop()); }
   ScriptObject* PopObject() { return player.ValueToObject(Pop()); }
-  std::string PopText() { return ToText(Pop()); }
-  std::string ToText(ScriptValue value);
+  std::string PopText() { return player.ValueToText(Pop()); }
   std::optional<FrameTarget> PopFrameTarget();
   // The clip that a path leads to from the target; the empty path is the target itself.
   Timeline* FindClip(std::string_view path);
@@ -70,12 +69,7 @@ class ActionContext {
     }
   }
 
-  // An action that dealt with this many characters or members may have taken long: the time is checked next.
-  void NoteWork(size_t amount) {
-    constexpr size_t kMuchWork = 65536;
-    if (amount >= kMuchWork) CheckTimeNext();
-  }
-  void CheckTimeNext() { player.run.actionsUntilTimeCheck = 1; }
+  void NoteWork(size_t amount) { player.run.NoteWork(amount); }
 
   Player& player;
   ScriptStack& stack;

@@ -19,6 +19,13 @@ namespace lirra {
 class Movie;
 
 struct ScriptRunState {
+  // A step that dealt with this many characters or members may have taken long: the time is checked next.
+  void NoteWork(size_t amount) {
+    constexpr size_t kMuchWork = 65536;
+    if (amount >= kMuchWork) CheckTimeNext();
+  }
+  void CheckTimeNext() { actionsUntilTimeCheck = 1; }
+
   ExceptionState exception = ExceptionState::None;
   // Counts down; the time limit is tested each time it wraps.
   uint16_t actionsUntilTimeCheck = 0;

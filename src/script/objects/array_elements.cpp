@@ -43,6 +43,7 @@ int32_t ScriptObject::GetLength() const {
 }
 
 void ScriptObject::DeleteElements(int64_t first, int64_t end) {
+  player_.run.NoteWork(std::min<size_t>(end - first, Slots().size()));
   if (end - first <= static_cast<int64_t>(Slots().size())) {
     for (int64_t index = first; index < end; ++index)
       DeleteMember(player_.IntToAtom(static_cast<int32_t>(index)));

@@ -154,13 +154,6 @@ std::optional<ScriptValue> ScriptObject::GetOwn(std::string_view name) const {
   return GetOwn(player_.InternInScope(name));
 }
 
-ScriptValue ScriptObject::NameOfMember(ScriptValue value) const {
-  for (const PropertySlot& slot : Slots()) {
-    if (!slot.IsEmpty() && slot.Value() == value.Direct()) return slot.Name();
-  }
-  return {};
-}
-
 ScriptValue ScriptObject::Get(std::string_view name) { return player_.GetMemberByName(*this, name).value; }
 
 void ScriptObject::ClearMembers() {

@@ -119,8 +119,6 @@ class ScriptObject : public CountedObject {
       if (!Slots()[i].IsEmpty()) visit(Slots()[i]);
     }
   }
-  // The name of the first member that holds the value, or undefined.
-  ScriptValue NameOfMember(ScriptValue value) const;
 
   // ---- Reading and writing -----------------------------------------------------------------------------
 

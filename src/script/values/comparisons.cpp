@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "script/objects/clip_ref.h"
@@ -11,9 +12,14 @@ bool IsSameClip(const ClipRef& a, const ClipRef& b) {
   return (object && object == b.Resolve()) || a.Path() == b.Path();
 }
 
-bool EqualsOfSameType(ScriptValue a, ScriptValue b) {
+int CompareStrings(Player& player, const ScriptString* a, const ScriptString* b) {
+  player.run.NoteWork(std::max(a->Length(), b->Length()));
+  return ScriptString::Compare(a, b);
+}
+
+bool EqualsOfSameType(Player& player, ScriptValue a, ScriptValue b) {
   if (a.IsNumber()) return a.AsNumber() == b.AsNumber();
-  if (a.IsString()) return ScriptString::Equals(a.AsString(), b.AsString());
+  if (a.IsString()) return CompareStrings(player, a.AsString(), b.AsString()) == 0;
   return a.IsClipRef() && IsSameClip(*a.AsClipRef(), *b.AsClipRef());
 }
 
@@ -37,7 +43,7 @@ std::optional<bool> Player::LessThan(ScriptValue a, ScriptValue b) {
     a = ToPrimitive(a, PrimitiveHint::ValueOf);
     b = ToPrimitive(b, PrimitiveHint::ValueOf);
     if (a.IsObject() || b.IsObject()) return false;
-    if (a.IsString() && b.IsString()) return ScriptString::Compare(a.AsString(), b.AsString()) < 0;
+    if (a.IsString() && b.IsString()) return CompareStrings(*this, a.AsString(), b.AsString()) < 0;
   }
   const double x = a.ToNumber(*this);
   const double y = b.ToNumber(*this);
@@ -47,7 +53,7 @@ std::optional<bool> Player::LessThan(ScriptValue a, ScriptValue b) {
 bool Player::LooseEquals(ScriptValue a, ScriptValue b) {
   // This makes one and the same boxed NaN equal to itself, which content relies on.
   if (a.Direct() == b.Direct()) return true;
-  if (ScriptValue::SameType(a, b)) return EqualsOfSameType(a, b);
+  if (ScriptValue::SameType(a, b)) return EqualsOfSameType(*this, a, b);
   if (a.IsNullOrUndefined() && b.IsNullOrUndefined()) return true;
   if ((a.IsNumber() && b.IsString()) || (a.IsString() && b.IsNumber()))
     return a.ToNumber(*this) == b.ToNumber(*this);

@@ -19,20 +19,24 @@ ScriptString* StringIn(ScriptValue value) {
   return value.AsObject()->Is(NativeKind::String) ? value.AsObject()->Primitive().StringOrNull() : nullptr;
 }
 
+std::string BytesOfString(Player& player, ScriptValue string) {
+  player.run.NoteWork(string.AsString()->Length());
+  return string.ToCString();
+}
+
 std::string ObjectToText(Player& player, ScriptObject& object) {
   const ScriptValue text =
       object.Is(NativeKind::String) ? object.Primitive() : player.Invoke(object, player.names.toString);
-  if (text.IsString()) return text.ToCString();
+  if (text.IsString()) return BytesOfString(player, text);
   return object.IsCallable() ? "[type Function]" : "[type Object]";
 }
 
 // From version 6 on, a text may also spell a hexadecimal or an octal integer.
 std::optional<double> ParseNumberText(std::string_view text, int version, bool allowTrailing) {
-  if (version >= 6 && text.starts_with('0')) {
-    if (text.starts_with("0x") || text.starts_with("0X"))
-      return Number::ParseIntNarrow(text.substr(2), 16, true);
-    if (text.find_first_not_of("01234567") == text.npos) return Number::ParseIntNarrow(text, 8, true);
+  if (version >= 6 && Number::HasHexPrefix(text)) {
+    return Number::ParseIntNarrow(text.substr(Number::kHexPrefixLength), 16, true);
   }
+  if (version >= 6 && Number::IsOctalText(text)) return Number::ParseIntNarrow(text, 8, true);
   return Number::ParseDouble(text, !allowTrailing);
 }
 
@@ -74,12 +78,13 @@ std::string Player::ValueToText(ScriptValue value) {
     case ValueKind::String:
     case ValueKind::Atom: break;
   }
-  return value.ToCString();
+  return BytesOfString(*this, value);
 }
 
 ScriptString* Player::ValueToScriptString(ScriptValue value) {
   const int version = CurrentContentVersion();
   ScriptString* string = StringIn(value.IsInt() ? atoms.CachedIntAtom(value.AsInt()) : value);
+  if (string) run.NoteWork(string->Length());
   if (string && string->HasOldRules() == ScriptString::UsesOldRules(version)) return string;
   string = ScriptString::FromCString(gc, ValueToText(value), version);
   return string ? string : ScriptString::Empty(gc);
@@ -88,7 +93,9 @@ ScriptString* Player::ValueToScriptString(ScriptValue value) {
 ScriptValue Player::ValueToStringAtom(ScriptValue value) {
   switch (value.Kind()) {
     case ValueKind::Atom: return value.Direct();
-    case ValueKind::String: return InternStringObject(value.AsString());
+    case ValueKind::String:
+      run.NoteWork(value.AsString()->Length());
+      return InternStringObject(value.AsString());
     case ValueKind::Int: return IntToAtom(value.AsInt());
     case ValueKind::Double: return DoubleToAtom(value.AsDouble());
     case ValueKind::Boolean: return value.AsBool() ? names.trueText : names.falseText;
@@ -111,7 +118,8 @@ double Player::ValueToNumber(ScriptValue value, bool strict) {
   if (value.IsNumber()) return value.AsNumber();
   if (value.IsBoolean()) return value.AsBool();
   if (value.IsString())
-    return ParseNumberText(value.ToCString(), Running::FrameVersion(*this), lenient).value_or(notANumber);
+    return ParseNumberText(BytesOfString(*this, value), Running::FrameVersion(*this), lenient)
+        .value_or(notANumber);
   // Content before version 7 treats undefined and null as 0 in arithmetic.
   if (value.IsNullOrUndefined() && !strict && !Running::IsCaseSensitive(*this)) return 0;
   return notANumber;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "builtins/system/host_bridge.h"
+#include "builtins/time/interval_manager.h"
 #include "net/security/security_manager.h"
+#include "net/security/security_scope.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -11,16 +13,11 @@ TEST(KeyClass, TellsTheCodesOfTheLastKey) {
   TestPlayer player;
   player.PlayScript("Key.addListener({onKeyDown: function () { trace([Key.getCode(), Key.getAscii()]); }});");
   const std::pair<KeyEvent, std::string> kCases[] = {
-      {{.code = '5', .keypad = true}, "101,53\n"},
-      {{.code = '*', .keypad = true}, "106,42\n"},
-      {KeyEvent::Character('5'), "53,53\n"},
-      {KeyEvent::Character('%'), "53,37\n"},
-      {KeyEvent::Character('q'), "81,113\n"},
-      {KeyEvent::Character('"'), "222,34\n"},
-      {KeyEvent::Character(0x121), "289,289\n"},
-      {{.code = 'q', .virtualKey = 'A'}, "65,113\n"},
-      {{.code = 52, .special = true}, "123,0\n"},
-      {KeyEvent::Special(SpecialKey::Delete), "46,127\n"},
+      {{.code = '5', .keypad = true}, "101,53\n"},     {{.code = '*', .keypad = true}, "106,42\n"},
+      {KeyEvent::Character('5'), "53,53\n"},           {KeyEvent::Character('%'), "53,37\n"},
+      {KeyEvent::Character('q'), "81,113\n"},          {KeyEvent::Character('"'), "222,34\n"},
+      {KeyEvent::Character(0x121), "289,289\n"},       {{.code = 'q', .virtualKey = 'A'}, "65,113\n"},
+      {{.code = 52, .special = true}, "123,0\n"},      {KeyEvent::Special(SpecialKey::Delete), "46,127\n"},
       {KeyEvent::Special(SpecialKey::Undo), "-1,0\n"},
   };
   for (const auto& [key, codes] : kCases) {
@@ -31,11 +28,28 @@ TEST(KeyClass, TellsTheCodesOfTheLastKey) {
 
 TEST(KeyClass, HidesWhatWasTypedIntoAnotherDomainsField) {
   TestPlayer player;
-  player.PlayScript("onEnterFrame = function () { trace([Key.getCode(), Key.getAscii(), Key.isAccessible()]); };");
+  player.PlayScript(
+      "onEnterFrame = function () { trace([Key.getCode(), Key.getAscii(), Key.isAccessible()]); };");
   player.keyboard.lastKey = KeyEvent::Character('a');
-  player.keyboard.lastKeyContext = player.security->ContextForUrlVersion(Url("http://other.invalid/m.lrm"), 8, ContextMode::Network);
+  player.keyboard.lastKeyContext =
+      player.security->ContextForUrlVersion(Url("http://other.invalid/m.lrm"), 8, ContextMode::Network);
   player.RunFrames();
   EXPECT_EQ(player.TakeTrace(), "0,0,false\n");
+}
+
+TEST(Timers, OfVersion8AreClosedToOtherDomains) {
+  for (const int version : {7, 8}) {
+    TestPlayer player;
+    player.PlayScript("_global.setTimeout(function () { trace('fired'); }, 50);", version);
+    {
+      const Url other("http://other.invalid/m.lrm");
+      const SecurityScope scope(player,
+                                player.security->ContextForUrlVersion(other, 8, ContextMode::Network));
+      player.intervals->Clear(1);
+    }
+    player.RunFrames(3);
+    EXPECT_EQ(player.TakeTrace(), version == 8 ? "fired\n" : "");
+  }
 }
 
 TEST(SystemServices, ReachTheHost) {

@@ -244,5 +244,21 @@ TEST(NativeLoopTest, EndsWithTheScriptsTime) {
   }
 }
 
+// Counted as one action each, thousands of these would run between two looks at the clock.
+TEST(NativeLoopTest, OneHeavyStepIsFollowedByALookAtTheClock) {
+  const std::string setUp = R"(
+      var s = "a";
+      for (var i = 0; i < 22; i++) s += s;
+      var t = s.substr(1 << 21) + "b", o = {};
+      function f() {})";
+  for (const std::string step :
+       {"s.toUpperCase()", "parseInt(s)", "s - 1", "s == t", "s < t", "o[s]", "s.indexOf(t)",
+        "s.lastIndexOf(t)", "s.split(t)", "f.apply(o, {length: 100000})"}) {
+    StallingPlayer player;
+    player.PlayScript(setUp + "trace('before'); " + step + "; trace('after');", 8);
+    EXPECT_EQ(player.TakeTrace(), "before\n") << step;
+  }
+}
+
 }  // namespace
 }  // namespace lirra

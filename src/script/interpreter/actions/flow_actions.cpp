@@ -36,7 +36,7 @@ void OpSetConstantTable(ActionContext& action) {
   // A table that claims more names than it has bytes would let a small file pin a great deal of memory.
   if (!movie || ByteReader(operand).ReadU16() > operand.size()) {
     action.frame->constants = ConstantTable::Create(action.player, operand);
-    return action.CheckTimeNext();
+    return action.player.run.CheckTimeNext();
   }
   RootedPtr<ConstantTable>& cached = movie->codeCache.constantTables[action.payloadStart];
   if (!cached) cached = ConstantTable::Create(action.player, operand);

@@ -39,8 +39,8 @@ template <Characters kCharacters>
 void OpTextLength(ActionContext& action) {
   const ScriptValue value = action.Pop();
   if (const ScriptString* string = UnitsOf(action, value)) return action.PushInt(string->Length());
-  action.PushInt(
-      Text::CharCount(action.ToText(value), action.Version(), kCharacters == Characters::DoubleByte));
+  action.PushInt(Text::CharCount(action.player.ValueToText(value), action.Version(),
+                                 kCharacters == Characters::DoubleByte));
 }
 
 template <Characters kCharacters>
@@ -50,8 +50,8 @@ void OpSubstring(ActionContext& action) {
   const ScriptValue value = action.Pop();
   ScriptString* string = UnitsOf(action, value);
   if (!string) {
-    return action.PushText(Text::CharSubstring(action.ToText(value), firstCharacter, count, action.Version(),
-                                               kCharacters == Characters::DoubleByte));
+    return action.PushText(Text::CharSubstring(action.player.ValueToText(value), firstCharacter, count,
+                                               action.Version(), kCharacters == Characters::DoubleByte));
   }
   action.NoteWork(string->Length());
   const int32_t start = std::min(firstCharacter, string->Length());
@@ -89,7 +89,7 @@ void OpToText(ActionContext& action) {
 
 void OpTrace(ActionContext& action) {
   const ScriptValue value = action.Pop();
-  action.player.Trace(value.IsUndefined() ? "undefined" : action.ToText(value));
+  action.player.Trace(value.IsUndefined() ? "undefined" : action.player.ValueToText(value));
 }
 
 }  // namespace

@@ -72,13 +72,18 @@ void OpSetVariable(ActionContext& action) {
   action.player.SetVariable(action.Target(), name, value);
 }
 
+// Without a target the variable goes to the main timeline, which makes a check of its own.
+bool MayDeclareOnTarget(const ActionContext& action) {
+  return !action.Target() || Sandbox::CanAccessMovie(action.player, action.Target());
+}
+
 void OpDefineLocalValue(ActionContext& action) {
   const ScriptValue value = action.Pop();
   const ScriptValue name = action.PopName();
   if (action.frame->HasLocals()) {
     if (ScriptObject* locals = action.frame->activation)
       locals->SetMember(name, value, SlotFlags::DontDelete);
-  } else if (Sandbox::CanAccessMovie(action.player, action.Target())) {
+  } else if (MayDeclareOnTarget(action)) {
     action.player.SetVariable(action.Target(), name, value);
   }
 }
@@ -90,7 +95,7 @@ void OpDeclareLocal(ActionContext& action) {
     ScriptObject* locals = action.frame->activation;
     if (locals && !locals->FindSlot(name))
       locals->SetMember(name, ScriptValue::Undefined(), SlotFlags::DontDelete);
-  } else if (Sandbox::CanAccessMovie(player, action.Target()) && !player.GetVariable(action.Target(), name)) {
+  } else if (MayDeclareOnTarget(action) && !player.GetVariable(action.Target(), name)) {
     player.SetVariable(action.Target(), name, ScriptValue::Undefined());
   }
 }
