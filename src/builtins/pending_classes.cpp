@@ -18,7 +18,6 @@ namespace lirra {
 // ----
 // ----
 // ----
-void NativePrintJob(NativeCall&) {}
 // ----
 // ----
 // ----
@@ -34,7 +33,6 @@ void NativePrintJob(NativeCall&) {}
 // ----
 // ----
 // ----
-void NativeProduct(NativeCall&) {}
 // ----
 // ----
 // ----

@@ -2,16 +2,18 @@
 
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <utility>
 
 #include "host/desktop_player.h"
 #include "host/dialogs/file_choosers.h"
 #include "host/dialogs/security_dialog.h"
 #include "host/dialogs/small_dialogs.h"
+#include "host/printing/printer_document.h"
 #include "host/qt_types.h"
+#include "host/system/program_file.h"
 #include "host/window/main_window.h"
 #include "platform/language.h"
+#include "player/movie/movie.h"
 #include "player/printing/print_request.h"
 
 namespace lirra {
@@ -38,23 +40,41 @@ void DesktopPlayer::ShowDebuggerConnectFailed() {
 bool DesktopPlayer::ShowPrintDialog(PrintRequest& request) {
   // The release of the press that asked for the dialog goes to the dialog.
   mouse.buttonDown = false;
-  printer_.reset();
   Interrupt([&] {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), window_.get());
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, !request.currentFrameOnly);
+    auto document = std::make_unique<PrinterDocument>();
+    QPrinter& printer = document->Printer();
+    if (request.currentFrameOnly) printer.setPrintRange(QPrinter::Selection);
+    QPrintDialog dialog(&printer, window_.get());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, request.currentFrameOnly);
     dialog.setMinMax(request.firstPage, request.lastPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, !request.currentFrameOnly);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (printer->printRange() == QPrinter::PageRange) {
-      request.firstPage = std::max(request.firstPage, printer->fromPage());
-      request.lastPage = std::min(request.lastPage, printer->toPage());
+    request.currentFrameOnly = printer.printRange() == QPrinter::Selection;
+    if (printer.printRange() == QPrinter::PageRange) {
+      request.firstPage = std::max(request.firstPage, printer.fromPage());
+      request.lastPage = std::min(request.lastPage, printer.toPage());
     }
-    printer_ = std::move(printer);
+    // The core leaves the other pages out, so the spooler must not choose among those that it gets.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges({});
+    request.document = std::move(document);
   });
-  return printer_ != nullptr;
+  return request.document != nullptr;
 }
 
-void DesktopPlayer::EndPrintJob() { printer_.reset(); }
+void DesktopPlayer::ChooseProjectorFile() {
+  // The movie stands still meanwhile, so it cannot replace itself.
+  Interrupt([&] {
+    const std::optional<std::string> target = Dialogs::ChooseProjector(*window_);
+    if (!target || !rootMovie->IsFullyLoaded()) return;
+    std::optional<ProgramFile> program = ProgramFile::Open();
+    if (program && program->WriteProjector(*target, rootMovie->Buffer()->Bytes())) return;
+    const QString reason = program && !program->HasFalseTrailer()
+                               ? "Make sure that its folder can be written to and that the disk has room."
+                               : "The player's own program file is damaged or cannot be read.";
+    QMessageBox::warning(window_.get(), kProductName, "The projector could not be written. " + reason);
+  });
+}
 
 SecurityAnswer DesktopPlayer::ShowSecurityDialog(const SecurityQuestion& question) {
   SecurityAnswer answer = SecurityAnswer::Dismissed;

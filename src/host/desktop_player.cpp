@@ -1,7 +1,6 @@
 #include "host/desktop_player.h"
 
 #include <QApplication>
-#include <QPrinter>
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
@@ -10,8 +9,10 @@
 #include "foundation/tasks/io_task_registry.h"
 #include "host/menus/recent_movies.h"
 #include "host/qt_types.h"
+#include "host/system/program_file.h"
 #include "host/window/main_window.h"
 #include "platform/event_queue.h"
+#include "platform/process.h"
 #include "player/display/display.h"
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
@@ -30,7 +31,10 @@ std::string PresentableLocation(std::string_view location) {
 
 DesktopPlayer::DesktopPlayer(PlatformSettings& platform)
     : Player(platform),
-      timer_([this] { return Tick(); }, [this] { if (focus.textFocus) Enter([this] { BlinkCaret(); }); }),
+      timer_([this] { return Tick(); },
+             [this] {
+               if (focus.textFocus) Enter([this] { BlinkCaret(); });
+             }),
       window_(std::make_unique<MainWindow>(*this)) {
   ResetBaseString();
   const QScreen& screen = *QGuiApplication::primaryScreen();
@@ -52,14 +56,26 @@ DesktopPlayer::~DesktopPlayer() {
 
 void DesktopPlayer::Start(std::string_view argument) {
   const FpuControlGuard guard;
-  projector_ = argument.empty() && LoadAppendedMovie();
+  if (argument.empty()) LoadAppendedMovie();
   if (!projector_) {
     settings.localFlags.SetSandboxing(true);
     settings.localFlags.fixed = true;
     OpenMovie(argument);
   }
   window_->show();
-  if (!projector_) WriteFileAssociations();
+}
+
+void DesktopPlayer::LoadAppendedMovie() {
+  std::optional<ProgramFile> program = ProgramFile::Open();
+  if (!program) return;
+  if (program->IsProjector()) {
+    projector_ = true;
+    settings.localFlags.SetSandboxing(false);
+    program->PlayMovie(*this, Process::OwnPath());
+  }
+  if (program->HasFalseTrailer() || (projector_ && !rootMovie->HeaderParsed())) {
+    std::fputs("lirra-player: the movie in this projector is damaged\n", stderr);
+  }
 }
 
 void DesktopPlayer::OpenMovie(std::string_view location) {

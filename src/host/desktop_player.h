@@ -18,8 +18,6 @@
 #include "host/frame_timer.h"
 #include "player/player.h"
 
-class QPrinter;
-
 namespace lirra {
 
 class MainWindow;
@@ -89,7 +87,6 @@ class DesktopPlayer final : public Player {
 
   bool ShowSlowScriptBox() override;
   bool ShowPrintDialog(PrintRequest& request) override;
-  void EndPrintJob() override;
   SecurityAnswer ShowSecurityDialog(const SecurityQuestion& question) override;
   std::vector<std::string> BrowseForFiles(const FileChoice& choice) override;
   void StartBrowseForFiles(const FileChoice& choice, const FilesChosen& done) override;
@@ -106,13 +103,11 @@ class DesktopPlayer final : public Player {
   FrameTimer::Outlook Tick();
   void DeliverEvents();
   void ReportFailedOpening();
-  bool LoadAppendedMovie();
-  void WriteFileAssociations();
+  void LoadAppendedMovie();
 
   FrameTimer timer_;
   std::unique_ptr<MainWindow> window_;
-  
-  std::unique_ptr<QPrinter> printer_;   // From an accepted print dialog to the end of its job.
+
   std::optional<std::string> opening_;  // The user's movie, until it has begun to arrive or has failed.
   Point screenSize_;
   int interruptions_ = 0;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,18 @@ std::optional<std::string> PlatformFile::ReadAll(std::string_view path, size_t m
 
 bool PlatformFile::ReplaceContents(std::string_view path, std::span<const uint8_t> bytes) {
   return WriteBeside(path, [bytes](PlatformFile& file) { return file.Write(bytes) == bytes.size(); });
+}
+
+bool PlatformFile::ReplaceProgram(std::string_view path, const std::function<bool(PlatformFile&)>& fill) {
+  constexpr mode_t kProgramMode = 0755;
+  return WriteBeside(path, [&fill](PlatformFile& file) {
+    return fill(file) && fchmod(file.descriptor_, kProgramMode) == 0;
+  });
+}
+
+bool PlatformFile::IsLocked(std::string_view path) {
+  const std::optional<PlatformFile> file = Open(path, FileMode::Read);
+  return file && flock(file->descriptor_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 bool PlatformFile::Exists(std::string_view path) { return StatusOf(path).has_value(); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,10 +48,14 @@ class PlatformFile {
   static std::optional<std::string> ReadAll(std::string_view path, size_t maxBytes);
   // Gives the file these contents, or leaves it as it was: even after a crash there is nothing in between.
   static bool ReplaceContents(std::string_view path, std::span<const uint8_t> bytes);
+  // The same for a file that can be run, even one that is running. `fill` tells whether it wrote everything.
+  static bool ReplaceProgram(std::string_view path, const std::function<bool(PlatformFile&)>& fill);
 
   static bool Exists(std::string_view path);
   static bool IsDirectory(std::string_view path);
   static bool IsRegularFile(std::string_view path);
+  // Whether some process holds an exclusive flock on it.
+  static bool IsLocked(std::string_view path);
   static std::optional<int64_t> SizeOf(std::string_view path);
   // Milliseconds since 1970. Where the file system keeps no creation time, the modification time stands in.
   static std::optional<double> ModifiedTimeMs(std::string_view path);

@@ -69,6 +69,7 @@ class MicrophoneList;
 class Movie;
 class NetConnectionList;
 class PlatformSettings;
+class PrintJob;
 class ProductDownload;
 class PolicyManager;
 class ScriptObject;
@@ -197,8 +198,8 @@ class Player {
 
   // True to abort the script.
   virtual bool ShowSlowScriptBox() { return false; }
+  // When it is accepted, the request has a document.
   virtual bool ShowPrintDialog(PrintRequest& /*request*/) { return false; }
-  virtual void EndPrintJob() {}
   virtual SecurityAnswer ShowSecurityDialog(const SecurityQuestion& /*question*/) {
     return SecurityAnswer::Dismissed;
   }
@@ -763,9 +764,11 @@ class Player {
   // ---- Printing (player/printing) ----------------------------------------------------------------------
 
   bool printing = false;  // While a print job draws, no frame runs.
+  std::shared_ptr<PrintJob> printJob;
 
   // Prints the frames of a clip; of the root movie without one.
   virtual void Print(Timeline* clip, const PrintOptions& options);
+  // Sends off what a script has printed. Unless `quiet`, the clips return to their frames.
   void FinishPrintJob(bool quiet = false);
 
  private:

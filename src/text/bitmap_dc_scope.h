@@ -1,4 +1,4 @@
-// Lets system fonts draw straight into a bitmap, within a clip.
+// Lets system fonts draw straight into a bitmap, or onto a printer's page, within a clip.
 #pragma once
 
 #include "foundation/geometry/rect.h"
@@ -6,12 +6,19 @@
 
 namespace lirra {
 
+class PrintDoc;
+
 class BitmapDcScope {
  public:
   // The area is in pixels; without one it is the whole bitmap.
-  BitmapDcScope(DibBitmap& target, const Rect* area) : bitmap(target), clip(area ? *area : target.Bounds()) {}
+  BitmapDcScope(DibBitmap& target, const Rect* area)
+      : bitmap(&target), clip(area ? *area : target.Bounds()) {}
+  // The caller restores the page's clip afterwards.
+  BitmapDcScope(PrintDoc& target, const Rect& area) : page(&target), clip(area) {}
 
-  DibBitmap& bitmap;
+  // One of the two.
+  DibBitmap* bitmap = nullptr;
+  PrintDoc* page = nullptr;
   Rect clip;
 };
 

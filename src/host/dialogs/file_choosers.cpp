@@ -125,4 +125,11 @@ std::optional<std::string> ChooseMovie(QWidget& owner) {
   return ChooseOne(dialog);
 }
 
+std::optional<std::string> ChooseProjector(QWidget& owner) {
+  QFileDialog dialog(&owner, "Convert to Executable");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter("Projector (*)");
+  return ChooseOne(dialog);
+}
+
 }  // namespace lirra::Dialogs

@@ -23,5 +23,6 @@ void StartChoosingFiles(QWidget& owner, const FileChoice& choice, std::string_vi
 
 std::optional<std::string> ChooseFolder(QWidget& owner);
 std::optional<std::string> ChooseMovie(QWidget& owner);
+std::optional<std::string> ChooseProjector(QWidget& owner);
 
 }  // namespace lirra::Dialogs

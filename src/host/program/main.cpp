@@ -8,6 +8,8 @@
 
 #include "host/application_icon.h"
 #include "host/desktop_player.h"
+#include "host/system/file_associations.h"
+#include "platform/process.h"
 #include "player/settings/platform_settings.h"
 #include "text/fonts/font_library.h"
 
@@ -30,5 +32,6 @@ int main(int argc, char** argv) {
   settings.subPixelText = lirra::FontLibrary::UsesSubPixelSmoothing();
   lirra::DesktopPlayer player(settings);
   player.Start(argc > 1 ? argv[1] : "");
+  if (!player.IsProjector()) lirra::FileAssociations::Register(lirra::Process::OwnPath());
   return QApplication::exec();
 }

@@ -103,7 +103,8 @@ ParseStatus Timeline::SeekFrame(int frame, SeekMode mode) {
 
   // A field that the new frame places again takes over the selection of the one that had the focus.
   player.focusText.Capture(player);
-  const ParseStatus status = mode == SeekMode::Replay ? ReplayTo(frame) : ParseToFrame(frame);
+  const ParseStatus status =
+      mode == SeekMode::Play ? ParseToFrame(frame) : ReplayTo(frame, mode == SeekMode::Quiet);
   player.focusText.Clear();
   return status;
 }
@@ -118,7 +119,7 @@ bool Timeline::PlaceLevelRoot() {
   return displayObject != nullptr;
 }
 
-ParseStatus Timeline::ReplayTo(int frame) {
+ParseStatus Timeline::ReplayTo(int frame, bool quiet) {
   const bool backward = frame < currentFrame;
   const bool rebuildsChildren = backward && displayObject;
   if (backward) Rewind();
@@ -126,8 +127,9 @@ ParseStatus Timeline::ReplayTo(int frame) {
   if (streamSound_) streamSound_->NoteJump();
   flags.replaying = true;
   ParseToFrame(frame - 1);
-  flags.replaying = false;
+  flags.replaying = quiet;
   const ParseStatus status = ParseToFrame(frame);
+  flags.replaying = false;
   if (rebuildsChildren) player.display->MergeRewoundChildren();
   return status;
 }

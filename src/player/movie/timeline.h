@@ -51,6 +51,7 @@ struct PlayFlags {
 enum class SeekMode {
   Play,    // Forward only; every frame on the way runs in full.
   Replay,  // Either way; only the target frame runs its actions and sounds.
+  Quiet,   // The same, but not even that one does.
 };
 
 class Timeline : public CollectedObject {
@@ -150,7 +151,7 @@ class Timeline : public CollectedObject {
   friend class Gc;
   friend class TagDispatcher;
 
-  ParseStatus ReplayTo(int frame);
+  ParseStatus ReplayTo(int frame, bool quiet);
 
   BufferRef tags_;
   int32_t position_ = 0;  // The file offset of the next tag.

@@ -17,6 +17,10 @@ struct PlayerConfig {
   // The online settings pages and the maker's site, on a subdomain of the maker's.
   static std::string SettingsPageAt(std::string_view subdomain);
   static std::string MakerSiteAt(std::string_view subdomain);
+  static constexpr std::string_view kDownloadHost = "download.corvantine.invalid";
+
+  // The maker's service for add-on components. No key changes it.
+  std::string productDownloadEndpoint = "https://" + std::string(kDownloadHost) + "/lirra/component";
 
   // The administrator's.
   std::string settingsPageEndpoint = SettingsPageAt("www");

@@ -92,11 +92,13 @@ bool EdgeBuilder::IsOutOfRange(const Curve& curve) const {
 // What lies to one side becomes a vertical edge at the limit, where it still opens or closes its fill. What
 // straddles a limit is halved first, so that the part in view keeps its slope.
 void EdgeBuilder::AddOutOfRange(const Curve& curve, Curve downward, int direction) {
-  const int32_t low = -(Range() - Range() / 256);
+  // A printer's outlines must stay closed, so for it nothing is dropped and no point within range moves.
+  const int32_t low = settings_.vectorOutput ? -Range() : -(Range() - Range() / 256);
   const int32_t high = -low - 1;
   const Rect hull = downward.AnchorBounds();
-  if (hull.ymax <= low || hull.ymin >= high) return;
-  const bool vertical = hull.xmax <= low || hull.xmin >= high || hull.xmin == hull.xmax;
+  const bool aboveOrBelow = hull.ymax <= low || hull.ymin >= high;
+  if (aboveOrBelow && !settings_.vectorOutput) return;
+  const bool vertical = aboveOrBelow || hull.xmax <= low || hull.xmin >= high || hull.xmin == hull.xmax;
   if (!vertical && splitDepth_ < kMaxSplitDepth) return AddPieces(curve.SplitHalf());
 
   const bool isLine = vertical || IsNearlyStraight(downward);

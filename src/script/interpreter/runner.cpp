@@ -50,7 +50,7 @@ void FinishOutermostRun(Player& player, bool nested) {
     ClearExceptions(player);
   }
   player.ReleaseNamedEntries();
-  player.FinishPrintJob();
+  player.FinishPrintJob(true);
   player.display->RunPendingUnloads();
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "player/printing/print_path.h"
 #include "render/raster/pixel.h"
 
 namespace lirra {
@@ -39,6 +40,35 @@ void ExpandBitsToCoverage(GlyphMask& mask) {
     for (int x = width - 1; x >= 0; --x) row[x] = LoadIndex(row, x, 1) ? 255 : 0;
   }
 }
+
+struct GlyphTracer {
+  static GlyphTracer& Of(void* tracer) { return *static_cast<GlyphTracer*>(tracer); }
+  Point At(const FT_Vector* point) const {
+    return {pen.x + RoundToPixel(point->x), pen.y - RoundToPixel(point->y)};
+  }
+
+  static int Move(const FT_Vector* to, void* self) {
+    Of(self).path.MoveTo(Of(self).At(to));
+    return 0;
+  }
+  static int Line(const FT_Vector* to, void* self) {
+    Of(self).path.LineTo(Of(self).At(to));
+    return 0;
+  }
+  static int Quadratic(const FT_Vector* control, const FT_Vector* to, void* self) {
+    GlyphTracer& tracer = Of(self);
+    tracer.path.Follow(Curve::Make(tracer.path.points.back(), tracer.At(control), tracer.At(to)));
+    return 0;
+  }
+  static int Cubic(const FT_Vector* first, const FT_Vector* second, const FT_Vector* to, void* self) {
+    GlyphTracer& tracer = Of(self);
+    tracer.path.CubicTo(tracer.At(first), tracer.At(second), tracer.At(to));
+    return 0;
+  }
+
+  PrintPath& path;
+  Point pen;
+};
 
 }  // namespace
 
@@ -106,6 +136,14 @@ GlyphMask FontFace::Rasterize(uint32_t glyph, const GlyphLook& look, GlyphEdges 
   if (FT_Outline_Get_Bitmap(library_.get(), &outline, &bitmap) != 0) return {};
   if (edges == GlyphEdges::Hard) ExpandBitsToCoverage(mask);
   return mask;
+}
+
+void FontFace::AddOutline(uint32_t glyph, const GlyphLook& look, Point pen, PrintPath& path) {
+  static constexpr FT_Outline_Funcs kSteps{
+      GlyphTracer::Move, GlyphTracer::Line, GlyphTracer::Quadratic, GlyphTracer::Cubic, 0, 0};
+  GlyphTracer tracer{path, pen};
+  if (LoadOutline(glyph, look, GlyphEdges::Smooth))
+    FT_Outline_Decompose(&face_->glyph->outline, &kSteps, &tracer);
 }
 
 }  // namespace lirra

@@ -14,6 +14,8 @@ struct FT_LibraryRec_;
 
 namespace lirra {
 
+struct PrintPath;
+
 // A face that is not bold or italic itself is made to look so.
 struct GlyphLook {
   int pixelHeight = 0;
@@ -46,9 +48,11 @@ class FontFace {
   int32_t Advance(uint32_t glyph, const GlyphLook& look);
   // The part of the glyph that lies in the clip, which is relative to the pen.
   GlyphMask Rasterize(uint32_t glyph, const GlyphLook& look, GlyphEdges edges, const Rect& clip);
+  void AddOutline(uint32_t glyph, const GlyphLook& look, Point pen, PrintPath& path);
 
  private:
-  FontFace(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face) : library_(std::move(library)), face_(face) {}
+  FontFace(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face)
+      : library_(std::move(library)), face_(face) {}
 
   void SetHeight(int pixelHeight);
   bool LoadOutline(uint32_t glyph, const GlyphLook& look, GlyphEdges edges);

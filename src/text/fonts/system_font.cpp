@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/printing/print_path.h"
 #include "text/fonts/text_canvas.h"
 
 namespace lirra {
@@ -24,7 +25,8 @@ char32_t TakeCharacter(std::u16string_view& text) {
 }  // namespace
 
 SystemFont::SystemFont(std::shared_ptr<FaceChain> faces, int pixelHeight)
-    : faces_(std::move(faces)), look_{std::clamp(pixelHeight, 1, kMaxPixelHeight), faces_->bold, faces_->italic} {
+    : faces_(std::move(faces)),
+      look_{std::clamp(pixelHeight, 1, kMaxPixelHeight), faces_->bold, faces_->italic} {
   if (FontFace* face = faces_->MainFace()) {
     const FontFace::Extents extents = face->VerticalExtents(look_.pixelHeight);
     metrics_ = {extents.ascent, extents.descent, GlyphFor(U'x').advance};
@@ -55,20 +57,37 @@ int64_t SystemFont::Measure(std::u16string_view text, int32_t spacing) {
   return width;
 }
 
-void SystemFont::Draw(TextCanvas& canvas, Point pen, std::u16string_view text, int32_t spacing) {
-  Rect near = canvas.Clip();
-  near.Outset(kGlyphReach * look_.pixelHeight);
-  if (near.IsEmpty() || pen.y < near.ymin || pen.y > near.ymax) return;
+template <typename Visit>
+void SystemFont::ForEachGlyphNear(Rect clip, Point pen, std::u16string_view text, int32_t spacing,
+                                  Visit visit) {
+  clip.Outset(kGlyphReach * look_.pixelHeight);
+  if (clip.IsEmpty() || pen.y < clip.ymin || pen.y > clip.ymax) return;
   for (int64_t x = pen.x; !text.empty();) {
     Glyph& glyph = GlyphFor(TakeCharacter(text));
-    if (glyph.source.face && x >= near.xmin && x <= near.xmax) DrawGlyph(canvas, {static_cast<int32_t>(x), pen.y}, glyph);
+    if (glyph.source.face && x >= clip.xmin && x <= clip.xmax)
+      visit(Point{static_cast<int32_t>(x), pen.y}, glyph);
     x += int64_t{glyph.advance} + spacing;
   }
 }
 
+void SystemFont::Draw(TextCanvas& canvas, Point pen, std::u16string_view text, int32_t spacing) {
+  ForEachGlyphNear(canvas.Clip(), pen, text, spacing,
+                   [&](Point at, Glyph& glyph) { DrawGlyph(canvas, at, glyph); });
+}
+
+PrintPath SystemFont::Outline(const Rect& clip, Point pen, std::u16string_view text, int32_t spacing) {
+  PrintPath path;
+  ForEachGlyphNear(clip, pen, text, spacing, [&](Point at, const Glyph& glyph) {
+    glyph.source.face->AddOutline(glyph.source.index, look_, at, path);
+  });
+  return path;
+}
+
 void SystemFont::DrawGlyph(TextCanvas& canvas, Point pen, Glyph& glyph) {
   const GlyphEdges edges = canvas.Edges();
-  const auto rasterize = [&](const Rect& clip) { return glyph.source.face->Rasterize(glyph.source.index, look_, edges, clip); };
+  const auto rasterize = [&](const Rect& clip) {
+    return glyph.source.face->Rasterize(glyph.source.index, look_, edges, clip);
+  };
   if (look_.pixelHeight > kMaxCachedMaskHeight) {
     Rect visible = canvas.Clip();
     visible.Offset(-pen.x, -pen.y);

@@ -17,6 +17,7 @@
 namespace lirra {
 
 class TextCanvas;
+struct PrintPath;
 
 class SystemFont {
  public:
@@ -33,6 +34,8 @@ class SystemFont {
   int64_t Measure(std::u16string_view text, int32_t spacing);
   // The pen is at the start of the baseline.
   void Draw(TextCanvas& canvas, Point pen, std::u16string_view text, int32_t spacing);
+  // The same for a printer, of the glyphs that may reach into the clip.
+  PrintPath Outline(const Rect& clip, Point pen, std::u16string_view text, int32_t spacing);
 
  private:
   struct Glyph {
@@ -45,6 +48,8 @@ class SystemFont {
     return character < latin_.size() && latin_[character] ? *latin_[character] : FindGlyph(character);
   }
   Glyph& FindGlyph(char32_t character);
+  template <typename Visit>
+  void ForEachGlyphNear(Rect clip, Point pen, std::u16string_view text, int32_t spacing, Visit visit);
   void DrawGlyph(TextCanvas& canvas, Point pen, Glyph& glyph);
   void Charge(size_t bytes);
 

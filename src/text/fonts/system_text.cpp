@@ -5,6 +5,8 @@
 #include "foundation/numbers/int_conversion.h"
 #include "foundation/text/text_encoding.h"
 #include "platform/code_page.h"
+#include "player/printing/print_doc.h"
+#include "player/printing/print_path.h"
 #include "text/bitmap_dc_scope.h"
 #include "text/fonts/font_library.h"
 #include "text/fonts/system_font.h"
@@ -27,7 +29,8 @@ std::u16string CodePageCharsToUnits(std::span<const TextChar> run, int codePage)
 }  // namespace
 
 void SystemText::SetTarget(BitmapDcScope* target) {
-  bitmap_ = target ? &target->bitmap : nullptr;
+  bitmap_ = target ? target->bitmap : nullptr;
+  page_ = target ? target->page : nullptr;
   clip_ = target ? target->clip : Rect::Empty();
 }
 
@@ -80,17 +83,31 @@ TextCanvas SystemText::Canvas(Rgba8 color) const {
 
 void SystemText::DrawRun(double x, int32_t baseline, std::span<const TextChar> run, Rgba8 color,
                          AdvancedTextRun*) {
-  if (!bitmap_ || !font_) return;
+  if (!font_) return;
+  const Point pen{TruncateToInt32(x), baseline};
+  if (page_) page_->FillPath(font_->Outline(clip_, pen, UnitsOf(run), spacing_), colors_.ApplyToColor(color));
+  if (!bitmap_) return;
   TextCanvas canvas = Canvas(color);
-  font_->Draw(canvas, {TruncateToInt32(x), baseline}, UnitsOf(run), spacing_);
+  font_->Draw(canvas, pen, UnitsOf(run), spacing_);
 }
 
 void SystemText::DrawLine(Point from, Point to, Rgba8 color, TextLayer) {
   if (bitmap_) Canvas(color).DrawLine(from, to);
+  if (!page_) return;
+  PrintPath line;
+  line.MoveTo(from);
+  line.LineTo(to);
+  page_->StrokePath(line, 1, colors_.ApplyToColor(color));
 }
 
 void SystemText::FillArea(const Rect& area, Rgba8 color) {
   if (bitmap_) Canvas(color).Fill(area);
+  if (page_) page_->FillRect(area, colors_.ApplyToColor(color));
+}
+
+void SystemText::ClipRect(const Rect& area) {
+  clip_ = Rect::Intersect(clip_, area);
+  if (page_) page_->IntersectClip(clip_);
 }
 
 void SystemText::DrawBorder(const Rect& box, Rgba8 color) {

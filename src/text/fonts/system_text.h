@@ -1,4 +1,5 @@
-// A field's text in the fonts of the machine, measured in pixels and drawn straight into a bitmap.
+// A field's text in the fonts of the machine, measured in pixels and drawn straight into a bitmap, or
+// printed as outlines.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 
 namespace lirra {
 
+class PrintDoc;
 class SystemFont;
 
 class SystemText final : public TextBackend {
@@ -21,7 +23,7 @@ class SystemText final : public TextBackend {
 
   // Without one, nothing is drawn.
   void SetTarget(BitmapDcScope* target);
-  void End() override { bitmap_ = nullptr; }
+  void End() override { SetTarget(nullptr); }
 
   void SelectFormat(const TextFormat& format) override;
   FontMetrics Metrics() const override;
@@ -32,7 +34,7 @@ class SystemText final : public TextBackend {
   void DrawLine(Point from, Point to, Rgba8 color, TextLayer layer) override;
   void FillArea(const Rect& area, Rgba8 color) override;
   void DrawBorder(const Rect& box, Rgba8 color) override;
-  void ClipRect(const Rect& area) override { clip_ = Rect::Intersect(clip_, area); }
+  void ClipRect(const Rect& area) override;
 
  private:
   int PixelHeightOf(const TextFormat& format) const;
@@ -44,6 +46,7 @@ class SystemText final : public TextBackend {
   const TextField& field_;
   const ColorTransform& colors_;
   DibBitmap* bitmap_ = nullptr;
+  PrintDoc* page_ = nullptr;
   Rect clip_;
 
   // The selected font and what it was chosen by. It stays from one scope to the next.

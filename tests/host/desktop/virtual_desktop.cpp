@@ -47,18 +47,18 @@ void VirtualDesktop::PrepareHome() {
   for (const std::string& folder : {paths.runtime, paths.temp}) PlatformFile::CreateDirectoryPath(folder);
   WriteFile(paths.home + "/qx.cfg", "TraceOutputFileEnable=1\n");
   for (const std::string name : {"xdg-open", "x-www-browser"}) {
-    const std::string script = "#!/bin/sh\necho \"" + name + "$(printf ' [%s]' \"$@\")\" >>'" + PathOf("browser.txt") + "'\n";
+    const std::string script =
+        "#!/bin/sh\necho \"" + name + "$(printf ' [%s]' \"$@\")\" >>'" + PathOf("browser.txt") + "'\n";
     fs::permissions(WriteFile("bin/" + name, script), fs::perms::owner_all);
   }
-  environment = {"PATH=" + PathOf("bin") + ":" + std::getenv("PATH"),
-                 "HOME=" + paths.home,
-                 "LIRRA_SYSTEM_DIR=" + paths.system,
-                 "XDG_DATA_HOME=" + paths.appData,
-                 "XDG_CONFIG_HOME=" + paths.config,
-                 "XDG_RUNTIME_DIR=" + paths.runtime,
-                 "TMPDIR=" + paths.temp,
-                 "LANG=C.UTF-8",
-                 "SDL_AUDIODRIVER=dummy",
+  // The real ones would still be writing into the home while it is removed.
+  for (const std::string name : {"update-mime-database", "update-desktop-database"}) {
+    fs::permissions(WriteFile("bin/" + name, "#!/bin/sh\n"), fs::perms::owner_all);
+  }
+  environment = {"PATH=" + PathOf("bin") + ":" + std::getenv("PATH"), "HOME=" + paths.home,
+                 "LIRRA_SYSTEM_DIR=" + paths.system, "XDG_DATA_HOME=" + paths.appData,
+                 "XDG_CONFIG_HOME=" + paths.config, "XDG_RUNTIME_DIR=" + paths.runtime,
+                 "TMPDIR=" + paths.temp, "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy",
                  // The toolkit and the font libraries keep memory to the end.
                  "ASAN_OPTIONS=detect_leaks=0"};
 }
@@ -67,7 +67,10 @@ void VirtualDesktop::StartDisplay() {
   const std::string geometry = std::to_string(kScreenSize.x) + "x" + std::to_string(kScreenSize.y) + "x24";
   // The server picks a free number and prints it when it is ready. It keeps the screen in a file.
   server_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"sh", "-c", "exec Xvfb -displayfd 1 -noreset -nocursor -dpi 96 -screen 0 " + geometry + " -fbdir \"$0\" 2>/dev/null", PathOf("runtime")},
+      std::vector<std::string>{"sh", "-c",
+                               "exec Xvfb -displayfd 1 -noreset -nocursor -dpi 96 -screen 0 " + geometry +
+                                   " -fbdir \"$0\" 2>/dev/null",
+                               PathOf("runtime")},
       environment, PathOf("display.txt"));
   Require(Await([this] { return ReadFile("display.txt").ends_with('\n'); }), "Xvfb");
   environment.push_back("DISPLAY=:" + std::to_string(std::stoi(ReadFile("display.txt"))));
@@ -81,7 +84,8 @@ void VirtualDesktop::StartDisplay() {
   screen_ = static_cast<const uint32_t*>(mapping) + size / sizeof(uint32_t) - kScreenPixels;
 
   windowManager_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"openbox", "--config-file", WriteFile("openbox.xml", kWindowManagerSettings), "--startup", "echo ready"},
+      std::vector<std::string>{"openbox", "--config-file", WriteFile("openbox.xml", kWindowManagerSettings),
+                               "--startup", "echo ready"},
       environment, PathOf("openbox.txt"));
   Require(Await([this] { return ReadFile("openbox.txt").find("ready\n") != std::string::npos; }), "openbox");
   MoveMouse(kScreenSize.x - 1, kScreenSize.y - 1);
@@ -99,7 +103,9 @@ void VirtualDesktop::Spawn(const std::vector<std::string>& arguments) {
 void VirtualDesktop::Launch(const std::vector<std::string>& arguments) {
   Spawn(arguments);
   const std::string owner = std::to_string(PlayerId()) + "\n";
-  const bool active = Await([&] { return player_->Poll() || Run({"xdotool", "getactivewindow", "getwindowpid"}) == owner; });
+  const bool active = Await([&] {
+    return player_->Poll() || Run({"xdotool", "getactivewindow", "getwindowpid"}) == owner;
+  });
   Require(active && !player_->Poll(), "the player's window\n" + PlayerOutput());
   mainWindow = ActiveWindow();
 }
@@ -129,7 +135,9 @@ void VirtualDesktop::Keys(const std::vector<std::string>& keys) {
 
 void VirtualDesktop::Type(const std::string& text) { Run({"xdotool", "type", "--", text}); }
 
-void VirtualDesktop::MoveMouse(int x, int y) { Run({"xdotool", "mousemove", std::to_string(x), std::to_string(stageTop + y)}); }
+void VirtualDesktop::MoveMouse(int x, int y) {
+  Run({"xdotool", "mousemove", std::to_string(x), std::to_string(stageTop + y)});
+}
 
 void VirtualDesktop::Click(int x, int y, int button) {
   MoveMouse(x, y);
@@ -141,7 +149,10 @@ void VirtualDesktop::AwaitPopUp(const std::function<void()>& open) {
     const std::string ids = Run({"xdotool", "search", "--onlyvisible", "--class", ""});
     return std::count(ids.begin(), ids.end(), '\n');
   };
-  Await([&] { return Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(PlayerId())}) == mainWindow + "\n"; });
+  Await([&] {
+    return Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(PlayerId())}) ==
+           mainWindow + "\n";
+  });
   const auto before = windowCount();
   open();
   Require(Await([&] { return windowCount() > before; }), "a menu");
@@ -182,7 +193,9 @@ std::string VirtualDesktop::TakeTrace(int lines) {
   return taken;
 }
 
-std::string VirtualDesktop::ReadFile(std::string_view name) const { return PlatformFile::ReadAll(PathOf(name), SIZE_MAX).value_or(""); }
+std::string VirtualDesktop::ReadFile(std::string_view name) const {
+  return PlatformFile::ReadAll(PathOf(name), SIZE_MAX).value_or("");
+}
 
 uint32_t VirtualDesktop::Pixel(int x, int y) const {
   return static_cast<const volatile uint32_t*>(screen_)[(stageTop + y) * kScreenSize.x + x] & 0xFFFFFF;
@@ -224,7 +237,8 @@ void VirtualDesktop::Screenshot(const std::string& name) const {
   if (!folder) return;
   // A window is shown before it is drawn.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PlatformFile::ReplaceContents(JoinPath(folder, name + ".png"), EncodePng(kScreenSize.x, kScreenSize.y, {screen_, kScreenPixels}));
+  PlatformFile::ReplaceContents(JoinPath(folder, name + ".png"),
+                                EncodePng(kScreenSize.x, kScreenSize.y, {screen_, kScreenPixels}));
 }
 
 }  // namespace lirra
