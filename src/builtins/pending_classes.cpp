@@ -41,11 +41,8 @@ namespace lirra {
 // ----
 // ----
 // ----
-void NativeTextField(NativeCall&) {}
 // ----
-void NativeTextFormat(NativeCall&) {}
 // ----
-void NativeStyleSheet(NativeCall&) {}
 // ----
 // ----
 void NativeNetStream(NativeCall&) {}

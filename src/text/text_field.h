@@ -139,6 +139,8 @@ class TextField : public CollectedObject {
   void RelayoutAll();
   // From the field's twips to layout units.
   int32_t ScaleToTwips(int32_t value, bool vertical) const;
+  // The length in the field's twips of a vector of layout space.
+  int32_t LengthInTwips(Point vector) const;
 
   // ---- Scrolling (editing/) ----------------------------------------------------------------------------
 

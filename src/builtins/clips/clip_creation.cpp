@@ -9,6 +9,7 @@
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "script/objects/native_call.h"
+#include "text/text_field.h"
 
 namespace lirra::ClipCreation {
 namespace {
@@ -25,7 +26,6 @@ Timeline* PlacedClip(NativeCall& call) {
 DisplayObject* PlaceChild(Timeline& parent, PlacementRecord record) {
   Player& player = parent.player;
   DisplayObject& object = *parent.displayObject;
-  record.matrix = Matrix::Identity(player.MatrixVersion());
   record.clipDepth = object.Ext().clipDepth;
   record.dynamic = true;
   player.display->RemoveAtDepth(object, record.depth);
@@ -91,6 +91,35 @@ void AttachBitmap(NativeCall& call) {
   *picture->As<AttachedBitmapCharacter>() = {fill, snapping, smoothing, fill->buffer.HasAlpha()};
   fill->SetUser(PlaceChild(*parent, {.character = std::move(picture), .depth = depth}));
   call.player.display->cachedSurfacesPresent = true;
+}
+
+std::shared_ptr<CharacterRecord> NewFieldCharacter(Timeline& parent, int version, Point size) {
+  Movie* movie =
+      version < 7 ? static_cast<Movie*>(parent.player.rootMovie) : static_cast<Movie*>(parent.movie);
+  if (!movie) return nullptr;
+  auto character = CharacterRecord::Create(*movie, kScriptFieldId, CharacterType::EditText);
+  character->bounds = character->edgeBounds = {0, size.x, 0, size.y};
+  return character;
+}
+
+void CreateTextField(NativeCall& call) {
+  if (!call.Has(5)) return;
+  const ScriptValue name = call.Name(0);
+  const int depth = StoredDepth(call, 1);
+  Matrix matrix = Matrix::Identity(call.player.MatrixVersion());
+  matrix.tx = call.Int(2) * kTwipsPerPixel;
+  matrix.ty = call.Int(3) * kTwipsPerPixel;
+  const Point size{call.Int(4) * kTwipsPerPixel, call.Int(5) * kTwipsPerPixel};
+  Timeline* parent = PlacedClip(call);
+  auto character = parent && name.IsAtom() ? NewFieldCharacter(*parent, call.Version(), size) : nullptr;
+  if (!character) return;
+
+  call.player.display->editTextUsesDeviceFonts = true;
+  DisplayObject* object = PlaceChild(
+      *parent, {.character = std::move(character), .depth = depth, .matrix = matrix, .name = name});
+  if (!object) return;
+  object->EditText()->options.readOnly = true;
+  if (call.Version() >= 8) call.Return(object->OwnTimeline());
 }
 
 void DuplicateMovieClip(NativeCall& call) {

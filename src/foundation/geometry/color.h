@@ -47,6 +47,9 @@ struct Rgba8 {
     return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel),
             static_cast<uint8_t>(pixel >> 24)};
   }
+  // As scripts write colors: 0xRRGGBB, which is opaque.
+  constexpr int32_t ToRgb() const { return red << 16 | green << 8 | blue; }
+  static constexpr Rgba8 FromRgb(int32_t rgb) { return FromPixel(static_cast<uint32_t>(rgb) | 0xFF000000); }
 };
 
 namespace Color32 {

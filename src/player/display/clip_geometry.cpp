@@ -88,9 +88,8 @@ DisplayObject* Player::PlaceAtDepth(Timeline* source, ScriptValue name, int dept
 }
 
 void Player::RemoveScriptClip(Timeline* clip) {
-  constexpr int kLastRemovableDepth = kFirstScriptDepth + 0xFFFFF;
   const int depth = clip && clip->displayObject ? clip->displayObject->depth : 0;
-  if (depth >= kFirstScriptDepth && depth <= kLastRemovableDepth) UnloadClip(clip, false);
+  if (depth >= kFirstScriptDepth && depth < kFirstReservedDepth) UnloadClip(clip, false);
 }
 
 Point Player::LocalToGlobal(const DisplayObject& object, Point point, bool device) const {

@@ -14,7 +14,6 @@
 
 #include "foundation/gc/gc_root.h"
 #include "foundation/geometry/color.h"
-#include "foundation/geometry/color.h"
 #include "foundation/geometry/matrix.h"
 #include "foundation/geometry/rect.h"
 #include "foundation/memory.h"
@@ -36,6 +35,8 @@ struct InlineImage;
 struct PlacementRecord;
 
 inline constexpr int kFirstScriptDepth = 16384;
+// Scripts can remove what lies from their first depth up to, but not including, this one.
+inline constexpr int kFirstReservedDepth = 0x104000;
 inline constexpr int kMaxScriptDepth = 0x7EFFFFFD;
 // Every walk over the tree recurses, so nothing is placed below this many ancestors.
 inline constexpr int kMaxDisplayNesting = 256;

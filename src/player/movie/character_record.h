@@ -44,6 +44,7 @@ enum class CharacterType : uint8_t {
 };
 
 // The ids of the characters that the player makes itself.
+inline constexpr uint16_t kScriptFieldId = 0xFFF9;
 inline constexpr uint16_t kEmptySpriteId = 0xFFFC;
 inline constexpr uint16_t kLoadedClipId = 0xFFFD;
 inline constexpr uint16_t kLevelRootId = 0xFFFE;

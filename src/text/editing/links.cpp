@@ -85,12 +85,7 @@ void TextField::ApplyLinkStyles(Point point) {
   }
   styledLink_ = {state, range};
   storage_.savedChars = storage_.CopyChars(range);
-  if (style) {
-    RestyleRange(range, [&](TextFormat& format, ParagraphFormat& paragraph) {
-      style->ApplyToFormat(format, version_);
-      style->ApplyToParagraph(paragraph);
-    });
-  }
+  if (style) style->ApplyToRange(*this, range);
   MarkChanged();
 }
 

@@ -39,6 +39,10 @@ int32_t TextField::ScaleToTwips(int32_t value, bool vertical) const {
          Fixed::kOne;
 }
 
+int32_t TextField::LengthInTwips(Point vector) const {
+  return Point::Length(options.embeddedFonts ? vector : layout_.FromDevice().TransformVector(vector));
+}
+
 Matrix TextField::ComputeToDevice() const {
   const Display& display = object_->GetDisplay();
   Matrix matrix = Matrix::Identity(player_.MatrixVersion());
