@@ -161,6 +161,8 @@ void DisplayObject::OnRemove() {
   if (IsRemoved()) return;
   flags.removed = true;
   if (weakCell_) *weakCell_ = nullptr;
+  // They may also have put clips into it.
+  RemoveAllChildren();
   display_.ForgetObject(*this);
   ReleaseMaskPartner();
   FreeRenderNodes();
