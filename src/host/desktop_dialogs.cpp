@@ -47,6 +47,7 @@ bool DesktopPlayer::ShowPrintDialog(PrintRequest& request) {
     QPrintDialog dialog(&printer, window_.get());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, request.currentFrameOnly);
     dialog.setMinMax(request.firstPage, request.lastPage);
+    dialog.setFromTo(request.firstPage, request.lastPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, !request.currentFrameOnly);
     if (dialog.exec() != QDialog::Accepted) return;
     request.currentFrameOnly = printer.printRange() == QPrinter::Selection;

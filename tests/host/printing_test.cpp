@@ -147,8 +147,12 @@ build::Movie PrintSampler(int version) {
                     .color = kInkBlue,
                     .embedsFonts = true,
                     .hasBorder = true});
-  place(7, EditText{
-               .bounds = {5, 20, 80, 90}, .text = "Hello", .size = 50, .color = 0x880000, .hasBorder = true});
+  place(7, EditText{.bounds = {5, 20, 80, 90},
+                    .text = "Hello",
+                    .font = fontId,
+                    .size = 40,
+                    .color = 0x880000,
+                    .hasBorder = true});
   place(8, Shape()
                .WithStroke(
                    {.width = 20, .fill = Gradient{.matrix = GradientBox({0, 0, 100, 100}), .stops = rainbow}})
@@ -194,8 +198,8 @@ TEST(Printing, PagesLookLikeTheScreenAndLeaveItAsItWas) {
         pages[0].save(QString("%1/%2%3.png").arg(folder, url.c_str()).arg(version).remove(':'));
       const QImage page = pages[0].scaledToWidth(screen.width(), Qt::SmoothTransformation);
       for (int cell = 0; cell < std::ssize(kSamplerCells); ++cell) {
-        // System fonts are hinted for the screen, and their border is a single dot wide on paper.
-        const int allowed = kSamplerCells[cell] == std::string_view("system font") ? 450 : 250;
+        // A field's border is a whole pixel wide on the screen, and a hairline on paper.
+        const int allowed = std::string_view(kSamplerCells[cell]).ends_with("font") ? 500 : 120;
         EXPECT_LT(CountMisprinted(screen, page, {cell % 4 * 100, cell / 4 * 100, 100, 100}), allowed)
             << url << version << " " << kSamplerCells[cell];
       }
@@ -339,12 +343,11 @@ TEST(Printing, FromTheFileMenuOfTheRealProgram) {
   desktop.OpenMenu('f');
   desktop.Keys({"Down", "Down", "Return"});
   ASSERT_TRUE(desktop.AwaitDialog("Print"));
-  desktop.Keys({"alt+f", "ctrl+a"});
-  desktop.Type(desktop.PathOf("menu.pdf"));
   desktop.Screenshot("print-to-file");
   desktop.Keys({"Return"});
-  ASSERT_TRUE(desktop.Await([&] { return desktop.ReadFile("menu.pdf").find("%%EOF") != std::string::npos; }));
-  EXPECT_THAT(desktop.Run({"pdfinfo", desktop.PathOf("menu.pdf")}),
+  ASSERT_TRUE(
+      desktop.Await([&] { return desktop.ReadFile("home/Lirra.pdf").find("%%EOF") != std::string::npos; }));
+  EXPECT_THAT(desktop.Run({"pdfinfo", desktop.PathOf("home/Lirra.pdf")}),
               testing::ContainsRegex("Title: +Lirra\n.*Pages: +2\n"));
   EXPECT_TRUE(desktop.AwaitPixel(2, 2, kInkRed));
 }

@@ -59,7 +59,7 @@ void VectorPrinter::EnterCache(const CachedSurface& cache, RenderState& state) {
   if (cache.applied.scrolls) document_.IntersectClip(cache.areaInParent);
   if (cache.applied.opaqueBackground)
     document_.FillRect(cache.areaInParent, Rgba8::FromPixel(cache.applied.backgroundColor));
-  state.matrix = Matrix::Concat(cache.offsetMatrix, state.matrix);
+  state.matrix = cache.ContentMatrix(state.matrix);
 }
 
 void VectorPrinter::PrintChildren(DisplayObject& parent, const RenderState& state, const Scale9* grid) {

@@ -63,9 +63,10 @@ TEST(Projector, IsMadeFromTheMenuAndPlaysAlone) {
   desktop.WriteFile("far away/note.txt", "beside it");
   const std::string projector = desktop.PathOf("far away/show");
   desktop.OpenMenu('f');
-  desktop.Keys({"Up", "Up", "Return"});
+  desktop.Keys({"Down", "Down", "Down", "Return"});
   ASSERT_TRUE(desktop.AwaitDialog("Convert to Executable"));
-  desktop.Type(projector + "\n");
+  desktop.Type(projector);
+  desktop.Keys({"Return"});
   ASSERT_TRUE(desktop.Await([&] { return PlatformFile::Exists(projector); }));
   const std::string file = desktop.ReadFile(projector);
   EXPECT_EQ(file.size(), *PlatformFile::SizeOf(desktop.program) + plain.size() + 8);
