@@ -45,7 +45,6 @@ namespace lirra {
 // ----
 // ----
 // ----
-void NativeNetStream(NativeCall&) {}
 // ----
 // ----
 void NativeSharedObject(NativeCall&) {}

@@ -37,6 +37,7 @@ class StreamSoundPlayer : public Pooled {
 
   // In the time of the messages. It stands still while nothing is heard.
   uint32_t ClockMs() const { return device_.ClockMs(); }
+  bool IsRunning() const { return !device_.IsHeld(); }
   int QueuedMs() const { return device_.QueuedMs(); }
   bool IsActive() const { return !lastEmpty_ || QueuedMs() > 0; }
   bool LastMessageWasEmpty() const { return lastEmpty_; }

@@ -2,7 +2,6 @@
 
 #include "foundation/values/script_value.h"
 #include "net/security/security_context.h"
-#include "stream/media/net_stream.h"
 #include "stream/settings/settings_manager.h"
 #include "stream/shared_objects/container_links.h"
 #include "stream/shared_objects/shared_object.h"
@@ -31,26 +30,6 @@ void SharedObjectList::FlushRemote() {}
 void SharedObjectList::CloseAll() {}
 void SharedObjectList::HandleMessage(const MediaMessage&, NetConnection&) {}
 void SharedObjectList::OnConnectionLost(NetConnection&) {}
-NetStream* NetStream::Of(ScriptObject*) { return {}; }
-ScriptObject* NetStream::GetScriptObject() const { return {}; }
-uint32_t NetStream::StreamId() const { return {}; }
-void NetStream::Receive(MediaMessagePtr) {}
-void NetStream::OnControlEvent(Rtmp::ControlEvent) {}
-MediaMessagePtr NetStream::PopCommand() { return {}; }
-void NetStream::HandleCommand(const MediaMessage&) {}
-bool NetStream::ServiceData() { return {}; }
-bool NetStream::ServiceFrame() { return {}; }
-void NetStream::AddListener(Timeline&, AudioSource*&, int) {}
-void NetStream::RemoveListener(Timeline&) {}
-void NetStream::PublishAudio(const MediaMessage&) {}
-bool NetStream::CanPublishVideo() const { return {}; }
-uint32_t NetStream::ClockTimeAt(uint32_t) { return {}; }
-void NetStream::PublishVideo(MediaMessagePtr) {}
-void NetStream::RestartClock(bool) {}
-void NetStream::DeliverStatus() {}
-void NetStream::OnConnectionDestroyed() {}
-void NetStream::OnProgressiveData(std::span<const uint8_t>, int64_t) {}
-void NetStream::OnProgressiveEnd(int64_t) {}
 bool SettingsManager::IsTrustedPath(std::string_view) { return false; }
 StandingAnswer SettingsManager::LegacyLocalAnswer() { return StandingAnswer::Ask; }
 void SettingsManager::AskLegacyDomain(SecurityContext&, std::string_view, std::string_view) {}

@@ -102,11 +102,14 @@ void IoTaskRegistry::CancelOwner(const Player* owner, int patienceMs) {
 }
 
 void IoTaskRegistry::NotifyMovieUnloaded(const Movie* movie) {
-  ForEach([movie](const IoTask& task) { return task.Consumer() == movie; },
-          [](IoTask& task) {
-            const IoTask::Pin pin(task);
-            task.OnFail();
-          });
+  FailWhere([movie](const IoTask& task) { return task.Consumer() == movie; });
+}
+
+void IoTaskRegistry::FailWhere(const Filter& filter) {
+  ForEach(filter, [](IoTask& task) {
+    const IoTask::Pin pin(task);
+    task.OnFail();
+  });
 }
 
 }  // namespace lirra

@@ -35,10 +35,12 @@ class IoTaskRegistry {
   void CancelOwner(const Player* owner, int patienceMs = kCancelPatienceMs);
   // Fails the tasks that load into the movie.
   void NotifyMovieUnloaded(const Movie* movie);
+  // The filter is asked under the lock.
+  using Filter = std::function<bool(const IoTask&)>;
+  void FailWhere(const Filter& filter);
 
  private:
   friend class IoTask;
-  using Filter = std::function<bool(const IoTask&)>;
 
   void Register(IoTask& task);
   void Unregister(const IoTask& task);

@@ -139,7 +139,7 @@ void DeliverLoadedData(Movie& consumer, bool success, int version) {
       if (!success && player.productDownload) player.productDownload->Fail();
       return;
     case LoadRole::VideoFile:
-      if (NetStream* stream = NetStream::Of(target)) stream->OnProgressiveEnd(consumer.load.expectedTotal);
+      if (NetStream* stream = NetStream::Of(target)) stream->OnProgressiveEnd();
       return;
     case LoadRole::Movie: return;
   }

@@ -20,6 +20,10 @@ void LoadQueue::Add(std::unique_ptr<LoadRequest> request, bool supersede) {
   requests_.push_back(std::move(request));
 }
 
+void LoadQueue::CancelFor(const ScriptObject& object) {
+  if (const auto first = firstForObject_.extract(&object)) requests_[first.mapped()]->targetObject = nullptr;
+}
+
 std::vector<std::unique_ptr<LoadRequest>> LoadQueue::TakeAll() {
   firstForObject_.clear();
   return std::exchange(requests_, {});

@@ -18,6 +18,8 @@ class LoadQueue {
 
   // With `supersede`, the request takes the place of the first one for the same target object.
   void Add(std::unique_ptr<LoadRequest> request, bool supersede);
+  // Takes the target from the first request for the object, which then comes to nothing.
+  void CancelFor(const ScriptObject& object);
   std::vector<std::unique_ptr<LoadRequest>> TakeAll();
   bool IsEmpty() const { return requests_.empty(); }
 

@@ -167,7 +167,8 @@ void CollectLoadedBytes(Movie& movie, std::span<const uint8_t> bytes) {
   LoadState& load = movie.load;
   ScriptObject* target = load.target->ObjectOrNull();
   if (load.role == LoadRole::VideoFile) {
-    if (NetStream* stream = NetStream::Of(target)) stream->OnProgressiveData(bytes, load.expectedTotal);
+    if (NetStream* stream = NetStream::Of(target))
+      stream->OnProgressiveData(bytes, load.expectedTotal, movie.url.text);
     return;
   }
   load.failed = !load.collected.Append(bytes);

@@ -84,11 +84,17 @@ bool ScriptObject::DefineNativeAccessor(std::string_view name, NativeDispatcher 
   return DefineAccessor(player_.InternInScope(name), getter, setter, flags);
 }
 
+ScriptObject* ScriptObject::ClaimClassAccessors() {
+  ScriptObject* prototype = GetPrototype();
+  if (!prototype || prototype->hasClassAccessors_) return nullptr;
+  prototype->hasClassAccessors_ = true;
+  return prototype;
+}
+
 bool ScriptObject::AddNativeAccessors(std::initializer_list<std::string_view> names,
                                       NativeDispatcher dispatcher, int firstIndex) {
-  ScriptObject* prototype = GetPrototype();
-  if (!prototype || prototype->hasClassAccessors_) return false;
-  prototype->hasClassAccessors_ = true;
+  ScriptObject* prototype = ClaimClassAccessors();
+  if (!prototype) return false;
   for (const std::string_view name : names) {
     prototype->DefineNativeAccessor(name, dispatcher, firstIndex, firstIndex + 1);
     firstIndex += 2;

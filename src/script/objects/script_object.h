@@ -171,6 +171,8 @@ class ScriptObject : public CountedObject {
   // first object of a class does so; false for the others and for one without a prototype.
   bool AddNativeAccessors(std::initializer_list<std::string_view> names, NativeDispatcher dispatcher,
                           int firstIndex);
+  // The prototype, for the first object of a class that asks; null for the others.
+  ScriptObject* ClaimClassAccessors();
   void DefineArgumentsAccessor();
   bool Watch(ScriptValue name, ScriptValue callback, ScriptValue userData);
   // Ends a watch, unless the member has a getter.

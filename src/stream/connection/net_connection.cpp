@@ -52,6 +52,8 @@ NetConnection::NetConnection(ScriptObject& object)
 
 NetConnection::~NetConnection() = default;
 
+bool NetConnection::HasServer() const { return mode_ == Mode::Server && transport_->IsOpen(); }
+
 bool NetConnection::Start(const ConnectRequest& request, std::span<const ScriptValue> arguments) {
   urlText_ = request.text;
   if (!request.kind) {
@@ -111,7 +113,7 @@ void NetConnection::SendStatus(ScriptValue info) {
 
 void NetConnection::SendCommand(SendQueue& queue, ScriptValue name, ScriptValue responder,
                                 std::span<const ScriptValue> arguments) {
-  if (mode_ != Mode::Server || !transport_->IsOpen()) return;
+  if (!HasServer()) return;
   const int32_t transaction = responder.IsObject() ? responders_.Add(*responder.AsObject()) : 0;
   AmfWriter writer(player_);
   writer.WriteValue(name);
@@ -232,7 +234,7 @@ void NetConnection::HandleCommand(ScriptObject& object, const ServerCommand& com
   } else if (command.Is("onStatus")) {
     SendStatus(command.FirstArgument());
   } else {
-    AnswerServerCall(object, command);
+    AnswerServerCall(object, command, transport_->queue);
   }
 }
 
@@ -246,12 +248,12 @@ void NetConnection::OnConnectAnswer(ScriptObject& object, const ServerCommand& a
   SendStatus(answer.FirstArgument());
 }
 
-void NetConnection::AnswerServerCall(ScriptObject& object, const ServerCommand& call) {
+void NetConnection::AnswerServerCall(ScriptObject& object, const ServerCommand& call, SendQueue& queue) {
   const std::optional<ScriptValue> result = Handlers::CallByPath(object, call.Name(), call.Arguments());
   if (call.Transaction() == 0) return;
-  SendQueue& queue = transport_->queue;
-  if (!result || !SendAnswer(player_, queue, "_result", call.Transaction(), *result))
-    SendAnswer(player_, queue, "_error", call.Transaction(), kCallFailed.ToValue(player_));
+  Player& player = object.GetPlayer();
+  if (!result || !SendAnswer(player, queue, "_result", call.Transaction(), *result))
+    SendAnswer(player, queue, "_error", call.Transaction(), kCallFailed.ToValue(player));
 }
 
 void NetConnection::PumpSharedObjectMessages() {

@@ -37,6 +37,8 @@ class NetConnection : public Pooled, public std::enable_shared_from_this<NetConn
   static NetConnection* Of(const ScriptObject* object);
 
   bool IsLocal() const { return mode_ == Mode::Local; }
+  // Whether there is a server to send to, or may be one yet.
+  bool HasServer() const;
   // Null once the two have parted.
   ScriptObject* GetScriptObject() const { return object_.Get(); }
   // As the script gave it.
@@ -69,6 +71,8 @@ class NetConnection : public Pooled, public std::enable_shared_from_this<NetConn
                    std::span<const ScriptValue> arguments);
   // Gives a "_result" or "_error" to its responder. True for an error that it has no handler for.
   bool DispatchResult(const ServerCommand& answer);
+  // Calls the object's method, and sends the outcome through the queue if the server has asked for it.
+  static void AnswerServerCall(ScriptObject& object, const ServerCommand& call, SendQueue& queue);
   // Calls the method that a payload names, with the values that follow, unless the name is reserved.
   static void InvokeFromMessage(ScriptObject& object, std::span<const uint8_t> payload,
                                 std::span<const std::string_view> reservedNames);
@@ -92,7 +96,6 @@ class NetConnection : public Pooled, public std::enable_shared_from_this<NetConn
   bool ProcessCommands();
   void HandleCommand(ScriptObject& object, const ServerCommand& command);
   void OnConnectAnswer(ScriptObject& object, const ServerCommand& answer);
-  void AnswerServerCall(ScriptObject& object, const ServerCommand& call);
   void PumpSharedObjectMessages();
   void OnClosed();
   void SetIsConnected(bool connected);

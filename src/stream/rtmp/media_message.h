@@ -55,6 +55,9 @@ class MediaMessage : public Pooled {
     return type == RtmpMessageType::Video ? MediaKind::Video : MediaKind::Other;
   }
 
+  // Sound, a picture or data: what a stream plays.
+  bool IsMedia() const { return Kind() != MediaKind::Other || type == RtmpMessageType::Data; }
+
   std::span<const uint8_t> Payload() const { return payload_.Span(); }
   std::span<uint8_t> Payload() { return payload_.Span(); }
   size_t Size() const { return payload_.size(); }

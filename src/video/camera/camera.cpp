@@ -29,10 +29,10 @@ int ActivityLevelOf(int similarity) { return std::clamp((100 - similarity) * 100
 void SendCameraFrame(NetStream& stream, MediaMessagePtr message, int32_t snapshotIntervalMs) {
   static constexpr uint8_t kMarker[] = {VideoFirstByte(VideoFrameType::None, VideoCodec::H263)};
   const uint32_t time = message->timestamp = stream.ClockTimeAt(message->timestamp);
-  stream.PublishVideo(std::move(message));
+  stream.Publish(std::move(message));
   if (snapshotIntervalMs > 0) {
     if (auto marker = MediaMessage::Make(RtmpMessageType::Video, kMarker, time + snapshotIntervalMs)) {
-      stream.PublishVideo(std::move(marker));
+      stream.Publish(std::move(marker));
     }
   }
   stream.RestartClock(true);
