@@ -1,9 +1,13 @@
 #include "bitmap/data/bitmap_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include "bitmap/bitmap_fill_ref.h"
+#include "foundation/gc/gc.h"
+#include "player/display/display.h"
+#include "player/player.h"
 
 namespace lirra {
 namespace {
@@ -36,10 +40,24 @@ bool IsSolidAt(const DibBitmap& pixels, const HitPlacement& placement, Point poi
                                                                                          << 24;
 }
 
+// The collector goes by its own blocks, and would let small dead objects hold on to gigabytes of pixels. So
+// it is run for those too, but seldom enough that marking costs little beside making them.
+void CollectForNewPixels(Gc& gc, size_t bytes) {
+  constexpr size_t kLeastBytesBetweenCollections = 32 << 20;
+  constexpr size_t kBytesPerCollectedBlock = 4 * kBlockSize;
+  static std::atomic<size_t> bytesSinceCollection = 0;
+  const size_t allowance = std::max(kLeastBytesBetweenCollections, gc.BlockCount() * kBytesPerCollectedBlock);
+  if ((bytesSinceCollection += bytes) < allowance) return;
+  bytesSinceCollection = 0;
+  gc.Collect();
+}
+
 }  // namespace
 
 std::shared_ptr<BitmapData> BitmapData::Adopt(Display& display, std::unique_ptr<DibBitmap> pixels) {
-  return pixels ? std::make_shared<BitmapData>(display, std::move(pixels)) : nullptr;
+  if (!pixels) return nullptr;
+  CollectForNewPixels(display.player.gc, pixels->ByteSize());
+  return std::make_shared<BitmapData>(display, std::move(pixels));
 }
 
 std::shared_ptr<BitmapData> BitmapData::Create(Display& display, int width, int height, bool transparent,

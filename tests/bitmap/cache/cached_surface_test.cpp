@@ -85,19 +85,51 @@ TEST(CachedSurface, ColorsChangeAfterTheFilters) {
   EXPECT_TRUE(Shows(player, {{25, 25, 0xFF8080}, {25, 45, kWhite}, {25, 55, 0x80FF80}}, 1));
 }
 
-TEST(CachedSurface, APlacementsFilterDrawsLikeAScripts) {
-  TestPlayer scripted;
-  PlayWithPair(scripted, "pair.filters = [new lirra.filters.BlurFilter(6, 3, 2)];");
+Picture DrawPlacedPair(const std::vector<build::Filter>& filters) {
   using namespace build;
   build::Movie movie({.width = 100, .height = 100});
   const Id pair = movie.Define(Sprite()
                                    .Place(1, movie.Define(Shape::Rectangle({0, 0, 20, 20}, kRed)))
                                    .Place(2, movie.Define(Shape::Rectangle({20, 0, 40, 20}, kBlue))));
-  TestPlayer placed;
-  movie.Place(1, pair, {.matrix = At(20, 20), .filters = {Blur{6, 3, 2}}});
-  placed.Play(movie);
-  EXPECT_NE(placed.Pixel(18, 25), kWhite);
-  EXPECT_TRUE(placed.Capture().pixels == scripted.Capture().pixels);
+  movie.Place(1, pair, {.matrix = At(20, 20), .filters = filters});
+  TestPlayer player;
+  player.Play(movie);
+  return player.Capture();
+}
+
+TEST(CachedSurface, APlacementsFilterDrawsLikeAScripts) {
+  using build::Effect;
+  using enum Effect::Type;
+  const std::vector<build::GradientStop> stops = {{0, {0x00FF00, 0}}, {90, 0xFFFF00}, {255, 0x00FFFF}};
+  const std::string ramp = "[0x00FF00, 0xFFFF00, 0x00FFFF], [0, 1, 1], [0, 90, 255]";
+  const struct {
+    build::Filter record;
+    std::string script;
+  } cases[] = {
+      {build::Blur{6, 3, 2}, "BlurFilter(6, 3, 2)"},
+      {Effect{
+           .color = 0x008000, .blurY = 6, .degrees = 30, .strength = 1.5, .passes = 2, .showsObject = false},
+       "DropShadowFilter(4, 30, 0x008000, 1, 4, 6, 1.5, 2, false, false, true)"},
+      {Effect{.type = Glow, .color = 0x00FF00, .blurX = 8, .strength = 3, .inner = true},
+       "GlowFilter(0x00FF00, 1, 8, 4, 3, 1, true)"},
+      {Effect{.type = Bevel, .color = 0xFFFF00, .shadowColor = 0x004000, .distance = 3, .full = true},
+       "BevelFilter(3, 45, 0xFFFF00, 1, 0x004000, 1, 4, 4, 1, 1, 'full')"},
+      {Effect{.type = GradientGlow, .stops = stops, .passes = 3, .knockout = true},
+       "GradientGlowFilter(4, 45, " + ramp + ", 4, 4, 1, 3, 'outer', true)"},
+      {Effect{.type = GradientBevel, .stops = stops, .degrees = -120, .inner = true},
+       "GradientBevelFilter(4, -120, " + ramp + ")"},
+      {build::Convolution{3, 1, {2, 0, 1}, 3, 20, 0x00FF00, false, false},
+       "ConvolutionFilter(3, 1, [2, 0, 1], 3, 20, false, false, 0x00FF00)"},
+      {build::ColorMatrix{{0, 0, 1, 0, 0, 0.5, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+       "ColorMatrixFilter([0, 0, 1, 0, 0, 0.5, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 1])"}};
+  const Picture unfiltered = DrawPlacedPair({});
+  for (const auto& [record, script] : cases) {
+    const Picture placed = DrawPlacedPair({record});
+    TestPlayer scripted;
+    PlayWithPair(scripted, "pair.filters = [new lirra.filters." + script + "];");
+    EXPECT_TRUE(placed.pixels == scripted.Capture().pixels) << script;
+    EXPECT_FALSE(placed.pixels == unfiltered.pixels) << script;
+  }
 }
 
 TEST(CachedSurface, TheMouseFindsOnlyWhatTheWindowShows) {

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bitmap/bitmap_fill_ref.h"
+#include "player/movie/character_record.h"
+#include "player/movie/movie.h"
+#include "render/display_object.h"
 #include "support/stage_probe.h"
 
 namespace lirra {
@@ -26,6 +34,19 @@ TEST(BitmapDataClass, ItsUsersFollowEveryChangeAndOutliveIt) {
   EXPECT_TRUE(Shows(player, {{3, 3, 0x0000FF}, {27, 3, 0x0000FF}, {63, 3, 0x0000FF}, {4, 3, 0xFF0000}}));
   player.RunFrames(1);
   EXPECT_TRUE(Shows(player, {{3, 3, 0xFFFFFF}, {27, 3, 0xFFFFFF}, {63, 3, 0xFFFFFF}}));
+}
+
+TEST(BitmapDataClass, PixelsThatNoScriptCanReachDoNotPileUp) {
+  TestPlayer player({.draw = false});
+  player.PlayScript(R"(
+    onEnterFrame = function () { attachBitmap(new lirra.display.BitmapData(2000, 2000, true, 0), 1); };)");
+  std::vector<std::weak_ptr<BitmapData>> made;
+  for (int frame = 0; frame < 20; ++frame) {
+    player.RunFrames(1);
+    const DisplayObject& picture = *player.rootMovie->displayObject->FirstChild();
+    made.push_back(picture.character->As<AttachedBitmapCharacter>()->fill->bitmap);
+  }
+  EXPECT_LT(std::ranges::count_if(made, [](const auto& bitmap) { return !bitmap.expired(); }), 10);
 }
 
 TEST(BitmapDataClass, LoadsACopyOfALibraryBitmap) {
