@@ -16,6 +16,7 @@
 #include "render/scale9.h"
 #include "render/shapes/fill_mapping.h"
 #include "render/traversal/picture_builder.h"
+#include "render/traversal/subtree_pass.h"
 #include "text/bitmap_dc_scope.h"
 
 namespace lirra {
@@ -86,7 +87,7 @@ bool CachedSurface::Draw(DisplayObject& object, DrawTarget& target, RenderState&
 }
 
 void CachedSurface::DrawUncached(DisplayObject& object, DrawTarget& target, RenderState& state) {
-  if (object.Ext().maskLink) target.clip = object.RenderMask(target, *object.Ext().maskLink);
+  if (DisplayObject* mask = SubtreePass::MaskOf(object)) target.clip = object.RenderMask(target, *mask);
   scrollClip_.reset();
   if (applied.scrolls) AddScrollClip(target, state.matrix);
   if (applied.opaqueBackground) AddBackground(target, state.matrix, areaInParent, &state.blendStack);
@@ -124,7 +125,7 @@ void CachedSurface::Refresh(DisplayObject& object, const ColorTransform& colors,
   if (!dirtyRects.IsEmpty()) {
     refreshing_ = true;
     const CachedSurface* bitmapMask = RefreshBitmapMask(object);
-    const bool vectorMask = object.Ext().maskLink && !object.flags.isMask && !bitmapMask;
+    const bool vectorMask = SubtreePass::MaskOf(object) && !bitmapMask;
     const std::optional<Scale9> carried = CarryScale9(grid, offset);
     DirtyRectList areas = dirtyRects;
     ClearDirtyRects();
@@ -144,13 +145,14 @@ void CachedSurface::Refresh(DisplayObject& object, const ColorTransform& colors,
 
 // The cache of the object's mask, brought up to date, if its alpha is to do the masking.
 CachedSurface* CachedSurface::RefreshBitmapMask(DisplayObject& object) {
-  DisplayObject* mask = object.Ext().maskLink;
-  CachedSurface* cache = mask && !object.flags.isMask ? mask->EnabledCache() : nullptr;
+  DisplayObject* mask = SubtreePass::MaskOf(object);
+  CachedSurface* cache = mask ? mask->EnabledCache() : nullptr;
   if (!cache || cache->refreshing_ || applied.opaqueBackground || cache->applied.opaqueBackground)
     return nullptr;
   RenderState state = mask->ParentRenderState();
   const std::optional<Scale9> grid = mask->Scale9State(state.matrix, nullptr);
   state.ConcatTransforms(*mask);
+  const SubtreePass pass(*mask);
   cache->Refresh(*mask, state.colorTransform, grid ? &*grid : nullptr);
   return cache;
 }

@@ -14,6 +14,7 @@
 #include "render/render_nodes.h"
 #include "render/render_surface.h"
 #include "render/shapes/fill_mapping.h"
+#include "render/traversal/subtree_pass.h"
 #include "text/bitmap_dc_scope.h"
 #include "video/video_origin.h"
 
@@ -131,6 +132,7 @@ bool BitmapData::DrawObject(DisplayObject& object, const RenderState& state, con
 
   Rect drawn;
   {
+    const SubtreePass pass(object);
     const DetachedObject detached(object, canvas, state);
     drawn = object.treeBounds;
     std::optional<BitmapDcScope> deviceText;

@@ -7,6 +7,7 @@
 #include "render/display_object.h"
 #include "render/render_nodes.h"
 #include "render/render_state.h"
+#include "render/traversal/subtree_pass.h"
 #include "text/text_field.h"
 
 namespace lirra {
@@ -41,7 +42,7 @@ std::optional<Rect> DeviceTextClip(const DisplayObject& object) {
     if (cache && cache->enabled) cacheOrigin = cacheOrigin + cache->origin;
     if (cache && !cache->enabled && cache->requested.scrolls) narrow(cache->areaInParent);
     // Two caches mask by alpha, later.
-    const DisplayObject* mask = link->Ext().maskLink;
+    const DisplayObject* mask = SubtreePass::MaskOf(*link);
     if (mask && !(link->EnabledCache() && mask->EnabledCache())) narrow(EdgeBoundsTree(*mask));
   }
   return clip;

@@ -14,6 +14,7 @@
 #include "render/render_state.h"
 #include "render/scale9.h"
 #include "render/traversal/edit_text_drawing.h"
+#include "render/traversal/subtree_pass.h"
 
 namespace lirra {
 namespace {
@@ -112,7 +113,8 @@ void DisplayObject::Render(DrawTarget target, const RenderState& parent, const S
 
   // A cache applies its object's mask itself.
   const bool cached = Ext().cachedSurface && HasBitmapCache();
-  if (Ext().maskLink && !cached) target.clip = RenderMask(target, *Ext().maskLink);
+  DisplayObject* mask = Ext().maskLink && !cached ? SubtreePass::MaskOf(*this) : nullptr;
+  if (mask) target.clip = RenderMask(target, *mask);
   RenderState state{parent.matrix, parent.colorTransform, {}};
   state.ConcatTransforms(*this);
   const std::optional<Scale9> mapping = Scale9State(parent.matrix, parentGrid);

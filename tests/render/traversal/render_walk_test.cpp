@@ -95,6 +95,39 @@ TEST_F(RenderWalk, AClipLayerMayAlsoMaskWhatItClips) {
   EXPECT_TRUE(Shows(player, {{10, 5, kWhite}, {30, 5, kRed}}));
 }
 
+// A subtree of a mask is drawn on its own by draw(), and as the cached mask of something else.
+TEST(SubtreePass, AMaskThatHoldsWhatIsBeingDrawnHidesNothing) {
+  const std::string scene = R"(
+    function box(clip, x, width, color) {
+      clip.beginFill(color);
+      clip.moveTo(x, 0); clip.lineTo(x + width, 0); clip.lineTo(x + width, 20); clip.lineTo(x, 20);
+    }
+    var held = createEmptyMovieClip("holder", 1).createEmptyMovieClip("held", 1);
+    box(held, 0, 20, 0xFF0000);
+    held.endFill(); held.lineStyle(4, 0); held.moveTo(56, 0); held.lineTo(56, 20);
+    var inner = held.createEmptyMovieClip("inner", 1);
+    box(inner, 30, 20, 0x0000FF);
+    inner.setMask(holder);
+    createEmptyMovieClip("shown", 2);
+  )";
+  TestPlayer drawn;
+  drawn.PlayScript(scene + R"(
+    var picture = new lirra.display.BitmapData(60, 20, false, 0xFFFFFF);
+    picture.draw(held);
+    shown.attachBitmap(picture, 1);
+  )");
+  EXPECT_TRUE(Shows(drawn, {{10, 10, 0xFF0000}, {25, 10, 0xFFFFFF}, {40, 10, 0x0000FF}, {56, 10, 0}}));
+
+  TestPlayer masking;
+  masking.PlayScript(scene + R"(
+    box(shown, 0, 60, 0x00FF00);
+    shown.cacheAsBitmap = held.cacheAsBitmap = true;
+    shown.setMask(held);
+  )");
+  EXPECT_TRUE(
+      Shows(masking, {{10, 10, 0x00FF00}, {25, 10, 0xFFFFFF}, {40, 10, 0x00FF00}, {56, 10, 0x00FF00}}));
+}
+
 TEST_F(RenderWalk, ALayerFadesAndBlendsAsOneGroup) {
   const Id pair = movie.Define(
       Sprite().Place(1, Block({0, 0, 20, 10}, 0x808080)).Place(2, Block({10, 0, 30, 10}, 0x808080)));
