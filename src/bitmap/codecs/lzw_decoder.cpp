@@ -21,15 +21,16 @@ void LzwDecoder::Clear() {
 // False when there are no more.
 inline bool LzwDecoder::ReadString() {
   const int clearCode = 1 << literalBits_;
-  const auto code = static_cast<int>(bits_.ReadUBits(codeBits_));
+  auto code = static_cast<int>(bits_.ReadUBits(codeBits_));
   if (!bits_.Ok() || code == clearCode + 1) return false;
   if (code == clearCode) {
     Clear();
     return true;
   }
 
-  if (previous_ != kNoCode && nextCode_ < kTableSize && code <= nextCode_) {
-    // The code may be this very entry, whose first byte is that of its prefix.
+  if (previous_ != kNoCode && nextCode_ < kTableSize) {
+    // Any code that is not in the table yet stands for this very entry, whose last byte is then its first.
+    code = std::min(code, nextCode_);
     const Entry prefix = table_[previous_];
     table_[nextCode_] = {static_cast<uint16_t>(previous_), static_cast<uint16_t>(prefix.length + 1),
                          code == nextCode_ ? prefix.first : table_[code].first, prefix.first};

@@ -124,6 +124,14 @@ TEST(GifDecoder, GoesOnWithAFullTableAndKeepsTheRowsOfACutFile) {
   EXPECT_EQ(part.back(), 0xFF01FE07);
 }
 
+TEST(GifDecoder, TakesACodeBeyondTheTableForTheNextOne) {
+  ImageFile file = WriteGif({3, 1, 0, 0, 3, 1, 4}, Mottled);
+  file.resize(std::find(file.begin(), file.end(), 0x2C) - file.begin() + 11);
+  // Clear, 0, 7 while the table ends at 5, and the end, in three bits each.
+  file.insert(file.end(), {2, 0xC4, 0x0B, 0});
+  EXPECT_EQ(Read<GifDecoder>(file), Pixels(3, 0xFF00FF07));
+}
+
 // 0 when the image is refused.
 uint32_t FirstPixel(JpegDecoder& decoder) {
   BitmapBuffer bitmap;
