@@ -27,6 +27,8 @@ class HttpLoadStream : public LoadStream {
   using LoadStream::LoadStream;
 
   void SetOnHold(bool onHold) override;
+  // Gives the worker one more job; only from OnComplete. False when there is no thread for it.
+  bool WorkAfterTransfer(std::function<void()> work);
 
  private:
   using Event = std::function<void()>;

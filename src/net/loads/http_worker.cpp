@@ -32,6 +32,18 @@ bool HttpLoadStream::StartWorker() {
   return true;
 }
 
+bool HttpLoadStream::WorkAfterTransfer(std::function<void()> work) {
+  // Having posted the end of the body, the worker waits for nothing more.
+  worker_.StopAndJoin();
+  SetFinished(false);
+  const bool started = worker_.Start([this, work = std::move(work)] {
+    work();
+    SetFinished(true);
+  });
+  if (!started) SetFinished(true);
+  return started;
+}
+
 void HttpLoadStream::RequestStop() {
   transfer_.Abort();
   window_.Shut();
@@ -55,7 +67,8 @@ bool HttpLoadStream::AcceptReply(const HttpTransfer::Request& request) {
   PostInOrder([this] {
     if (!Open()) OnFail();
   });
-  if (isHttp) PostInOrder([this, finalUrl = transfer_.RedirectedUrl().value_or(url.text)] { CheckUrl(finalUrl); });
+  if (isHttp)
+    PostInOrder([this, finalUrl = transfer_.RedirectedUrl().value_or(url.text)] { CheckUrl(finalUrl); });
   PostInOrder([this, size = isHttp ? transfer_.ContentLength() : 0] { SetTotalSize(size); });
   return true;
 }

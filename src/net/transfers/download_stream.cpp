@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "foundation/tasks/io_task_registry.h"
@@ -16,7 +17,10 @@
 namespace lirra {
 
 DownloadStream::DownloadStream(ScriptObject& subject, SecurityContext& owner, Url source, std::string path)
-    : HttpLoadStream(subject.GetPlayer()), subject_(subject.GetWeakRef()), requester_(owner), path_(std::move(path)) {
+    : HttpLoadStream(subject.GetPlayer()),
+      subject_(subject.GetWeakRef()),
+      requester_(owner),
+      path_(std::move(path)) {
   url = std::move(source);
 }
 
@@ -32,11 +36,12 @@ bool DownloadStream::CheckUrl(std::string_view text) {
 
 void DownloadStream::AskPolicy(std::string_view target, std::string_view shownAs) {
   Player& player = *Owner();
-  auto request = std::make_unique<PolicyCheckRequest>(player, &requester_, target, [&player, id = Id()](bool allowed) {
-    if (IoTask* stream = player.settings.IoTasks().FindLive(id)) {
-      static_cast<DownloadStream*>(stream)->OnPolicyDecision(allowed);
-    }
-  });
+  auto request =
+      std::make_unique<PolicyCheckRequest>(player, &requester_, target, [&player, id = Id()](bool allowed) {
+        if (IoTask* stream = player.settings.IoTasks().FindLive(id)) {
+          static_cast<DownloadStream*>(stream)->OnPolicyDecision(allowed);
+        }
+      });
   request->targetText = shownAs;
   request->exactRules = true;
   player.policies->CheckRequest(std::move(request));
@@ -62,7 +67,8 @@ bool DownloadStream::Open() {
 bool DownloadStream::CreatePartFile() {
   const std::string folder = path_.substr(0, path_.rfind('/') + 1);
   std::array<uint8_t, 8> random;
-  if (!PlatformRandomBytes(random) || (!folder.empty() && !PlatformFile::CreateDirectoryPath(folder))) return false;
+  if (!PlatformRandomBytes(random) || (!folder.empty() && !PlatformFile::CreateDirectoryPath(folder)))
+    return false;
 
   StrBuf name(folder + ".download-");
   for (const uint8_t byte : random) name.AppendHexByte(byte);
@@ -80,7 +86,17 @@ void DownloadStream::OnData(std::span<const uint8_t> bytes) {
 
 void DownloadStream::OnComplete() {
   // An empty body has made no file, and counts as a failure.
-  if (!partFile_ || !partFile_->Close() || !PlatformFile::Replace(partPath_, path_)) return OnFail();
+  if (!partFile_) return OnFail();
+
+  // Closing waits until every byte is on the disk, which for a large file would hold up many frames.
+  const auto file = std::make_shared<PlatformFile>(*std::exchange(partFile_, std::nullopt));
+  const bool started = WorkAfterTransfer(
+      [this, file] { Post([this, closed = file->Close()] { closed ? PutInPlace() : OnFail(); }); });
+  if (!started) OnFail();
+}
+
+void DownloadStream::PutInPlace() {
+  if (!PlatformFile::Replace(partPath_, path_)) return OnFail();
   partPath_.clear();
   Poll();
   EndWith("onComplete");

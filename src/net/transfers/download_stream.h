@@ -1,6 +1,6 @@
 // Saves what a URL gives to a file that the user chose. The bytes go to a new file beside it, which takes its
-// place only when the whole body has been written: after any other ending the folder is as it was. The download
-// does not keep its file reference alive, and ends with it.
+// place only when the whole body has been written: after any other ending the folder is as it was. The
+// download does not keep its file reference alive, and ends with it.
 #pragma once
 
 #include <optional>
@@ -37,6 +37,7 @@ class DownloadStream final : public HttpLoadStream, public FileTransfer {
   void AskPolicy(std::string_view target, std::string_view shownAs);
   void OnPolicyDecision(bool allowed);
   bool CreatePartFile();
+  void PutInPlace();
   void EndWith(std::string_view event);
 
   RootedPtr<WeakRef> subject_;
