@@ -98,8 +98,10 @@ TEST(Commands, ScaleHideTheMenuBarAndQuit) {
 TEST(Commands, StartOnlyProgramsOfTheCompanionFolder) {
   namespace fs = std::filesystem;
   VirtualDesktop desktop;
-  const std::string script = "#!/bin/sh\necho \"$(basename \"$0\") in $(basename \"$PWD\")\" >>'" + desktop.PathOf("ran.txt") + "'\n";
-  for (const char* name : {"kit/pxcommand/tool_1.sh", "kit/pxcommand/a/b", "kit/pxcommand/a b", "kit/outside"}) {
+  const std::string script = "#!/bin/sh\necho \"$(basename \"$0\") in $(basename \"$PWD\")\" >>'" +
+                             desktop.PathOf("ran.txt") + "'\n";
+  for (const char* name :
+       {"kit/pxcommand/tool_1.sh", "kit/pxcommand/a/b", "kit/pxcommand/a b", "kit/outside"}) {
     fs::permissions(desktop.WriteFile(name, script), fs::perms::owner_all);
   }
   fs::copy_file(desktop.program, desktop.PathOf("kit/player"));
@@ -136,14 +138,17 @@ TEST(Commands, AskAboutASlowScriptUntilItIsAborted) {
 
 TEST(Commands, WarnOfAnOldLocalMovieThatReachesForTheNetwork) {
   VirtualDesktop desktop;
-  const std::string source = "#version 7\nonMouseDown = function () { loadVariables('http://a.b.example.invalid/x', '/'); };";
-  desktop.Launch({desktop.WriteFile("a folder with a long name/and another one that is even longer/old <b>.lrm", cue::CompileMovie({"script", source}))});
+  const std::string source =
+      "#version 7\nonMouseDown = function () { loadVariables('http://a.b.example.invalid/x', '/'); };";
+  desktop.Launch(
+      {desktop.WriteFile("a folder with a long name/and another one that is even longer/old <b>.lrm",
+                         cue::CompileMovie({"script", source}))});
   desktop.Click(100, 100);
   ASSERT_TRUE(desktop.AwaitDialog("Lirra Player Wanderly Security"));
   desktop.Screenshot("security");
   desktop.Keys({"alt+s"});
   desktop.Await([&] { return !desktop.BrowserLog().empty(); });
-  EXPECT_THAT(desktop.BrowserLog(), testing::EndsWith("/help/local_security_en_user]\n"));
+  EXPECT_THAT(desktop.BrowserLog(), testing::EndsWith("/settings/help/local_security_en_user]\n"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QRadioButton>
@@ -34,7 +35,44 @@ std::string FieldText(OffscreenPlayer& host) { return host.player.FocusedField()
 
 // Dialogs that no movie can open on the virtual desktop are looked at from here.
 void KeepPicture(QWidget& dialog, const QString& name) {
-  if (qEnvironmentVariableIsSet("LIRRA_SCREENSHOTS")) dialog.grab().save(qEnvironmentVariable("LIRRA_SCREENSHOTS") + '/' + name + ".png");
+  if (qEnvironmentVariableIsSet("LIRRA_SCREENSHOTS"))
+    dialog.grab().save(qEnvironmentVariable("LIRRA_SCREENSHOTS") + '/' + name + ".png");
+}
+
+// Chooses an item of the context menu at a point of the stage, and says whether it was checked.
+bool ChooseFromContextMenu(OffscreenPlayer& host, QPointF point, const QString& caption) {
+  QMouseEvent move(QEvent::MouseMove, point, point, Qt::NoButton, Qt::NoButton, {});
+  QApplication::sendEvent(&host.Window().Stage(), &move);
+  QMouseEvent press(QEvent::MouseButtonPress, point, point, Qt::RightButton, Qt::RightButton, {});
+  QApplication::sendEvent(&host.Window().Stage(), &press);
+  auto& menu = dynamic_cast<QMenu&>(*QApplication::activePopupWidget());
+  const QList<QAction*> items = menu.actions();
+  const auto item =
+      std::find_if(items.begin(), items.end(), [&](QAction* action) { return action->text() == caption; });
+  const bool offered = item != items.end() && (*item)->isEnabled();
+  EXPECT_TRUE(offered) << caption.toStdString();
+  const bool checked = offered && (*item)->isChecked();
+  if (offered) (*item)->trigger();
+  menu.close();
+  return checked;
+}
+
+TEST(DesktopPlayer, DeletesASelectionFromTheEditMenu) {
+  OffscreenPlayer host(R"(createTextField("field", 1, 0, 0, 200, 50);
+    field.type = "input";
+    field.text = "words";)");
+  ChooseFromContextMenu(host, {10, 10}, "Select &All");
+  EXPECT_EQ(FieldText(host), "words");
+  ChooseFromContextMenu(host, {10, 10}, "&Delete");
+  EXPECT_EQ(FieldText(host), "");
+}
+
+TEST(DesktopPlayer, SwitchesTheRedrawRegionsOnAndOff) {
+  OffscreenPlayer host;
+  for (const bool wasOn : {false, true}) {
+    EXPECT_EQ(ChooseFromContextMenu(host, {10, 10}, "S&how Redraw Regions"), wasOn);
+    EXPECT_EQ(host.player.view.showRedrawRegions, !wasOn);
+  }
 }
 
 TEST(DesktopPlayer, TypesOnlyTheResultOfAComposition) {
@@ -55,7 +93,7 @@ TEST(DesktopPlayer, ComposesKoreanInTheField) {
   CodePage::SetSystem(CodePage::kKorean);
   OffscreenPlayer host(ComposingMovie());
   const std::array<const char*, 3> steps[] = {
-      {"", "하", "하"}, {"", "한", "한"},       {"한", "그", "한그"},    {"", "", "한"},
+      {"", "하", "하"},         {"", "한", "한"},     {"한", "그", "한그"}, {"", "", "한"},
       {"글자", "ㄴ", "한글자"}, {"", "나", "한글자"}, {"", "", "한글자"},  // The field is full.
   };
   for (const auto& [result, composition, expected] : steps) {
@@ -67,7 +105,8 @@ TEST(DesktopPlayer, ComposesKoreanInTheField) {
 
 TEST(DesktopPlayer, OpensTheFirstDroppedFile) {
   OffscreenPlayer host;
-  const QString path = host.WriteFile("dropped ü.lrm", cue::CompileMovie({"script", "trace('dropped');"})).c_str();
+  const QString path =
+      host.WriteFile("dropped ü.lrm", cue::CompileMovie({"script", "trace('dropped');"})).c_str();
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile("/other.lrm")});
   QDragEnterEvent enter({9, 50}, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
@@ -82,7 +121,8 @@ TEST(DesktopPlayer, OpensTheFirstDroppedFile) {
 
 TEST(DesktopPlayer, KeepsNineRecentMoviesWithoutPasswords) {
   OffscreenPlayer host;
-  for (const char* name : {"j", "i", "h", "g", "f", "e", "d, \"x\"", "c", "b", "@a"}) RecentMovies::Record(name);
+  for (const char* name : {"j", "i", "h", "g", "f", "e", "d, \"x\"", "c", "b", "@a"})
+    RecentMovies::Record(name);
   RecentMovies::Record("d, \"x\"");
   EXPECT_EQ(RecentMovies::List().join('|').toStdString(), "d, \"x\"|@a|b|c|e|f|g|h|i");
   host.player.OpenMovie("");
@@ -146,7 +186,10 @@ TEST(DesktopPlayer, ChoosesFilesForUpload) {
     dialog.findChild<QLineEdit*>("fileNameEdit")->setText("\"a.JPG\" \"b.gif\"");
     static_cast<QDialog&>(dialog).accept();
   });
-  const FileChoice choice{.multiple = true, .site = "local", .filters = {{"Pictures (all)", "*.jpg; *.gif"}, {"Anything", "*.*"}}, .initialPath = host.PathOf("pictures")};
+  const FileChoice choice{.multiple = true,
+                          .site = "local",
+                          .filters = {{"Pictures (all)", "*.jpg; *.gif"}, {"Anything", "*.*"}},
+                          .initialPath = host.PathOf("pictures")};
   EXPECT_THAT(host.player.BrowseForFiles(choice), testing::ElementsAre(first, second));
 }
 
@@ -154,8 +197,9 @@ TEST(DesktopPlayer, LetsAMovieSuggestANameButNoFolderForADownload) {
   OffscreenPlayer host;
   std::optional<std::vector<std::string>> chosen;
   qputenv("LANGUAGE", "ja");
-  host.player.StartBrowseForFiles({.purpose = FilePurpose::Download, .site = "example.invalid", .initialPath = "/etc/../x/name.txt"},
-                                  [&](std::vector<std::string> paths) { chosen = std::move(paths); });
+  host.player.StartBrowseForFiles(
+      {.purpose = FilePurpose::Download, .site = "example.invalid", .initialPath = "/etc/../x/name.txt"},
+      [&](std::vector<std::string> paths) { chosen = std::move(paths); });
   qunsetenv("LANGUAGE");
   EXPECT_FALSE(chosen);
   auto& dialog = *host.Window().findChild<QFileDialog*>();

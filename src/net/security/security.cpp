@@ -17,11 +17,14 @@ bool HasSchemeAmong(std::string_view url, std::initializer_list<std::string_view
 
 bool HasBannedScheme(std::string_view url, SandboxType sandbox) {
   return HasSchemeAmong(url, {"shell:", "local:", "vshelp:"}) ||
-         (sandbox == SandboxType::Remote && HasSchemeAmong(url, {"its:", "ms-its:", "ms-itss:", "mk:", "ms-help:"}));
+         (sandbox == SandboxType::Remote &&
+          HasSchemeAmong(url, {"its:", "ms-its:", "ms-itss:", "mk:", "ms-help:"}));
 }
 
 // A browser finds a host in "http:name" and "http:///name" too.
-bool NamesAPlace(const Url& url) { return url.HasLocation() || HasSchemeAmong(url.text, {"http:", "https:", "ftp:"}); }
+bool NamesAPlace(const Url& url) {
+  return url.HasLocation() || HasSchemeAmong(url.text, {"http:", "https:", "ftp:"});
+}
 
 // A movie that is only shown tells its loader nothing about the file.
 bool ExposesContents(const LoadFlags& flags) {
@@ -50,7 +53,9 @@ bool CheckLoadUrl(std::string_view url, const SecurityContext& context, const Lo
       return refuse(Warning::LocalMayNotReachNetwork);
     case SandboxType::LocalWithNetwork:
       return !isFile || !request || !ExposesContents(request->kind) || refuse({});
-    case SandboxType::Remote: return !isFile || refuse(Warning::RemoteMayNotReadFiles);
+    case SandboxType::Remote:
+      // What reads as another machine's share, "file:////a.b/../x", is a path of this one to the browser.
+      return (!isFile && !HasSchemeAmong(target.text, {"file:"})) || refuse(Warning::RemoteMayNotReadFiles);
   }
   return false;
 }

@@ -5,6 +5,7 @@
 #include "foundation/text/str_buf.h"
 #include "net/security/security.h"
 #include "net/security/security_manager.h"
+#include "platform/language.h"
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
 #include "stream/settings/settings_manager.h"
@@ -68,9 +69,10 @@ void SecurityManager::ReportLocalViolation(std::string_view localPath, std::stri
 
 void SecurityManager::SaveLocalSecurityPath(std::string_view localPath) {
   player.settingsManager->RememberLocalSecurityPath(localPath);
-  const std::string page = player.settings.config.settingsPageEndpoint + "/help/local_security_" +
-                           player.GetSystemFacts(player.CurrentContentVersion()).language.substr(0, 2) +
-                           (player.settings.AuthorPromptEnabled() ? "_author" : "_user");
+  std::string page = player.settings.config.settingsPageEndpoint;
+  if (page.ends_with('/')) page.pop_back();
+  page.append("/help/local_security_").append(UiLanguageCode().substr(0, 2));
+  page.append(player.settings.AuthorPromptEnabled() ? "_author" : "_user");
   player.OpenUrlInBrowser(page, "_blank", {});
 }
 

@@ -11,14 +11,16 @@ constexpr char kAdministratorFile[] = "system/Corvanti/Lirra/qxs.cfg";
 // Starts the script in the sandbox of that name.
 void StartInSandbox(NetPlayer& player, const std::string& sandbox, const std::string& script) {
   if (sandbox == "localTrusted") player.WriteFile(kMachineTrustFile, player.PathOf("movie.lrm"));
-  player.Start((sandbox == "localWithNetwork" ? "#network\n" : "") + std::string("trace(System.security.sandboxType);") + script,
+  player.Start((sandbox == "localWithNetwork" ? "#network\n" : "") +
+                   std::string("trace(System.security.sandboxType);") + script,
                sandbox == "remote" ? kForeignMovie : "");
   ASSERT_EQ(player.TakeTrace(), sandbox + '\n');
 }
 
 TEST(Sandbox, EachTypeMayMakeOnlyItsKindsOfRequest) {
   const std::string sandboxes[] = {"remote", "localWithFile", "localWithNetwork", "localTrusted"};
-  const std::string transfer = "f = new lirra.net.FileReference(); f.addListener({onComplete: function () { trace('reached'); }});";
+  const std::string transfer =
+      "f = new lirra.net.FileReference(); f.addListener({onComplete: function () { trace('reached'); }});";
   const struct {
     std::string script;
     std::string allowed;  // A letter for each sandbox in turn.
@@ -31,14 +33,18 @@ TEST(Sandbox, EachTypeMayMakeOnlyItsKindsOfRequest) {
       {"loadMovie(closed + 'child.lrm', '_level1');", "y-yy"},
       {"getURL(closed + 'page', '_blank');", "y-yy"},
       {"getURL('http:///a.invalid/page', '_blank');", "y-yy"},
+      {"getURL('file:////a.b/../etc/passwd', '_blank');", "--yy"},
       {"getURL('mailto:a@b.invalid', '_blank');", "yyyy"},
       {"getURL('shell:desktop', '_blank');", "----"},
       {"System.security.loadPolicyFile('xmlsocket://127.0.0.1:' + keeper); s = new XMLSocket();"
-       "s.onConnect = function (ok) { if (ok) trace('reached'); }; s.connect('127.0.0.1', keeper);", "y-yy"},
+       "s.onConnect = function (ok) { if (ok) trace('reached'); }; s.connect('127.0.0.1', keeper);",
+       "y-yy"},
       {transfer + "f.download(open + 'data');", "y-yy"},
       {transfer + "f.download(closed + 'data');", "---y"},
-      {transfer + "f.onSelect = function () { f.upload(open + 'data'); }; f.addListener(f); f.browse();", "y-yy"},
-      {transfer + "f.onSelect = function () { f.upload(closed + 'data'); }; f.addListener(f); f.browse();", "---y"},
+      {transfer + "f.onSelect = function () { f.upload(open + 'data'); }; f.addListener(f); f.browse();",
+       "y-yy"},
+      {transfer + "f.onSelect = function () { f.upload(closed + 'data'); }; f.addListener(f); f.browse();",
+       "---y"},
   };
   const std::string child = MovieFile("#network\ntrace('reached');");
   for (const auto& kind : kinds) {
@@ -50,16 +56,19 @@ TEST(Sandbox, EachTypeMayMakeOnlyItsKindsOfRequest) {
         web->Serve("/child.lrm", child);
       }
       open.Serve("/crossdomain.xml", PolicyWith("domain='*'"));
-      const ScriptedServer keeper([](ServerConnection& peer) { peer.Write(PolicyWith("domain='*' to-ports='*'")); });
+      const ScriptedServer keeper(
+          [](ServerConnection& peer) { peer.Write(PolicyWith("domain='*' to-ports='*'")); });
       NetPlayer player;
       player.answer = {player.WriteFile("data", "reached")};
-      player.WriteFile("child.lrm", sandboxes[column] == "localWithFile" ? MovieFile("trace('reached');") : child);
+      player.WriteFile("child.lrm",
+                       sandboxes[column] == "localWithFile" ? MovieFile("trace('reached');") : child);
       // A bare path from a remote movie would be one on its own server.
       const bool barePath = kind.script.starts_with("fetch(home");
       if (barePath && column == 0) continue;
       StartInSandbox(player, sandboxes[column],
-                     StrBuf::Format("home = '%s'; open = '%s'; closed = '%s'; keeper = %d;", player.PathOf(""),
-                                    open.UrlOf("/"), closed.UrlOf("/"), keeper.Port()) + kind.script);
+                     StrBuf::Format("home = '%s'; open = '%s'; closed = '%s'; keeper = %d;",
+                                    player.PathOf(""), open.UrlOf("/"), closed.UrlOf("/"), keeper.Port()) +
+                         kind.script);
 
       const bool reached = player.Settle() == "reached\n" || !player.openedUrls.empty();
       EXPECT_EQ(reached, kind.allowed[column] == 'y');
@@ -77,7 +86,8 @@ TEST(Sandbox, ARefusalGivesItsReasonAndOldContentPromptsOnce) {
     NetPlayer remote;
     remote.Start("fetch('file:///secret');");
     EXPECT_EQ(remote.Settle(), "nothing\n");
-    EXPECT_EQ(remote.TakeWarnings(), head + "file:///secret is not permitted from " + std::string(kSiteMovie) +
+    EXPECT_EQ(remote.TakeWarnings(), head + "file:///secret is not permitted from " +
+                                         std::string(kSiteMovie) +
                                          "\n-- Remote LRMs may not access local files.\n");
   }
   for (const int version : {7, 8}) {
@@ -161,12 +171,14 @@ TEST(Sandbox, AMovieOfAnotherHostIsClosedUntilItAllowsTheReader) {
     const std::string allow = c.allowed.empty() ? "" : Call("System.security.allowDomain", c.allowed);
     web.Serve("/child.lrm", MovieFile(allow + "secret = 'open'; trace('loaded');", c.version));
     NetPlayer player;
-    player.Start("loadMovie('" + web.UrlOf("/child.lrm", "www.a.localhost") + "', '_level1'); stop();\n#frame\n" +
+    player.Start("loadMovie('" + web.UrlOf("/child.lrm", "www.a.localhost") +
+                     "', '_level1'); stop();\n#frame\n" +
                      "trace(_level1.secret == 'open' ? 'open' : 'closed'); stop();",
                  "http://" + c.readerHost + "/m.lrm", c.version);
     EXPECT_EQ(player.Settle(), "loaded\n");
     player.GotoFrameAndRefresh(1);
-    EXPECT_EQ(player.TakeTrace(), c.open ? "open\n" : "closed\n") << c.version << c.allowed << ' ' << c.readerHost;
+    EXPECT_EQ(player.TakeTrace(), c.open ? "open\n" : "closed\n")
+        << c.version << c.allowed << ' ' << c.readerHost;
   }
 }
 
