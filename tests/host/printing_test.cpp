@@ -283,6 +283,18 @@ constexpr const char* kCardMovie = R"(
   #place 2 Card as card at 200 100
 )";
 
+TEST(Printing, AScriptsUrlPrintsTheFramesOfItsTarget) {
+  PrintingPlayer host(kCardMovie +
+                      std::string("onMouseDown = function () { getURL('print:#bframe', 'card'); };"));
+  const std::vector<QImage> pages = host.PagesOf([&] {
+    host.Click();
+    host.player.DoFrame(false);
+  });
+  ASSERT_THAT(CornerInks(pages), ElementsAre(kInkRed, kInkRed));
+  const double width = host.printable.width();
+  EXPECT_THAT(ExtentOfInk(pages[1], kInkGreen), IsAbout(width / 2, width / 4, width / 2, width / 4));
+}
+
 TEST(PrintJob, PrintsAClipAloneAtOnePointToThePixel) {
   PrintingPlayer host(kCardMovie + std::string(R"(
     onMouseDown = function () {

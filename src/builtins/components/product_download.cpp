@@ -126,7 +126,10 @@ void ProductDownload::AbandonTransfer() {
 void ProductDownload::ReportProgress(ScriptObject& poll) const {
   const FaultSwitches& faults = FaultSwitches::Get();
   const bool fails = faults.transferFails && !faults.slowsDown;
-  const int64_t position = fails ? -1 : faults.slowsDown ? SlowedPosition(bytesReceived) : bytesReceived;
+  // The panel installs as soon as all is there, but the load hands the bytes over only when it has ended.
+  const bool awaitsEnd = data.empty() && expectedTotal > 0;
+  const int64_t received = awaitsEnd ? std::min(bytesReceived, expectedTotal - 1) : bytesReceived;
+  const int64_t position = fails ? -1 : faults.slowsDown ? SlowedPosition(received) : received;
   const int64_t length = fails ? -1 : expectedTotal;
   poll.Set("position", position);
   poll.Set("length", length);

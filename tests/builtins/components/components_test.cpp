@@ -174,7 +174,7 @@ TEST_F(Components, DownloadsWithProgressInstallsAndLaunches) {
   EXPECT_EQ(AskDownload("poll", "length"), std::ssize(package));
   EXPECT_EQ(AskDownload("finish", "error"), 5);
   goOn.set_value();
-  ASSERT_TRUE(player.RunUntil([&] { return !player.productDownload->data.empty(); }));
+  ASSERT_TRUE(player.RunUntil([&] { return AskDownload("poll", "position") == std::ssize(package); }));
   EXPECT_EQ(AskDownload("finish", "error"), 0);
   EXPECT_TRUE(player.productDownload->HandlePanelCall(ScriptValue::FromSmallInt(0)));
   EXPECT_EQ(player.TakeTrace(), "false undefined false\nDownload.Complete 0\ntrue 1.2.0.70 true\n");

@@ -83,9 +83,9 @@ TEST(Projector, IsMadeFromTheMenuAndPlaysAlone) {
   EXPECT_TRUE(desktop.AwaitPixel(50, 25, 0xFF0000));
   desktop.OpenMenu('f');
   desktop.Screenshot("projector-menu");
-  // Open does nothing, and Close ends it.
-  desktop.Keys({"Escape", "Escape", "ctrl+o", "ctrl+w"});
-  EXPECT_EQ(desktop.AwaitExit(), 0);
+  // Of the File menu only Print and Exit are left.
+  desktop.Keys({"Down", "Return"});
+  ASSERT_EQ(desktop.AwaitExit(), 0);
   EXPECT_FALSE(PlatformFile::Exists(entry));
 
   desktop.WriteFile(projector, file.substr(0, file.size() - 1) + "\x7F");

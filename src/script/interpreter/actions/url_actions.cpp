@@ -41,6 +41,10 @@ bool MaySendData(const Player& player) {
   return !player.currentContext || player.currentContext->GetSandboxType() != SandboxType::LocalWithFile;
 }
 
+bool IsPrintUrl(std::string_view url) {
+  return CStr::StartsWithNoCase(url, "Print:") || CStr::StartsWithNoCase(url, "PrintAsBitmap:");
+}
+
 std::unique_ptr<LoadRequest> NewUrlRequest(ActionContext& action, std::string_view url,
                                            std::string_view target) {
   auto request = std::make_unique<LoadRequest>();
@@ -48,7 +52,7 @@ std::unique_ptr<LoadRequest> NewUrlRequest(ActionContext& action, std::string_vi
   request->target = target;
   request->requester = action.player.currentContext;
   // The request is carried out later, when a relative target would no longer mean the same clip.
-  if (CStr::StartsWithNoCase(url, "Print:") || CStr::StartsWithNoCase(url, "PrintAsBitmap:")) {
+  if (IsPrintUrl(url)) {
     if (Timeline* clip = target.empty() ? nullptr : action.FindClip(target))
       request->target = action.player.GetTargetPath(clip, PathSyntax::Slash);
   }
@@ -56,7 +60,9 @@ std::unique_ptr<LoadRequest> NewUrlRequest(ActionContext& action, std::string_vi
 }
 
 void QueueUrlRequest(Player& player, std::unique_ptr<LoadRequest> request) {
-  const size_t query = MaySendData(player) ? std::string::npos : request->url.find_first_of("?#");
+  // The suffix of a print URL chooses the bounds, and goes nowhere.
+  const size_t query =
+      MaySendData(player) || IsPrintUrl(request->url) ? std::string::npos : request->url.find_first_of("?#");
   if (query == 0) return;
   if (query != std::string::npos) request->url.resize(query);
   player.QueueLoadRequest(std::move(request));
