@@ -5,7 +5,6 @@
 
 #include "foundation/bytes/byte_reader.h"
 #include "stream/video_file/byte_stream.h"
-#include "video/video_codec.h"
 
 namespace lirra {
 namespace {
@@ -15,6 +14,7 @@ constexpr size_t kFileHeaderSize = 9;
 constexpr size_t kTagHeaderSize = 11;
 // After the file's header and after each tag. Nothing here reads backwards, so nothing needs it.
 constexpr size_t kPreviousSizeField = 4;
+constexpr int kKeyFrameType = 1;  // In the high four bits of a picture's first byte.
 constexpr int kTagsPerScan = 256;
 
 uint32_t ReadTagField(ByteReader& reader) {
@@ -61,8 +61,8 @@ std::optional<VideoFileParser::TagHead> VideoFileParser::ReadTagHead() {
   head.payloadSize = ReadTagField(reader);
   head.timestamp = ReadTagField(reader);
   head.timestamp |= uint32_t{reader.ReadU8()} << 24;
-  head.isKeyFrame = head.type == RtmpMessageType::Video && head.payloadSize > 0 &&
-                    FrameTypeOf(header.back()) == VideoFrameType::Key;
+  head.isKeyFrame =
+      head.type == RtmpMessageType::Video && head.payloadSize > 0 && header.back() >> 4 == kKeyFrameType;
   head.end = position_ + kTagHeaderSize + head.payloadSize + kPreviousSizeField;
   return head.end <= bytes_.Size() ? std::optional(head) : std::nullopt;
 }
