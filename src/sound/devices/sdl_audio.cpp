@@ -22,6 +22,8 @@ SdlAudio::SdlAudio() {
 SdlAudio::~SdlAudio() {
   const std::lock_guard lock(sdlAudioMutex);
   if (running_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // SDL keeps an error text for each thread, and frees it only on threads of its own.
+  SDL_TLSCleanup();
 }
 
 std::vector<std::string> SdlAudio::RecordingDevices() const {
