@@ -78,7 +78,7 @@ constexpr NativeClass kNativeClasses[] = {
     {2102, Live<NativeCamera>},
     {2104, Live<NativeMicrophone>},
     {2106, NativeSharedObject},
-    {2107, Live<NativeSettings>},
+    {2107, NativeSettings},
     {2150, NativeTextRenderer},
     {2151, NativeTextRenderer},
     {2198, NativeRemoteStorageUsage},

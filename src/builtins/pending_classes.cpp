@@ -47,9 +47,7 @@ namespace lirra {
 // ----
 // ----
 // ----
-void NativeSharedObject(NativeCall&) {}
 // ----
-void NativeSettings(NativeCall&) {}
 // ----
 // ----
 

@@ -193,6 +193,11 @@ bool PlatformFile::IsDirectory(std::string_view path) {
   return status && S_ISDIR(status->stx_mode);
 }
 
+bool PlatformFile::IsLink(std::string_view path) {
+  struct stat status;
+  return lstat(SystemPath(path), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 bool PlatformFile::IsRegularFile(std::string_view path) {
   const auto status = StatusOf(path);
   return status && S_ISREG(status->stx_mode);

@@ -53,6 +53,7 @@ class PlatformFile {
 
   static bool Exists(std::string_view path);
   static bool IsDirectory(std::string_view path);
+  static bool IsLink(std::string_view path);
   static bool IsRegularFile(std::string_view path);
   // Whether some process holds an exclusive flock on it.
   static bool IsLocked(std::string_view path);

@@ -16,6 +16,7 @@
 #include "player/loading/load_request.h"
 #include "player/settings/platform_settings.h"
 #include "sound/sound_mixer.h"
+#include "stream/shared_objects/shared_object_list.h"
 
 namespace lirra {
 namespace {
@@ -62,7 +63,11 @@ HeadlessPlayer::HeadlessPlayer(HeadlessOptions options)
   if (!options_.useSoundDevice) settings.Mixer().DisconnectDevice();
 }
 
-HeadlessPlayer::~HeadlessPlayer() { shuttingDown = true; }
+HeadlessPlayer::~HeadlessPlayer() {
+  shuttingDown = true;
+  // Saving XML runs a script, which only a host can stop.
+  sharedObjects->CloseAll();
+}
 
 void HeadlessPlayer::PrepareForMovie() {
   quit_ = false;

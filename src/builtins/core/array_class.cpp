@@ -9,6 +9,7 @@
 #include "foundation/numbers/int_conversion.h"
 #include "player/player.h"
 #include "script/objects/native_call.h"
+#include "stream/shared_objects/container_links.h"
 #include "stream/shared_objects/shared_object.h"
 
 namespace lirra {
@@ -144,13 +145,7 @@ void ArrayReverse(NativeCall& call, ScriptObject& array) {
   call.Return(&array);
 }
 
-}  // namespace
-
-void NativeArray(NativeCall& call) {
-  const auto method = call.Method<ArrayMethod>();
-  ScriptObject* array = call.This();
-  if (array && array->IsPersistent() && ChangesArray(method)) SharedObject::MarkContainersDirty(*array);
-  if (!array && method != ArrayMethod::Construct) return;
+void RunArrayMethod(NativeCall& call, ArrayMethod method, ScriptObject* array) {
   switch (method) {
     case ArrayMethod::Construct: return ArrayConstruct(call);
     case ArrayMethod::Push: return ArrayPushArguments(call, *array);
@@ -166,6 +161,20 @@ void NativeArray(NativeCall& call) {
     case ArrayMethod::Reverse: return ArrayReverse(call, *array);
     case ArrayMethod::SortOn: return ArraySortOn(call, *array);
   }
+}
+
+}  // namespace
+
+void NativeArray(NativeCall& call) {
+  const auto method = call.Method<ArrayMethod>();
+  ScriptObject* array = call.This();
+  if (!array && method != ArrayMethod::Construct) return;
+  const bool changesSharedData = array && array->IsPersistent() && ChangesArray(method);
+  if (changesSharedData) SharedObject::MarkContainersDirty(*array);
+  RunArrayMethod(call, method, array);
+  // Elements that have moved are still part of the shared data.
+  if (changesSharedData && method != ArrayMethod::Push && method != ArrayMethod::Pop && array->IsPersistent())
+    ContainerLinks::Relink(*array);
 }
 
 }  // namespace lirra

@@ -70,7 +70,6 @@ void SecurityManager::ReportLocalViolation(std::string_view localPath, std::stri
 void SecurityManager::SaveLocalSecurityPath(std::string_view localPath) {
   player.settingsManager->RememberLocalSecurityPath(localPath);
   std::string page = player.settings.config.settingsPageEndpoint;
-  if (page.ends_with('/')) page.pop_back();
   page.append("/help/local_security_").append(UiLanguageCode().substr(0, 2));
   page.append(player.settings.AuthorPromptEnabled() ? "_author" : "_user");
   player.OpenUrlInBrowser(page, "_blank", {});

@@ -12,7 +12,9 @@ SecurityScope SecurityScope::FromObject(Player& player, const ScriptObject* obje
 
 void SecurityScope::Enter(SecurityContext* context) {
   SecurityContext* const current = player_.currentContext;
-  if (!context || context == current || (context->madeOnArrival && current)) return;
+  if (!context || context == current) return;
+  // A movie that no request has named borrows its caller's rights, but never the player's own.
+  if (context->madeOnArrival && current && !current->IsPrivileged()) return;
 
   // The built-in classes work on behalf of whichever movie of their domain has called them.
   SecurityContext* caller = context;

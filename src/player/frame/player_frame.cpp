@@ -11,6 +11,7 @@
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
+#include "stream/settings/settings_manager.h"
 
 namespace lirra {
 namespace {
@@ -55,7 +56,8 @@ void Player::DoFrame(bool onlyWhenDue) {
 }
 
 bool Player::HasWorkBetweenFrames() const {
-  return frame.usesLiveClasses || frame.quitPending || debugger->IsActive() || display->streamSounds.Size() > 0;
+  return frame.usesLiveClasses || frame.quitPending || debugger->IsActive() ||
+         display->streamSounds.Size() > 0 || settingsManager->Panel().HasRequests();
 }
 
 bool Player::StartFrameTimer() {

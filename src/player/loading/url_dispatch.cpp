@@ -57,7 +57,7 @@ LoadStream* LoadMovieOrVariables(Player& player, LoadRequest& request, ScriptVal
     if (!request.kind.data && !clip->flags.unloadDispatched) player.UnloadClip(clip, true);
     if (request.url.empty() && player.rootMovie->ContentVersion() >= 6) return nullptr;
   } else if (request.url.empty() && !request.kind.data && target.IsNumber()) {
-    player.UnloadLevel(target.ToInt32(player));
+    if (const int level = target.ToInt32(player); level < kSettingsPanelLevel) player.UnloadLevel(level);
     return nullptr;
   }
   return OpenUrlStream(player, player.ResolveUrl(request.url), request, target, origin, holdTarget);

@@ -161,7 +161,7 @@ std::optional<std::string> FindDownloadSection(std::string_view sections, std::s
 }  // namespace
 
 std::string PlayerConfig::SettingsPageAt(std::string_view subdomain) {
-  return "https://" + std::string(subdomain) + ".corvantine.invalid/support/lirra/settings/";
+  return "https://" + std::string(subdomain) + ".corvantine.invalid/support/lirraplayer/sys/settings";
 }
 
 std::string PlayerConfig::MakerSiteAt(std::string_view subdomain) {

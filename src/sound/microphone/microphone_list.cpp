@@ -32,6 +32,10 @@ const MicrophoneList::DeviceList& MicrophoneList::Devices() {
   return *devices_;
 }
 
+std::string MicrophoneList::PreferredDeviceName() {
+  return DeviceNames().empty() ? "" : DeviceNames()[Devices().preferred];
+}
+
 int MicrophoneList::DefaultDevice() {
   const std::string chosen = player_.settingsManager->GetSettingString("defaultmicrophone");
   return IndexOfDeviceName(DeviceNames(), chosen).value_or(Devices().preferred);

@@ -26,6 +26,8 @@ class MicrophoneList {
   Microphone* FindByScriptObject(const ScriptObject* object) const;
   // In UTF-8.
   const std::vector<std::string>& DeviceNames() { return Devices().names; }
+  // The system's choice; empty without any device.
+  std::string PreferredDeviceName();
 
   // Once a frame.
   void ServiceActivity();

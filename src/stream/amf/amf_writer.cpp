@@ -144,7 +144,9 @@ void AmfWriter::WriteObject(ScriptObject& object) {
     case NativeKind::Date: return WriteDate(object);
     case NativeKind::XmlDocument:
       WriteMarker(AmfMarker::XmlDocument);
-      return WriteLongString(player_.ValueToText(ScriptValue::FromObjectUnchecked(&object)));
+      WriteLongString(player_.ValueToText(ScriptValue::FromObjectUnchecked(&object)));
+      if (player_.abortScripts) Fail();  // Its toString has not run, so that was not its text.
+      return;
     default: return WriteMarker(AmfMarker::Unsupported);
   }
 }

@@ -25,8 +25,8 @@ constexpr size_t kArgumentsOnMachineStack = 8;
 
 bool MustWaitForDebugWorker(const Player& player) {
   return player.waitingForScriptThread.load(std::memory_order_relaxed) && player.debugWorker->IsBusy() &&
-         !player.debugWorker->IsWorkerThread() && !player.settingsManager->IsPanelShowing() &&
-         !player.debugger->InMembersDump();
+         !player.quiet && !player.debugWorker->IsWorkerThread() &&
+         !player.settingsManager->IsPanelShowing() && !player.debugger->InMembersDump();
 }
 
 bool AnswerUndefined(Player& player, size_t argumentCount) {
