@@ -61,6 +61,8 @@ void VirtualDesktop::PrepareHome() {
                  "TMPDIR=" + paths.temp, "LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy",
                  // The toolkit and the font libraries keep memory to the end.
                  "ASAN_OPTIONS=detect_leaks=0"};
+  if (const char* options = std::getenv("TSAN_OPTIONS"))
+    environment.push_back(std::string("TSAN_OPTIONS=") + options);
 }
 
 void VirtualDesktop::StartDisplay() {
