@@ -21,6 +21,9 @@
 namespace lirra {
 namespace {
 
+// The user's settings are none of a debugger's business.
+bool IsPlayersOwn(const ScriptObject& object) { return object.Domain() && object.Domain()->IsPrivileged(); }
+
 // A getter may make an object of its own class, whose getters would be reported in turn.
 constexpr int kMaxGetterReportNesting = 3;
 
@@ -30,7 +33,7 @@ std::vector<ScriptObject*> FindScriptObjects(Player& player) {
   std::vector<ScriptObject*> objects;
   std::unordered_set<const ScriptObject*> seen;
   const auto add = [&](ScriptObject* object) {
-    if (object && seen.insert(object).second) objects.push_back(object);
+    if (object && !IsPlayersOwn(*object) && seen.insert(object).second) objects.push_back(object);
   };
   player.display->clips.ForEach([&](const Timeline& clip) { add(clip.scriptObject); });
   for (ScriptObject* global : player.security->ListDomainGlobals()) add(global);
@@ -80,10 +83,14 @@ void DebuggerClient::SendGlobals() {
     if (ReportsObjects()) Send(DebugOutMessage::NewObject, DebugBuffer().U32(id));
   }
   for (const ScriptValue object : objects) SendObjectMembers(*object.AsObject());
-  for (Movie* level = player.rootMovie; level && level->displayObject; level = level->nextMovie) {
+  for (Movie* level = player.rootMovie; level; level = level->nextMovie) {
+    if (level->load.isBuiltIn) continue;
+    if (!level->displayObject) break;
     SendDisplayTree(*level->displayObject);
   }
-  for (ScriptObject* global : player.security->ListDomainGlobals()) SendObjectMembers(*global);
+  for (ScriptObject* global : player.security->ListDomainGlobals()) {
+    if (!IsPlayersOwn(*global)) SendObjectMembers(*global);
+  }
   Send(DebugOutMessage::PlaceObject, DebugBuffer().U32(ObjectExtension::kGlobalDebugId).Text("_global"));
 }
 

@@ -42,7 +42,9 @@ void DebuggerClient::LoadSymbols(std::span<const uint8_t> symbols, Movie& movie)
 void DebuggerClient::LoadMissingSymbols() {
   // A local load ends at once, and the chain may change with it.
   std::vector<SharedRef<Movie>> levels;
-  for (Movie* level = player.rootMovie; level; level = level->nextMovie) levels.push_back(level->Ref());
+  for (Movie* level = player.rootMovie; level; level = level->nextMovie) {
+    if (!level->load.isBuiltIn) levels.push_back(level->Ref());
+  }
   for (const SharedRef<Movie>& ref : levels) {
     Movie* level = ref.Get();
     if (level && !movies_->IsTracked(*level) && !HoldsMovie(*level)) level->LoadDebugSymbols();
@@ -50,6 +52,7 @@ void DebuggerClient::LoadMissingSymbols() {
 }
 
 void DebuggerClient::OnMovieLoaded(Movie& movie) {
+  if (movie.load.isBuiltIn) return;
   if (!active_ && movies_->IsTracked(movie) && movies_->HaveTrackedMoviesLoaded()) {
     if (!password_) return player.ReleaseDebugWait();
     Connect();
