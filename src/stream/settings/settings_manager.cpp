@@ -101,7 +101,7 @@ void SettingsManager::RequestStorage(SecurityContext& site, int64_t bytes, int32
 const SettingsManager::Trust& SettingsManager::LoadTrust() {
   if (trust_) return *trust_;
   // Checks that are made while the store loads find it empty.
-  Trust& trust = trust_.emplace();
+  Trust& trust = trust_.emplace(Trust());
   for (const std::string& name : store_.GetMemberNames("trustedPaths")) {
     if (const std::optional<std::string> path = Url::CanonicalLocalPath(name)) trust.paths.push_back(*path);
   }
