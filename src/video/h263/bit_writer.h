@@ -1,7 +1,10 @@
-// Writes bit fields, most significant bit first, into a buffer of fixed size. What does not fit is dropped,
-// and Ok() turns false for good.
+// Writes bit fields, most significant bit first, into a buffer of fixed size. The last three bytes of the
+// buffer are never written, so that a reader looking 24 bits ahead of a picture's end stays inside it. What
+// does not fit is dropped, and Ok() turns false for good.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -9,7 +12,10 @@ namespace lirra::H263 {
 
 class BitWriter {
  public:
-  explicit BitWriter(std::span<uint8_t> buffer) : buffer_(buffer) {}
+  static constexpr size_t kReservedBytes = 3;
+
+  explicit BitWriter(std::span<uint8_t> buffer)
+      : buffer_(buffer.first(buffer.size() - std::min(buffer.size(), kReservedBytes))) {}
 
   bool Ok() const { return position_ <= 8 * std::ssize(buffer_); }
   int64_t BitPosition() const { return position_; }

@@ -30,7 +30,10 @@ H263Encoder::H263Encoder(int width, int height, const EncoderParams& params)
       search_(rows_ * columns_) {}
 
 size_t H263Encoder::MaxPictureBytes() const {
-  constexpr size_t kMacroblockBytes = 4 * Yuv::kMacroblockSize * Yuv::kMacroblockSize;
+  // At worst every coefficient of every block is an escape with a long level, after the longest header.
+  constexpr size_t kLongEscapeBits = 7 + 1 + 1 + H263::kEscapeRunBits + H263::kLongLevelBits;
+  constexpr size_t kMacroblockBytes = Yuv::kBlocks * Yuv::kCoefficients * kLongEscapeBits / 8 + 32;
+  // The one more covers the picture header and the bytes that the writer keeps free.
   return (rows_ * columns_ + 1) * kMacroblockBytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -41,6 +42,22 @@ class H263DecoderTest : public testing::Test {
   std::vector<int> Luma(std::initializer_list<int> columns) const {
     std::vector<int> samples;
     for (const int x : columns) samples.push_back(decoder.Picture().y[x]);
+    return samples;
+  }
+  // Every sample of the picture on show.
+  std::vector<uint8_t> Shown() const {
+    const DecodedFrameHead& picture = decoder.Picture();
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < picture.height; ++y) {
+      samples.insert(samples.end(), picture.y + y * picture.lumaStride,
+                     picture.y + y * picture.lumaStride + picture.width);
+    }
+    for (const uint8_t* chroma : {picture.u, picture.v}) {
+      for (int y = 0; y < picture.height / 2; ++y) {
+        samples.insert(samples.end(), chroma + y * picture.chromaStride,
+                       chroma + y * picture.chromaStride + picture.width / 2);
+      }
+    }
     return samples;
   }
 
@@ -99,11 +116,55 @@ TEST_F(H263DecoderTest, ADamagedPictureLeavesTheLastGoodOne) {
       {"00000000000000001 00001 00000000 011 00 0 01000 0" + white + white, H263Error::EndOfData},
       {"00000000000000001 00001 00000000 001" + std::string(32, '1') + "00 0 01000 0", H263Error::EndOfData},
   };
-  for (const auto& [bits, error] : cases) {
-    EXPECT_EQ(Decode(bits), error) << bits;
-    EXPECT_EQ(decoder.Picture().width, 32);
-    EXPECT_THAT(Luma({0, 8}), ElementsAre(100, 120));
+  const std::string header = "00000000000000001 00001 00000000 000 00100000 00010000 ";
+  const std::pair<std::string, H263Error> headers[] = {
+      {"0000000000000000", H263Error::BadStream},
+      {"00000000000000011 00001", H263Error::BadStream},
+      {std::string(header).replace(18, 5, "00010") + "00 0 01000 0" + white + white, H263Error::BadStream},
+      {std::string(header).replace(18, 5, "11111") + "00 0 01000 0" + white + white, H263Error::BadStream},
+      {"00000000000000001 00001 00000000 111 00 0 01000 0" + white + white, H263Error::BadStream},
+  };
+  const std::vector<uint8_t> good = Shown();
+  using Cases = std::span<const std::pair<std::string, H263Error>>;
+  for (const Cases list : {Cases(cases), Cases(headers)}) {
+    for (const auto& [bits, error] : list) {
+      EXPECT_EQ(Decode(bits), error) << bits;
+      EXPECT_EQ(decoder.Picture().width, 32);
+      EXPECT_TRUE(Shown() == good) << bits;
+    }
   }
+  // Nor is the reference touched: a picture of macroblocks that are not coded shows the last good one.
+  ASSERT_EQ(Decode(kInter + "1 1"), H263Error::None);
+  EXPECT_TRUE(Shown() == good);
+}
+
+TEST_F(H263DecoderTest, ARunPastTheBlockEndsItAndTheNextBlocksFollow) {
+  // The first block has its DC level, then an escape that would place a level at position 64.
+  const std::string overrun =
+      "1 00010 01100100 0000011 0 0 111111 0000101 01111000 01100100 01111000 11111111 10000000 ";
+  ASSERT_EQ(Decode(kIntra + overrun + kFlatMacroblock), H263Error::None);
+  const DecodedFrameHead& picture = decoder.Picture();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(picture.y[y * picture.lumaStride + x], 100) << x << ", " << y;
+  }
+  EXPECT_THAT(Luma({8, 16, 24}), ElementsAre(120, 100, 120));
+  EXPECT_EQ(picture.y[8 * picture.lumaStride], 100);
+  EXPECT_EQ(picture.u[0], 128);
+}
+
+TEST_F(H263DecoderTest, SizesThatAreNoMultipleOf16AreCodedInWholeMacroblocks) {
+  // 100 x 60 takes 7 x 4 macroblocks.
+  const std::string header = "00000000000000001 00001 00000000 000 01100100 00111100 00 0 01000 0 ";
+  std::string macroblocks;
+  for (int count = 0; count < 27; ++count) macroblocks += kFlatMacroblock;
+  EXPECT_NE(Decode(header + macroblocks), H263Error::None);
+  ASSERT_EQ(Decode(header + macroblocks + kFlatMacroblock), H263Error::None);
+  const DecodedFrameHead& picture = decoder.Picture();
+  EXPECT_EQ(picture.width, 100);
+  EXPECT_EQ(picture.height, 60);
+  // Column 99 lies in the left half of the seventh macroblock, row 59 in the lower half of the fourth.
+  EXPECT_EQ(picture.y[59 * picture.lumaStride + 99], 100);
+  EXPECT_EQ(picture.y[59 * picture.lumaStride + 88], 120);
 }
 
 TEST(IntDct8x8, BothDirectionsFollowTheDefinition) {
@@ -128,6 +189,124 @@ TEST(IntDct8x8, BothDirectionsFollowTheDefinition) {
     }
     EXPECT_NEAR(forward[i], coefficient, 0.7);
     EXPECT_NEAR(inverse[i], pixel, 0.7);
+  }
+}
+
+TEST(IntDct8x8, FlatBlocksTakeTheShortPathToTheSameValues) {
+  IntDct8x8::Block flat;
+  flat.fill(100);
+  IntDct8x8::Forward(flat);
+  EXPECT_EQ(flat[0], 800);
+  EXPECT_TRUE(std::all_of(flat.begin() + 1, flat.end(), [](int value) { return value == 0; }));
+
+  // DC alone: 800 adds 100 to every sample, -2048 takes 256 away; either is limited to the sample range.
+  const std::array<int, 3> cases[] = {
+      {800, 0, 100}, {800, 200, 255}, {-2048, 255, 0}, {-2048, 100, 0}, {8, 7, 8}};
+  for (const auto& [dc, before, after] : cases) {
+    IntDct8x8::Block block{dc};
+    std::array<uint8_t, 8 * 8> pixels;
+    pixels.fill(static_cast<uint8_t>(before));
+    IntDct8x8::AddInverse(block, pixels.data(), 8);
+    EXPECT_THAT(pixels, testing::Each(after)) << dc << " on " << before;
+  }
+}
+
+// The edge operation and the order of the edges as the filter is defined, sample by sample.
+class PostFilterByDefinition {
+ public:
+  PostFilterByDefinition(const Yuv::FrameBuffer& picture, std::span<const uint8_t> quantizers)
+      : quantizers_(quantizers), columns_(picture[0].width / 16), rows_(picture[0].height / 16) {
+    for (int i = 0; i < 3; ++i) {
+      const Yuv::Plane& plane = picture[i];
+      widths_[i] = plane.width;
+      for (int y = 0; y < plane.height; ++y)
+        planes_[i].insert(planes_[i].end(), plane.At(0, y), plane.At(plane.width, y));
+    }
+  }
+
+  void Apply() {
+    for (int g = 0; g + 1 < rows_; ++g) {
+      for (int i = 0; i < columns_; ++i) {
+        Horizontal(0, 16 * g + 7, 16 * i, 16, Strength(g, i));
+        Horizontal(0, 16 * g + 15, 16 * i, 16, Strength(g + 1, i));
+        for (int plane : {1, 2}) Horizontal(plane, 8 * g + 7, 8 * i, 8, Strength(g + 1, i));
+      }
+    }
+    for (int i = 0; i < columns_; ++i)
+      Horizontal(0, 16 * (rows_ - 1) + 7, 16 * i, 16, Strength(rows_ - 1, i));
+    for (int i = 0; i + 1 < columns_; ++i) {
+      for (int g = 0; g < rows_; ++g) {
+        Vertical(0, 16 * i + 7, 16 * g, 16, Strength(g, i));
+        Vertical(0, 16 * i + 15, 16 * g, 16, Strength(g, i + 1));
+        for (int plane : {1, 2}) Vertical(plane, 8 * i + 7, 8 * g, 8, Strength(g, i + 1));
+      }
+    }
+    for (int g = 0; g < rows_; ++g)
+      Vertical(0, 16 * (columns_ - 1) + 7, 16 * g, 16, Strength(g, columns_ - 1));
+  }
+
+  const std::vector<int>& Plane(int index) const { return planes_[index]; }
+
+ private:
+  static constexpr int kStrengths[] = {0, 1, 1, 2, 2, 3, 3, 4,  4,  4,  5,  5,  6,  6,  7,  7,
+                                       7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12};
+
+  static void Filter(int strength, int& a, int& b, int& c, int& d) {
+    const int d0 = (a - 4 * b + 4 * c - d) / 8;
+    const int size = std::max(0, std::abs(d0) - std::max(0, 2 * (std::abs(d0) - strength)));
+    const int d1 = d0 < 0 ? -size : size;
+    const int d2 = std::clamp((a - d) / 4, -(std::abs(d1) / 2), std::abs(d1) / 2);
+    b = std::clamp(b + d1, 0, 255);
+    c = std::clamp(c - d1, 0, 255);
+    a -= d2;
+    d += d2;
+  }
+  int Strength(int row, int column) const { return kStrengths[quantizers_[row * columns_ + column]]; }
+  int& At(int plane, int x, int y) { return planes_[plane][y * widths_[plane] + x]; }
+  // The edge between row r and the row below it, or between column r and the one to its right.
+  void Horizontal(int plane, int r, int first, int count, int strength) {
+    for (int x = first; x < first + count; ++x)
+      Filter(strength, At(plane, x, r - 1), At(plane, x, r), At(plane, x, r + 1), At(plane, x, r + 2));
+  }
+  void Vertical(int plane, int r, int first, int count, int strength) {
+    for (int y = first; y < first + count; ++y)
+      Filter(strength, At(plane, r - 1, y), At(plane, r, y), At(plane, r + 1, y), At(plane, r + 2, y));
+  }
+
+  std::span<const uint8_t> quantizers_;
+  int columns_, rows_;
+  std::array<int, 3> widths_{};
+  std::array<std::vector<int>, 3> planes_;
+};
+
+TEST(H263PostFilter, FiltersEveryInnerEdgeWithTheStrengthOfItsMacroblock) {
+  std::mt19937 random(5);
+  for (const auto& [width, height] :
+       {std::pair(64, 48), std::pair(48, 16), std::pair(16, 48), std::pair(16, 16)}) {
+    Yuv::FrameBuffer picture;
+    ASSERT_TRUE(picture.Allocate(width, height));
+    // Blocks of their own level with a little texture, so that every edge is a step.
+    for (const Yuv::Plane& plane : picture.Planes()) {
+      for (int y = 0; y < plane.height; ++y) {
+        for (int x = 0; x < plane.width; ++x)
+          *plane.At(x, y) = static_cast<uint8_t>((x / 8 * 37 + y / 8 * 91) % 200 + random() % 40);
+      }
+    }
+    std::vector<uint8_t> quantizers(width / 16 * height / 16);
+    for (uint8_t& quantizer : quantizers) quantizer = random() % 4 == 0 ? 0 : random() % 32;
+
+    PostFilterByDefinition expected(picture, quantizers);
+    expected.Apply();
+    H263PostFilter::Apply(picture, quantizers);
+    for (int i = 0; i < 3; ++i) {
+      const Yuv::Plane& plane = picture[i];
+      for (int y = 0; y < plane.height; ++y) {
+        for (int x = 0; x < plane.width; ++x) {
+          ASSERT_EQ(*plane.At(x, y), expected.Plane(i)[y * plane.width + x])
+              << width << " x " << height << ", plane " << i << " at " << x << ", " << y;
+        }
+      }
+    }
   }
 }
 
