@@ -176,6 +176,9 @@ class Player {
   virtual void ResetBaseString() { baseText.reset(); }
   // The URL of the page that embeds the player, if there is one.
   virtual std::optional<std::string> HostSecurityQuery(bool /*alternative*/) { return std::nullopt; }
+  // What the player lives in: the window it draws into and the taker of its commands. It is asked for whenever a
+  // movie reaches out through ExternalInterface, so a host that embeds the player learns of that here.
+  virtual Player& GetHostWindow() { return *this; }
 
   // ---- Host: clipboard and input method ----------------------------------------------------------------
 

@@ -53,8 +53,7 @@ void NativeExternalInterface(NativeCall& call) {
     case BridgeMethod::Available: return call.Return(false);
     case BridgeMethod::EvalJs:
     case BridgeMethod::CallOut:
-      // The attempt of a movie that may not talk to the host is reported all the same.
-      if (call.Has(0) && !call.Text(0).empty()) call.player.CheckSandboxAccess(call.player.currentContext);
+      if (call.Has(0)) BridgeOf(call.player).CallOut(call.Text(0));
       return call.Return(nullptr);
     case BridgeMethod::EscapeXml:
     case BridgeMethod::UnescapeXml:

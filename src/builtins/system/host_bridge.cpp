@@ -8,15 +8,23 @@
 
 namespace lirra {
 
+void HostBridge::TellHost() { (void)player_.GetHostWindow(); }
+
 void HostBridge::Initialize() {
-  if (!std::exchange(initialized_, true)) player_.CheckSandboxAccess(player_.currentContext);
+  if (!std::exchange(initialized_, true) && player_.CheckSandboxAccess(player_.currentContext)) TellHost();
+}
+
+void HostBridge::CallOut(std::string_view text) {
+  if (!text.empty() && player_.CheckSandboxAccess(player_.currentContext)) TellHost();
 }
 
 bool HostBridge::AddCallback(const std::string& name, const Callback& callback) {
   if (!player_.CheckSandboxAccess(callback.context) || name.empty()) return false;
   const auto earlier = callbacks_.find(name);
-  if (earlier != callbacks_.end() && !callback.context->CanAccess(earlier->second.context, true)) return false;
+  if (earlier != callbacks_.end() && !callback.context->CanAccess(earlier->second.context, true))
+    return false;
   callbacks_.insert_or_assign(name, callback);
+  TellHost();
   return true;
 }
 

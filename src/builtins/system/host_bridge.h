@@ -29,11 +29,17 @@ class HostBridge : public Pooled {
   void Initialize();
   // False, too, for such a movie.
   bool AddCallback(const std::string& name, const Callback& callback);
+  // A call out, which no host here answers. The attempt of a movie that may not make it is reported all the
+  // same.
+  void CallOut(std::string_view text);
 
   // The host's call. Nothing for a name that has no function.
   std::optional<std::string> Invoke(std::string_view name, std::string_view request);
 
  private:
+  // The host hears of every step that a movie allowed to take it makes towards it.
+  void TellHost();
+
   Player& player_;
   std::map<std::string, Callback, std::less<>> callbacks_;
   bool initialized_ = false;

@@ -89,5 +89,28 @@ TEST(HostBridge, CallsTheNewestFunctionOfAName) {
 
 TEST(HostBridge, IsClosedToAMovieThatReadsLocalFiles) { EXPECT_EQ(TraceOf(kBridgeScript), "false,false\n"); }
 
+TEST(HostBridge, TellsTheHostOfEachStepThatAMovieMayTake) {
+  struct EmbeddingPlayer : TestPlayer {
+    Player& GetHostWindow() override {
+      ++asked;
+      return *this;
+    }
+    int asked = 0;
+  };
+  for (const bool mayReachHost : {true, false}) {
+    EmbeddingPlayer player;
+    player.PlayScript(std::string(mayReachHost ? "#network\n" : "") + R"(
+        var bridge = lirra.external.ExternalInterface;
+        bridge._initJS();
+        bridge._initJS();
+        bridge._addCallback("f", Object);
+        bridge._addCallback("", Object);
+        bridge._evalJS("");
+        bridge._evalJS("1");
+        bridge._callOut("<invoke/>");)");
+    EXPECT_EQ(player.asked, mayReachHost ? 4 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace lirra
