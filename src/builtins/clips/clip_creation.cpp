@@ -50,8 +50,7 @@ void CreateEmptyMovieClip(NativeCall& call) {
   Timeline* parent = PlacedClip(call);
   if (!parent || !name.IsAtom()) return;
 
-  // The record is in no dictionary, so it cannot be mistaken for one that the movie defines.
-  auto sprite = CharacterRecord::Create(*parent->movie, kEmptySpriteId, CharacterType::Sprite);
+  auto sprite = CharacterRecord::Create(*parent->movie, kEmptyClipId, CharacterType::Sprite);
   sprite->As<SpriteCharacter>()->frameCount = 1;
   ReturnNewClip(call, PlaceChild(*parent, {.character = std::move(sprite), .depth = depth, .name = name}));
 }

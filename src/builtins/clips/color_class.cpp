@@ -30,7 +30,7 @@ DisplayObject* ColoredClip(NativeCall& call) {
   if (!clip) return nullptr;
 
   // No movie may disguise the player's own panels.
-  const SecurityContext* owner = clip->scriptObject->Domain();
+  const SecurityContext* owner = clip->Context();
   const bool isPrivileged = player.currentContext && player.currentContext->IsPrivileged();
   return owner && owner->IsPrivileged() && !isPrivileged ? nullptr : clip->displayObject.Get();
 }

@@ -45,6 +45,9 @@ enum class CharacterType : uint8_t {
 
 // The ids of the characters that the player makes itself.
 inline constexpr uint16_t kScriptFieldId = 0xFFF9;
+// For the empty clips that scripts and text fields make. Each is a record of its own, in no dictionary, so
+// whatever a movie defines under the same id is never taken for it.
+inline constexpr uint16_t kEmptyClipId = 0xFFFA;
 inline constexpr uint16_t kEmptySpriteId = 0xFFFC;
 inline constexpr uint16_t kLoadedClipId = 0xFFFD;
 inline constexpr uint16_t kLevelRootId = 0xFFFE;

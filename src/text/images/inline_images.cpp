@@ -17,7 +17,6 @@
 namespace lirra {
 namespace {
 
-constexpr uint16_t kImageHolderId = 65530;
 constexpr int kMaskDepthOffset = 10000;
 constexpr int32_t kMaskBottomInset = 60;
 
@@ -26,7 +25,7 @@ std::shared_ptr<CharacterRecord> NewImageHolder(const DisplayObject& field) {
   Movie* movie = field.character->GetMovie();
   if (!movie) return nullptr;
   std::shared_ptr<CharacterRecord> holder =
-      CharacterRecord::Create(*movie, kImageHolderId, CharacterType::Sprite);
+      CharacterRecord::Create(*movie, kEmptyClipId, CharacterType::Sprite);
   holder->As<SpriteCharacter>()->frameCount = 1;
   return holder;
 }
