@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/bytes/byte_reader.h"
+#include "platform/platform_paths.h"
 #include "stream/video_file/memory_byte_stream.h"
 #include "stream/video_file/video_file_parser.h"
 #include "stream/video_file/video_file_reader.h"
@@ -68,6 +69,23 @@ TEST(VideoFile, AFileThatArrivesByteByByteReadsLikeAWholeOne) {
     EXPECT_TRUE(reader.HasReachedEnd());
     EXPECT_EQ(reader.BytesTotal(), std::ssize(file));
   }
+}
+
+TEST(VideoFile, ADownloadThatCannotGoToTheDiskIsKeptInMemory) {
+  const PlatformPaths usual = PlatformPaths::Current();
+  PlatformPaths blocked = usual;
+  blocked.temp = "/dev/null/temp";
+  PlatformPaths::SetCurrent(blocked);
+  VideoFileReader reader(std::nullopt, 8);
+  const bool stored = reader.Store(AsBytes(VideoFile({Frame(kKey, 0), Frame(kInter, 40)})), -1, true);
+  PlatformPaths::SetCurrent(usual);
+  ASSERT_TRUE(stored);
+  reader.FinishLoad();
+  reader.AwaitIdle();
+  EXPECT_TRUE(reader.TakeEvents().started);
+  ASSERT_TRUE(reader.PopMessage());
+  ASSERT_TRUE(reader.PopMessage());
+  EXPECT_TRUE(reader.HasReachedEnd());
 }
 
 TEST(VideoFile, ASeekWaitsForTheDownloadAndTheReaderStaysAFewTagsAhead) {
