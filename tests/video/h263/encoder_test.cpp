@@ -63,16 +63,18 @@ TEST(H263Encoder, MotionSearchSavesBitsAndKeepsThePicture) {
 }
 
 TEST(H263Encoder, HoldsTheByteRateOverTenSeconds) {
-  SceneCoder coder({.disposableInterval = 1, .motionSearch = false});
-  double bytes = 0;
-  for (int frame = 0; frame < 150; ++frame) {
-    const int phase = frame % 15;
-    const EncodedPicture picture =
-        coder.Code(frame, {.keyFrame = phase == 0, .bytesPerFrame = 1092, .frameRate = 15});
-    EXPECT_EQ(static_cast<int>(picture.type), phase == 0 ? 0 : 1 + phase % 2);
-    bytes += picture.size;
+  for (const bool search : {false, true}) {
+    SceneCoder coder({.disposableInterval = 1, .motionSearch = search});
+    double bytes = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+      const int phase = frame % 15;
+      const EncodedPicture picture =
+          coder.Code(frame, {.keyFrame = phase == 0, .bytesPerFrame = 1092, .frameRate = 15});
+      EXPECT_EQ(static_cast<int>(picture.type), phase == 0 ? 0 : 1 + phase % 2);
+      bytes += picture.size;
+    }
+    EXPECT_NEAR(bytes / 150, 1092, 1092 * 0.15) << (search ? "with" : "without") << " motion search";
   }
-  EXPECT_NEAR(bytes / 150, 1092, 1092 * 0.15);
 }
 
 TEST(H263Encoder, DropsFramesRatherThanQualityAndReportsMotion) {
