@@ -123,6 +123,11 @@ TEST_F(H263DecoderTest, ADamagedPictureLeavesTheLastGoodOne) {
       {std::string(header).replace(18, 5, "00010") + "00 0 01000 0" + white + white, H263Error::BadStream},
       {std::string(header).replace(18, 5, "11111") + "00 0 01000 0" + white + white, H263Error::BadStream},
       {"00000000000000001 00001 00000000 111 00 0 01000 0" + white + white, H263Error::BadStream},
+      {"00000000000000001 00001 00000000 000 00000000 00010000 00 0 01000 0" + white, H263Error::BadStream},
+      // 4100 x 4100 is refused even with a bit for each of its macroblocks.
+      {"00000000000000001 00001 00000000 001 0001000000000100 0001000000000100 00 0 01000 0" +
+           std::string(257 * 257 * 8, '1'),
+       H263Error::OutOfMemory},
   };
   const std::vector<uint8_t> good = Shown();
   using Cases = std::span<const std::pair<std::string, H263Error>>;
