@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <tuple>
 
 #include "video/h263/h263_decoder.h"
 #include "video/h263/int_dct8x8.h"
@@ -86,6 +87,36 @@ TEST_F(H263DecoderTest, VectorsWrapAndDisposablePicturesAreNoReference) {
   // Stuffing, then four vectors: -1 pixel for the first block, and as predicted for the others.
   ASSERT_EQ(Decode(kInter + "0 000000001  0 010 11 0011 1 1 1 1 1 1 1  1"), H263Error::None);
   EXPECT_THAT(Luma({0, 8, 9, 16}), ElementsAre(100, 100, 120, 100));
+}
+
+TEST_F(H263DecoderTest, ChromaFollowsTheLumaVectorsRoundedToHalfSamples) {
+  // Blue difference 100 in the left macroblock and 140 in the right one.
+  const auto macroblock = [](const std::string& blue) {
+    return "1 0011 01100100 01111000 01100100 01111000 " + blue + " 10000000 ";
+  };
+  const std::string key = kIntra + macroblock("01100100") + macroblock("10001100");
+  // The left macroblock is not coded; the right one moves left, so its first chroma samples look across.
+  const std::tuple<std::string, int, int> cases[] = {
+      {"0 1 11 011 1", 120, 140},       // -1/2 luma: -1/4, rounded to a half step.
+      {"0 1 11 0011 1", 120, 140},      // -1 luma: -1/2.
+      {"0 1 11 0000111 1", 100, 140},   // -2 luma: -1.
+      {"0 1 11 00001001 1", 100, 120},  // -3 luma: -3/2.
+      // Four vectors of -1/2 sum to -4 sixteenths-of-two, which round to a half step...
+      {"0 010 11 011 1 1 1 1 1 1 1", 120, 140},
+      // ... -1/2, 0, 0, -1/2 sum to -2, which round to nothing ...
+      {"0 010 11 011 1 010 1 1 1 011 1", 140, 140},
+      // ... and four of -2 sum to -16, a whole sample.
+      {"0 010 11 0000111 1 1 1 1 1 1 1", 100, 140},
+  };
+  for (const auto& [moved, first, second] : cases) {
+    H263Decoder fresh;
+    ASSERT_EQ(fresh.Decode(FromBits(key)), H263Error::None);
+    ASSERT_EQ(fresh.Decode(FromBits(kInter + "1 " + moved)), H263Error::None) << moved;
+    EXPECT_EQ(fresh.Picture().u[7], 100) << moved;
+    EXPECT_EQ(fresh.Picture().u[8], first) << moved;
+    EXPECT_EQ(fresh.Picture().u[9], second) << moved;
+    EXPECT_EQ(fresh.Picture().v[8], 128) << moved;
+  }
 }
 
 TEST_F(H263DecoderTest, ReadsEachFormOfCoefficient) {
