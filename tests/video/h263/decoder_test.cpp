@@ -71,10 +71,21 @@ TEST_F(H263DecoderTest, ShowsFlatBlocksAndDeblocksThemOnRequest) {
   EXPECT_EQ(decoder.Picture().u[0], 128);
   EXPECT_EQ(decoder.Picture().v[0], 128);
 
-  decoder.SetPostFilterMode(H263Deblocking::On);
-  for (int repeat = 0; repeat < 2; ++repeat) {
-    ASSERT_EQ(Decode(kInter + "1 1"), H263Error::None);
-    EXPECT_THAT(Luma({6, 7, 8, 9}), ElementsAre(100, 101, 119, 120));
+  // The step of 20 under quantizer 8 (strength 4) gives d = 7 and d1 = 1; d2 is limited to 0. Filtered
+  // pictures are only shown, so filtering again starts from the same samples.
+  const std::string signaled = std::string(kInter).replace(kStart.size() + 3, 1, "1");
+  const std::tuple<H263Deblocking, std::string, bool> cases[] = {
+      {H263Deblocking::AsSignaled, kInter, false},      {H263Deblocking::AsSignaled, signaled, true},
+      {H263Deblocking::Off, signaled, false},           {H263Deblocking::On, kInter, true},
+      {H263Deblocking::On, kDisposable, true},          {H263Deblocking::On, kInter, true},
+      {H263Deblocking::AsSignaled, kDisposable, false},
+  };
+  for (const auto& [mode, picture, filtered] : cases) {
+    decoder.SetPostFilterMode(mode);
+    ASSERT_EQ(Decode(picture + "1 1"), H263Error::None) << picture;
+    EXPECT_THAT(Luma({6, 7, 8, 9}),
+                filtered ? ElementsAre(100, 101, 119, 120) : ElementsAre(100, 100, 120, 120))
+        << picture;
   }
 }
 
