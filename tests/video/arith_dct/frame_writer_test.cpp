@@ -1,0 +1,179 @@
+// Frames from the writer beside this file, which works out what must be shown by its own arithmetic.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "video/arith_dct/arith_dct_decoder.h"
+#include "video/arith_dct/frame_writer.h"
+#include "video/arith_dct/writer_tables.h"
+
+namespace lirra {
+namespace {
+
+using namespace ArithDctWriter;
+
+// The decoding rule of the arithmetic coder, kept beside the writer to show that the two agree.
+class BoolReader {
+ public:
+  explicit BoolReader(const std::vector<uint8_t>& data) : data_(data) {
+    for (int i = 0; i < 4; ++i) value_ = value_ << 8 | Byte();
+  }
+  bool Get(int probability) {
+    const uint32_t split = 1 + (((range_ - 1) * probability) >> 8);
+    bool bit = value_ >= split << 24;
+    if (bit) {
+      value_ -= split << 24;
+      range_ -= split;
+    } else {
+      range_ = split;
+    }
+    while (range_ < 128) {
+      range_ <<= 1;
+      value_ <<= 1;
+      if (--shift_ == 0) {
+        shift_ = 8;
+        value_ |= Byte();
+      }
+    }
+    return bit;
+  }
+
+ private:
+  uint8_t Byte() { return position_ < data_.size() ? data_[position_++] : 0; }
+  const std::vector<uint8_t>& data_;
+  uint32_t range_ = 255, value_ = 0;
+  int shift_ = 8;
+  size_t position_ = 0;
+};
+
+TEST(ArithDctFrameWriter, TheCoderAgreesWithItsDecodingRule) {
+  std::mt19937 random(7);
+  std::vector<std::pair<bool, int>> decisions;
+  for (int i = 0; i < 20000; ++i) {
+    const int probability = 1 + static_cast<int>(random() % 255);
+    decisions.emplace_back(random() % 256 >= static_cast<unsigned>(probability), probability);
+  }
+  BoolWriter writer;
+  for (auto [bit, probability] : decisions) writer.Put(bit, probability);
+  const std::vector<uint8_t> bytes = writer.Finish();
+  BoolReader reader(bytes);
+  for (size_t i = 0; i < decisions.size(); ++i)
+    ASSERT_EQ(reader.Get(decisions[i].second), decisions[i].first) << i;
+}
+
+testing::AssertionResult Shows(const ArithDctDecoder& decoder, const Picture& expected) {
+  const DecodedFrameHead head = decoder.Picture();
+  if (!head.y) return testing::AssertionFailure() << "no picture";
+  const uint8_t* planes[3] = {head.y, head.u, head.v};
+  for (int plane = 0; plane < 3; ++plane) {
+    const int stride = plane ? head.chromaStride : head.lumaStride;
+    for (int y = 0; y < expected.PlaneHeight(plane); ++y)
+      for (int x = 0; x < expected.PlaneWidth(plane); ++x)
+        if (planes[plane][y * stride + x] != expected.At(plane, x, y))
+          return testing::AssertionFailure()
+                 << "plane " << plane << " at " << x << "," << y << ": " << int(planes[plane][y * stride + x])
+                 << " in place of " << int(expected.At(plane, x, y));
+  }
+  return testing::AssertionSuccess();
+}
+
+// Sparse coefficients, now and then a dense block, values as a moving picture gives them: no product of
+// coefficient and factor beyond 2000, which keeps every sum of the transform within 16 bits.
+Coefficients RandomBlock(std::mt19937& random, bool key, int quantizer) {
+  const int large = std::max(4, 2000 / (4 * Tables::kAcFactor[quantizer]));
+  Coefficients block{};
+  const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  if (pick(4) != 0) block[0] = pick(key ? 121 : 41) - (key ? 60 : 20);
+  const int shape = pick(10);
+  const int count = shape < 3 ? 0 : shape < 8 ? 1 + pick(5) : 20 + pick(44);
+  for (int i = 0; i < count; ++i) {
+    const int index = 1 + (shape < 8 ? pick(15) : pick(63));
+    block[index] = (pick(3) == 0 ? pick(2 * large + 1) - large : pick(9) - 4);
+  }
+  if (pick(40) == 0) block[63] = 3;  // A block that runs to the last position.
+  return block;
+}
+
+struct Stream {
+  const char* name;
+  int version, profile;
+  bool huffman, secondPartition;
+  int filterMode, varianceCode, maxVectorLength, bicubicSet;
+  bool loopFilter;
+};
+
+class ArithDctRoundTrip : public testing::TestWithParam<Stream> {};
+
+TEST_P(ArithDctRoundTrip, DecodesWhatTheWriterWorkedOut) {
+  const Stream& stream = GetParam();
+  std::mt19937 random(11 + stream.version * 3 + stream.profile + stream.huffman);
+  const auto pick = [&](int n) { return static_cast<int>(random() % n); };
+  Encoder encoder;
+  ArithDctDecoder decoder;
+  decoder.SetPostProcessing(1);
+  constexpr int kColumns = 6, kRows = 4;
+  for (int frame = 0; frame < 12; ++frame) {
+    FramePlan plan;
+    plan.key = frame == 0 || frame == 7;
+    plan.quantizer = pick(64);
+    plan.version = stream.version;
+    plan.profile = stream.profile;
+    plan.huffman = stream.huffman;
+    plan.secondPartition = stream.secondPartition;
+    plan.columns = kColumns;
+    plan.rows = kRows;
+    plan.goldenRefresh = frame == 3;
+    plan.loopFilter = stream.loopFilter && frame % 2 == 1;
+    plan.filterMode = stream.filterMode;
+    plan.varianceCode = stream.varianceCode;
+    plan.maxVectorLength = stream.maxVectorLength;
+    plan.bicubicSet = (stream.bicubicSet + frame) % 16;
+    plan.sendFilter = frame % 3 == 1;
+    // Model updates now and then, so that the carried and kept probabilities matter.
+    if (frame % 2 == 0) {
+      plan.dcUpdates = {{0, 100}, {11 + 2, 20 + frame}, {5, 64}};
+      plan.acUpdates = {{2, 90}, {((1 * 2 + 0) * 6 + 2) * 11 + 3, 30}, {((2 * 2 + 1) * 6 + 5) * 11 + 0, 127}};
+      plan.zeroRunUpdates = {{3, 50}, {14 + 8, 0}};
+    }
+    if (frame == 0 || frame == 5) plan.bandUpdates = {{5, 0}, {12, 1}, {40, 2}};
+    if (frame == 2) {
+      plan.modeRows = {3, 4, 14};
+      plan.modeDeltas[1] = {4, -8, 12, 16, -20, 24, 0, 40, -44, 8, 0, 0, 4, 4, 0, 0, 0, 0, 0, -400};
+      plan.vectorUpdates = {{0, 60}, {1, 0}, {2 + 3, 90}, {17 + 9 + 7, 10}};
+    }
+    for (int i = 0; i < kColumns * kRows; ++i) {
+      MacroblockPlan macroblock;
+      macroblock.mode = pick(10);
+      const auto vector = [&] { return Vector{pick(161) - 80, pick(121) - 60}; };
+      macroblock.vector = vector();
+      for (int b = 0; b < 4; ++b) {
+        macroblock.blockModes[b] = std::array{0, 2, 3, 4}[pick(4)];
+        macroblock.blockVectors[b] = vector();
+      }
+      for (Coefficients& block : macroblock.coefficients)
+        block = RandomBlock(random, plan.key, plan.quantizer);
+      plan.macroblocks.push_back(macroblock);
+    }
+    const std::vector<uint8_t> bytes = encoder.Encode(plan);
+    ASSERT_TRUE(decoder.Decode(bytes, {16 * kColumns, 16 * kRows})) << "frame " << frame;
+    ASSERT_TRUE(Shows(decoder, encoder.Reconstruction())) << "frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ArithDctRoundTrip,
+                         testing::Values(Stream{"simple", 6, 0, false, false, 0, 0, 0, 0, false},
+                                         Stream{"simpleHuffman", 6, 0, true, false, 0, 0, 0, 0, false},
+                                         Stream{"version7", 7, 0, false, true, 0, 0, 0, 0, false},
+                                         Stream{"oneBilinear", 6, 1, false, false, 0, 0, 0, 0, true},
+                                         Stream{"oneBicubic", 6, 1, false, true, 1, 0, 0, 0, true},
+                                         Stream{"oneChosen", 6, 1, false, true, 2, 3, 2, 0, true},
+                                         Stream{"eightChosen", 8, 1, false, false, 2, 9, 0, 4, true},
+                                         Stream{"eightHuffman", 8, 2, true, true, 2, 0, 1, 9, true},
+                                         Stream{"eightBicubic", 8, 3, false, true, 1, 0, 0, 10, false}),
+                         [](const testing::TestParamInfo<Stream>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace lirra
