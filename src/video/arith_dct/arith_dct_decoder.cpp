@@ -79,7 +79,8 @@ bool ArithDctDecoder::Decode(std::span<const uint8_t> frame, Size shown) {
   const auto [width, height] = CodedSize();
   if (!partitions || width == 0 || height == 0) return false;
 
-  DecodePicture(*partitions);
+  if (!DecodePicture(*partitions)) return false;
+  hasKeyFrame_ |= header_.keyFrame;
   std::swap(current_, previous_);
   previous_.ExtendBorders();
   if (header_.keyFrame || header_.refreshGolden) golden_.CopyFrom(previous_);
@@ -93,12 +94,11 @@ bool ArithDctDecoder::Decode(std::span<const uint8_t> frame, Size shown) {
   return true;
 }
 
-void ArithDctDecoder::DecodePicture(ArithDct::Partitions& partitions) {
+bool ArithDctDecoder::DecodePicture(ArithDct::Partitions& partitions) {
   using namespace ArithDct;
   BoolDecoder& first = partitions.first;
   if (header_.keyFrame) {
     macroblocks_.Reset(header_.rows, header_.columns);
-    hasKeyFrame_ = true;
   } else {
     macroblocks_.UpdateModels(first);
   }
@@ -107,11 +107,11 @@ void ArithDctDecoder::DecodePicture(ArithDct::Partitions& partitions) {
   if (header_.huffmanTokens)
     return DecodeMacroblocks(first, HuffmanTokenReader(*partitions.second, coefficients_));
   BoolDecoder second(partitions.second.value_or(std::span<const uint8_t>()));
-  DecodeMacroblocks(first, BoolTokenReader(partitions.second ? second : first, coefficients_));
+  return DecodeMacroblocks(first, BoolTokenReader(partitions.second ? second : first, coefficients_));
 }
 
 template <typename TokenReader>
-void ArithDctDecoder::DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens) {
+bool ArithDctDecoder::DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens) {
   using namespace ArithDct;
   const Dequantizer steps{4 * kDcStep[header_.quantizer], 4 * kAcStep[header_.quantizer]};
   DcPredictor predictors[] = {
@@ -138,6 +138,7 @@ void ArithDctDecoder::DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReade
       }
     }
   }
+  return !modes.Exhausted() && !tokens.Exhausted();
 }
 
 void ArithDctDecoder::Predict(const Yuv::BlockPlace& place, ArithDct::Reference reference,

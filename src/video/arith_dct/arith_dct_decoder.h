@@ -34,7 +34,9 @@ class ArithDctDecoder : public Pooled {
 
   // The coded size, in whole macroblocks. A key frame of a new size ends the present picture.
   std::optional<Size> ParseHeader(std::span<const uint8_t> frame);
-  // False when the header is refused, or the picture is smaller than `shown` or that is empty.
+  // False when the header is refused, the frame was cut short, or the picture is smaller than `shown` or
+  // that is empty. A frame cut short leaves the reference pictures as they were; its changes to the
+  // probabilities stay, and the pictures that follow may be wrong until the next key frame.
   bool Decode(std::span<const uint8_t> frame, Size shown);
   // Without alpha while the linked decoder has no picture that covers this one.
   DecodedFrameHead Picture() const;
@@ -42,9 +44,10 @@ class ArithDctDecoder : public Pooled {
  private:
   std::optional<ArithDct::Partitions> BeginFrame(std::span<const uint8_t> frame);
   bool Resize();
-  void DecodePicture(ArithDct::Partitions& partitions);
+  // False when the frame ran out before its last macroblock.
+  bool DecodePicture(ArithDct::Partitions& partitions);
   template <typename TokenReader>
-  void DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens);
+  bool DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens);
   void Predict(const Yuv::BlockPlace& place, ArithDct::Reference reference, Yuv::MotionVector vector);
   const Yuv::FrameBuffer& PostProcess();
   Size CodedSize() const;

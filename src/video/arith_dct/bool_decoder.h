@@ -1,5 +1,6 @@
 // The binary arithmetic decoder. A probability is the chance of a 0, in 256ths. Past the end of its bytes the
-// decoder reads zeros, so a damaged frame still ends after its last macroblock.
+// decoder reads zeros, so a damaged frame still ends after its last macroblock, and it counts them, so that a
+// frame cut short can be told from one that merely ends.
 #pragma once
 
 #include <bit>
@@ -38,6 +39,10 @@ class BoolDecoder {
     return value;
   }
 
+  // True once far more has been read than the bytes hold: more than the look-ahead of the window and the
+  // last bits that an encoder may leave out.
+  bool Exhausted() const { return missing_ > kSlackBytes; }
+
   // Replaces the probability if the frame says so, and tells whether it did.
   bool Update(Probability& probability, Probability unchanged) {
     if (!Bool(unchanged)) return false;
@@ -48,10 +53,15 @@ class BoolDecoder {
 
  private:
   static constexpr int kTopByte = 56;
+  static constexpr int kSlackBytes = 16;
 
   void Refill() {
     for (; spareBits_ <= kTopByte - 8; spareBits_ += 8) {
-      if (next_ != end_) window_ |= uint64_t{*next_++} << (kTopByte - 8 - spareBits_);
+      if (next_ != end_) {
+        window_ |= uint64_t{*next_++} << (kTopByte - 8 - spareBits_);
+      } else {
+        ++missing_;
+      }
     }
   }
 
@@ -60,6 +70,7 @@ class BoolDecoder {
   uint64_t window_ = 0;
   uint32_t range_ = 255;
   int spareBits_ = -8;  // Of the window, below its top byte.
+  int missing_ = 0;     // Zero bytes taken past the end.
 };
 
 }  // namespace lirra::ArithDct

@@ -10,6 +10,8 @@ class BoolTokenReader {
  public:
   BoolTokenReader(BoolDecoder& bools, const CoefficientModel& model) : bools_(bools), model_(model) {}
 
+  bool Exhausted() const { return bools_.Exhausted(); }
+
   // Returns the scan position at which the block ended.
   int Read(int planeKind, int dcContext, CoefficientBlock& block) {
     BoolDecoder bools = bools_;

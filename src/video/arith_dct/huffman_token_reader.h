@@ -15,6 +15,8 @@ class HuffmanTokenReader {
 
   // Returns the scan position at which the block ended.
   int Read(int planeKind, int dcContext, CoefficientBlock& block);
+  // Every code lies within the partition, so a read past its end means that the frame was cut short.
+  bool Exhausted() const { return !bits_.Ok(); }
 
  private:
   static constexpr int kHuffmanBands = 4;

@@ -7,8 +7,11 @@
 namespace lirra::ArithDct {
 namespace {
 
-// Coefficients that no encoder makes wrap, here and between the passes.
-constexpr auto kScaleInt = [](int value, int factor) { return (value * factor) >> 16; };
+// Coefficients that no encoder makes wrap, in the 32-bit product here and between the passes. Damaged
+// frames can make them, and the wrap is then that of unsigned numbers.
+constexpr auto kScaleInt = [](int value, int factor) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(factor)) >> 16;
+};
 
 void AddTransformedPlain(const CoefficientBlock& block, Dequantizer steps, uint8_t* target,
                          ptrdiff_t stride) {

@@ -219,6 +219,16 @@ struct Encoder::Model {
 };
 
 Encoder::Encoder() : model_(std::make_unique<Model>()) {}
+Encoder::Encoder(const Encoder& other)
+    : model_(std::make_unique<Model>(*other.model_)),
+      previous_(other.previous_),
+      golden_(other.golden_),
+      current_(other.current_),
+      sized_(other.sized_),
+      stride_(other.stride_),
+      modes_(other.modes_),
+      vectors_(other.vectors_) {}
+Encoder::~Encoder() = default;
 
 void Encoder::RebuildScan() {
   Model& m = *model_;

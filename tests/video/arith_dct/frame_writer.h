@@ -92,6 +92,8 @@ std::vector<std::vector<bool>> HuffmanCodes(const std::vector<uint32_t>& weights
 class Encoder {
  public:
   Encoder();
+  Encoder(const Encoder& other);  // The same stream so far, to go on in two ways.
+  ~Encoder();
   std::vector<uint8_t> Encode(const FramePlan& plan);
   // What a decoder shows after the last frame.
   const Picture& Reconstruction() const { return previous_; }

@@ -177,3 +177,162 @@ INSTANTIATE_TEST_SUITE_P(Streams, ArithDctRoundTrip,
 
 }  // namespace
 }  // namespace lirra
+
+namespace lirra {
+namespace {
+
+using namespace ArithDctWriter;
+
+FramePlan DenseFrame(std::mt19937& random, bool key, int columns, int rows) {
+  FramePlan plan;
+  plan.key = key;
+  plan.quantizer = 24;
+  plan.columns = columns;
+  plan.rows = rows;
+  for (int i = 0; i < columns * rows; ++i) {
+    MacroblockPlan macroblock;
+    macroblock.mode = key ? 1 : static_cast<int>(random() % 10);
+    macroblock.vector = {static_cast<int>(random() % 41) - 20, static_cast<int>(random() % 41) - 20};
+    for (Coefficients& block : macroblock.coefficients) block = RandomBlock(random, key, plan.quantizer);
+    plan.macroblocks.push_back(macroblock);
+  }
+  return plan;
+}
+
+std::vector<uint8_t> Copy(const DecodedFrameHead& head) {
+  std::vector<uint8_t> samples;
+  for (int y = 0; y < head.height; ++y)
+    samples.insert(samples.end(), head.y + y * head.lumaStride, head.y + y * head.lumaStride + head.width);
+  for (const uint8_t* chroma : {head.u, head.v})
+    for (int y = 0; y < head.height / 2; ++y)
+      samples.insert(samples.end(), chroma + y * head.chromaStride,
+                     chroma + y * head.chromaStride + head.width / 2);
+  return samples;
+}
+
+// A frame that ends long before its last macroblock is refused, and the picture before it stays on show
+// and in use as the reference.
+TEST(ArithDctDecoder, AFrameCutShortIsRefused) {
+  struct Kind {
+    int profile;
+    bool huffman, secondPartition;
+  };
+  for (const Kind kind :
+       {Kind{0, false, false}, Kind{0, true, false}, Kind{1, false, false}, Kind{1, false, true}}) {
+    std::mt19937 random(3);
+    Encoder encoder;
+    ArithDctDecoder decoder;
+    decoder.SetPostProcessing(1);
+    const auto frame = [&](bool key) {
+      FramePlan plan = DenseFrame(random, key, 5, 4);
+      plan.profile = kind.profile;
+      plan.huffman = kind.huffman;
+      plan.secondPartition = kind.secondPartition;
+      return plan;
+    };
+    ASSERT_TRUE(decoder.Decode(encoder.Encode(frame(true)), {80, 64}));
+    const std::vector<uint8_t> shown = Copy(decoder.Picture());
+    Encoder spare = encoder;
+    for (const bool key : {true, false}) {
+      std::vector<uint8_t> cut = Encoder(spare).Encode(frame(key));
+      cut.resize(cut.size() * 3 / 5);
+      EXPECT_FALSE(decoder.Decode(cut, {80, 64})) << "key " << key << " Huffman " << kind.huffman;
+      EXPECT_EQ(Copy(decoder.Picture()), shown);
+    }
+    ASSERT_TRUE(decoder.Decode(encoder.Encode(frame(false)), {80, 64}));
+    EXPECT_TRUE(Shows(decoder, encoder.Reconstruction()));
+  }
+}
+
+// Vectors that reach far outside the picture read its repeated edge.
+TEST(ArithDctDecoder, VectorsBeyondTheBorderReadTheEdge) {
+  std::mt19937 random(4);
+  Encoder encoder;
+  ArithDctDecoder decoder;
+  decoder.SetPostProcessing(1);
+  FramePlan key = DenseFrame(random, true, 6, 4);
+  key.profile = 1;
+  key.filterMode = 1;
+  ASSERT_TRUE(decoder.Decode(encoder.Encode(key), {96, 64}));
+  for (const int sign : {1, -1}) {
+    FramePlan inter = DenseFrame(random, false, 6, 4);
+    inter.loopFilter = sign < 0;
+    for (int i = 0; i < 24; ++i) {
+      const int row = i / 6, column = i % 6;
+      inter.macroblocks[i].mode = sign > 0 ? 2 : 6;
+      inter.macroblocks[i].vector = {sign * (200 * (column + 1) + 1), -sign * (180 * (row + 1) + 2)};
+    }
+    ASSERT_TRUE(decoder.Decode(encoder.Encode(inter), {96, 64}));
+    EXPECT_TRUE(Shows(decoder, encoder.Reconstruction())) << sign;
+  }
+}
+
+// Pictures whose samples are worked out by hand: a left block of 123 beside a right one of 133, at
+// quantizer 10 (DC -1 and 1, 168 x -1 + 15 >> 5 = -5 and 168 + 15 >> 5 = 5).
+TEST(ArithDctDecoder, ShowsHandWorkedSamples) {
+  FramePlan key;
+  key.quantizer = 10;
+  MacroblockPlan halves;
+  // The DC differences that give -1, 1, -1, 1 and chroma 0 after prediction.
+  halves.coefficients[0][0] = -1;
+  halves.coefficients[1][0] = 2;
+  halves.coefficients[2][0] = 0;
+  halves.coefficients[3][0] = 1;
+  halves.coefficients[4][0] = halves.coefficients[5][0] = -128;
+  key.macroblocks = {halves};
+  const std::vector<uint8_t> keyFrame = Encoder().Encode(key);
+
+  using Row = std::array<int, 16>;
+  constexpr Row kDecoded = {123, 123, 123, 123, 123, 123, 123, 123, 133, 133, 133, 133, 133, 133, 133, 133};
+  // Level 1: both sides flat, f = B((3 x 10 + 4) >> 3) = 4, of which the outer pixels take 2.
+  constexpr Row kSimple = {123, 123, 123, 123, 123, 123, 125, 127, 129, 131, 133, 133, 133, 133, 133, 133};
+  // Levels 2 and 3: below the flatness threshold 42 / 2 + 2 = 23, the nine-tap smoothing; no activity, so
+  // no deringing.
+  constexpr Row kStrong = {123, 123, 123, 123, 123, 124, 126, 127, 129, 131, 132, 133, 133, 133, 133, 133};
+  const struct {
+    int setting;
+    Row row;
+    std::vector<int> rows;
+  } cases[] = {{1, kDecoded, {0, 7, 8, 15}},
+               {2, kSimple, {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15}},
+               {3, kStrong, {0, 3, 4, 7, 8, 11, 12, 15}},
+               {4, kStrong, {0, 3, 4, 7, 8, 11, 12, 15}}};
+  for (const auto& c : cases) {
+    ArithDctDecoder decoder;
+    decoder.SetPostProcessing(c.setting);
+    ASSERT_TRUE(decoder.Decode(keyFrame, {16, 16}));
+    const DecodedFrameHead head = decoder.Picture();
+    for (const int y : c.rows)
+      for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(head.y[y * head.lumaStride + x], c.row[x]) << c.setting << ": " << x << "," << y;
+    EXPECT_EQ(head.u[3 * head.chromaStride + 5], 128);
+  }
+
+  // Moved by a quarter pixel to the right: 3/4 of each pixel and 1/4 of the one to its left, so the first
+  // column of the right block is (32 x 123 + 96 x 133 + 64) >> 7 = 131. The chroma vector is -1/8 of a
+  // pixel of the flat 128.
+  Encoder encoder;
+  ArithDctDecoder decoder;
+  decoder.SetPostProcessing(1);
+  ASSERT_TRUE(decoder.Decode(encoder.Encode(key), {16, 16}));
+  FramePlan inter = key;
+  inter.key = false;
+  inter.macroblocks[0] = MacroblockPlan{.mode = 2, .vector = {-1, 0}};
+  ASSERT_TRUE(decoder.Decode(encoder.Encode(inter), {16, 16}));
+  const DecodedFrameHead head = decoder.Picture();
+  constexpr Row kMoved = {123, 123, 123, 123, 123, 123, 123, 123, 131, 133, 133, 133, 133, 133, 133, 133};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(head.y[y * head.lumaStride + x], kMoved[x]) << x << "," << y;
+  EXPECT_EQ(head.v[7 * head.chromaStride + 7], 128);
+
+  // The finest DC step: 188 + 15 >> 5 = 6.
+  FramePlan finest;
+  finest.quantizer = 0;
+  finest.macroblocks.resize(1);
+  finest.macroblocks[0].coefficients[0][0] = 1;
+  ASSERT_TRUE(decoder.Decode(Encoder().Encode(finest), {16, 16}));
+  EXPECT_EQ(decoder.Picture().y[0], 134);
+}
+
+}  // namespace
+}  // namespace lirra

@@ -79,6 +79,35 @@ TEST(ArithDctRoutines, TheFastFormsGiveTheSameBytes) {
   }
 }
 
+// Coefficients that only a damaged frame has: the 32-bit products wrap, the sums stay defined and the
+// pixels within 0..255, the same in every form.
+TEST(ArithDctRoutines, ExtremeCoefficientsGiveDefinedPixels) {
+  struct Case {
+    int16_t dc, ac;
+    Dequantizer steps;
+  };
+  for (const Case& c :
+       {Case{-32768, 0, {188, 376}}, Case{32767, 2114, {188, 376}}, Case{-2114, -2114, {188, 376}},
+        Case{32767, -32768, {8, 4}}, Case{-32768, 32767, {188, 376}}}) {
+    CoefficientBlock block;
+    for (size_t i = 0; i < block.size(); ++i)
+      block[i] = i == 0 ? c.dc : i % 3 ? c.ac : static_cast<int16_t>(-c.ac);
+    Patch plain, best;
+    plain.pixels.fill(100);
+    best.pixels.fill(100);
+    Routines::Plain().addTransformed(block, c.steps, plain.Block(), Patch::kStride);
+    Routines::Best().addTransformed(block, c.steps, best.Block(), Patch::kStride);
+    EXPECT_EQ(plain, best) << c.dc << " " << c.ac;
+    for (int y = -8; y < 16; ++y) {
+      for (int x = -8; x < 16; ++x) {
+        if (x < 0 || y < 0 || x >= 8 || y >= 8) {
+          ASSERT_EQ(plain.Block()[y * Patch::kStride + x], 100);
+        }
+      }
+    }
+  }
+}
+
 TEST(PostProcessBudget, FollowsTheMachineAndThenTheMeasuredTimes) {
   using enum PostProcessLevel;
   PostProcessBudget slow(200);
