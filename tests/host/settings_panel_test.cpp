@@ -55,6 +55,7 @@ TEST_F(SettingsPanelOnScreen, EveryPageOpensAndCloses) {
     desktop_.Screenshot(std::string("settings-page-") + page);
     Click(kClose);
     ASSERT_TRUE(AwaitPanel(false)) << page;
+    // A panel that appears under a pointer at rest takes no click until the pointer has moved.
     desktop_.MoveMouse(10, 10);
   }
   desktop_.Keys({"d"});
