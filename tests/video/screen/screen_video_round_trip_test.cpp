@@ -1,4 +1,4 @@
-// Pictures written by a test encoder that follows the format's description, read back by the player's
+// Pictures written by an encoder of the tests' own, written apart from the decoder, read back by the player's
 // decoder, and compared with what went in.
 
 #include <gtest/gtest.h>
