@@ -27,6 +27,8 @@ class DctVideoDecoder : public VideoDecoder,
   uint16_t Pixel16(int x, int y, bool rgb565) override;
 
  protected:
+  void ForgetLastPicture() override { ForgetCachedRow(); }
+
   // A view of the codec's planes, to be taken afresh after every call of the codec.
   DecodedFrameHead picture_;
 };

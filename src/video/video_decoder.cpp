@@ -67,7 +67,9 @@ bool VideoDecoder::DecodeStreamFrame(DisplayObject* video, const MediaMessage& m
   const std::span<const uint8_t> payload = message.Payload();
   if (payload.empty() || FrameTypeOf(payload[0]) == VideoFrameType::None) return false;
   if (video) SetDeblocking(DefinitionOf(*video).deblocking);
-  if (!DecodePayload(payload)) return false;
+  const bool decoded = DecodePayload(payload);
+  ForgetLastPicture();
+  if (!decoded) return false;
   if (video) ShowPicture(*video, direct);
   return true;
 }
@@ -76,10 +78,10 @@ bool VideoDecoder::DecodeMovieFrame(DisplayObject& video, std::span<const uint8_
   const VideoCharacter& definition = DefinitionOf(video);
   const Rect& bounds = video.character->bounds;
   SetDeblocking(definition.deblocking);
-  if (!DecodeEmbedded(data, static_cast<VideoCodec>(definition.codec), bounds.Width() / kTwipsPerPixel,
-                      bounds.Height() / kTwipsPerPixel)) {
-    return false;
-  }
+  const bool decoded = DecodeEmbedded(data, static_cast<VideoCodec>(definition.codec),
+                                      bounds.Width() / kTwipsPerPixel, bounds.Height() / kTwipsPerPixel);
+  ForgetLastPicture();
+  if (!decoded) return false;
   ShowPicture(video, true);
   return true;
 }

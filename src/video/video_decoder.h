@@ -49,6 +49,10 @@ class VideoDecoder : public Pooled {
   // Takes the deblocking setting of the object that is about to show a frame, 0 to 7.
   virtual void SetDeblocking(int) {}
 
+ protected:
+  // After every decode, whether it worked or not: what was taken from the last picture is stale.
+  virtual void ForgetLastPicture() {}
+
  private:
   // The payload has its first byte, with a frame type.
   virtual bool DecodePayload(std::span<const uint8_t> payload) = 0;

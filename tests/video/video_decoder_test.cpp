@@ -5,6 +5,7 @@
 #include "player/display/display.h"
 #include "render/display_object.h"
 #include "render/raster/bitmap_buffer.h"
+#include "render/raster/external_pixels.h"
 #include "stream/rtmp/media_message.h"
 #include "support/test_player.h"
 #include "video/camera/h263_video_encoder.h"
@@ -163,6 +164,17 @@ TEST(VideoDecoder, TheSecondScreenCodecIsNotForMovies) {
   EXPECT_EQ(player.Pixel(10, 10), 0x0000FFu);
 }
 
+TEST(VideoDecoder, AVideoOfNoFramesShowsNothing) {
+  build::Movie movie({.width = 200, .height = 200, .background = 0x0000FF});
+  const build::Id video = movie.Define(build::Video{2, kClipWidth, kClipHeight, 0});
+  movie.VideoFrame(video, 0, EncodeClip(2)[0]);
+  movie.Place(1, video, {.name = "video"});
+  movie.ShowFrame();
+  TestPlayer player;
+  player.Play(movie);
+  EXPECT_EQ(player.Pixel(10, 10), 0x0000FFu);
+}
+
 class StreamedVideo : public testing::Test {
  protected:
   StreamedVideo() { player.Play(ClipMovie(0, {}, {0})); }
@@ -170,10 +182,12 @@ class StreamedVideo : public testing::Test {
   DisplayObject& Video() { return *player.display->root->FirstChild()->FirstChild(); }
   const BitmapBuffer& Bitmap() { return *Video().Ext().image; }
 
-  bool Feed(const build::Bytes& head, const build::Bytes& data) {
+  // Without `shown` the frame only advances the decoder.
+  bool Feed(const build::Bytes& head, const build::Bytes& data, bool shown = true) {
     if (!decoder || !decoder->Supports(CodecOf(head[0]))) decoder = VideoDecoder::Create(CodecOf(head[0]));
     const bool decoded = decoder->DecodeStreamFrame(
-        &Video(), *MediaMessage::Make(RtmpMessageType::Video, screen::Join({head, data})), true);
+        shown ? &Video() : nullptr, *MediaMessage::Make(RtmpMessageType::Video, screen::Join({head, data})),
+        true);
     Video().Invalidate();
     return decoded;
   }
@@ -223,6 +237,39 @@ TEST_F(StreamedVideo, ScreenVideoTakesOverFromAPictureThatStayedInItsDecoder) {
   EXPECT_EQ(
       SceneDifference(player.Capture(), MovingScene(kClipWidth, kClipHeight, kClipKeyInterval), kClipWidth),
       0);
+}
+
+TEST_F(StreamedVideo, APictureOfAnotherSizeIsReadOnlyWhereBothHavePixels) {
+  const auto clip = EncodeClip(2);
+  ASSERT_TRUE(Feed({0x12}, clip[0]));
+  H263VideoEncoder encoder;
+  const std::vector<uint8_t> small = MovingScene(48, 32, 0);
+  const MediaMessagePtr smaller = encoder.Encode({{}, 12, {small.data(), 48, 32, 3 * 48}});
+  const build::Bytes payload(smaller->Payload().begin(), smaller->Payload().end());
+  ASSERT_TRUE(Feed({payload[0]}, {payload.begin() + 1, payload.end()}, false));
+  // The bitmap keeps its size until the picture is next shown.
+  EXPECT_EQ(Bitmap().Width(), kClipWidth);
+  EXPECT_LE(SceneDifference(player.Capture(), small, 48), 5);
+  EXPECT_EQ(player.Pixel(60, 40), 0u);
+  EXPECT_EQ(player.Pixel(kClipWidth - 1, kClipHeight - 1), 0u);
+  EXPECT_EQ(player.Pixel(kClipWidth, kClipHeight), 0x0000FFu);
+}
+
+TEST_F(StreamedVideo, TheRowKeptForScaledSpansIsConvertedAgainAfterEveryFrame) {
+  const auto clip = EncodeClip(2);
+  ASSERT_TRUE(Feed({0x12}, clip[0], false));
+  auto& pixels = dynamic_cast<ExternalPixels&>(*decoder);
+  const auto kept = [&] {
+    const std::span<const uint32_t> row = pixels.CachedRow32(3, 40, 50);
+    return std::vector(row.begin(), row.end());
+  };
+  const std::vector<uint32_t> before = kept();
+  EXPECT_TRUE(kept() == before);
+  ASSERT_TRUE(Feed({0x22}, clip[1], false));
+  std::vector<uint32_t> fresh(50);
+  pixels.ConvertRow32(3, 40, fresh);
+  EXPECT_FALSE(fresh == before);
+  EXPECT_TRUE(kept() == fresh);
 }
 
 }  // namespace

@@ -55,11 +55,12 @@ std::vector<CaptureMode> DistinctModes(std::span<const CaptureMode> reported) {
     const auto listed = std::find_if(modes.begin(), modes.end(), [&](const CaptureMode& other) {
       return other.size == mode.size && other.frameRate == mode.frameRate;
     });
-    if (listed != modes.end()) {
-      if (IsRgbFormat(listed->format) || !IsRgbFormat(mode.format)) continue;
-      modes.erase(listed);
+    if (listed == modes.end()) {
+      modes.insert(modes.begin(), mode);
+    } else if (!IsRgbFormat(listed->format) && IsRgbFormat(mode.format)) {
+      // It keeps its place, which decides between modes that score the same.
+      *listed = mode;
     }
-    modes.insert(modes.begin(), mode);
   }
   return modes;
 }

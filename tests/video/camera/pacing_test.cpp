@@ -8,6 +8,27 @@
 namespace lirra {
 namespace {
 
+TEST(RateSampler, KeepsItsWindowAndOneSampleThatCounts) {
+  VirtualClock clock;
+  RateSampler sampler;
+  const auto add = [&](int64_t value) {
+    clock.Advance(10);
+    sampler.AddSample(value, 2);
+    return std::pair(sampler.EventsPerSecond(), sampler.ValuePerSecond());
+  };
+  add(5);
+  EXPECT_EQ(add(5), std::pair(100.0, 500.0));
+  add(0);
+  EXPECT_EQ(add(0), std::pair(1000.0 / 30, 5000.0 / 30));
+  EXPECT_EQ(add(7), std::pair(50.0, 350.0));
+  // Samples with no time between them give no rate rather than an endless one.
+  sampler.Clear();
+  sampler.AddSample(5, 2);
+  sampler.AddSample(5, 2);
+  EXPECT_EQ(sampler.ValuePerSecond(), 0);
+  EXPECT_EQ(sampler.EventsPerSecond(), 0);
+}
+
 TEST(FramePacer, KeepsTheMeanRateWhenFramesDoNotDivideIt) {
   VirtualClock clock;
   FramePacer pacer(20);

@@ -43,9 +43,12 @@ TEST(CaptureModes, OneRemainsOfEachSizeAndRate) {
                                   {{640, 480}, 30, Mjpeg},
                                   {{320, 240}, 30, Rgb24}};
   const std::vector<CaptureMode> modes = DistinctModes(reported);
+  // The RGB mode takes the place of the one it replaces.
   ASSERT_EQ(modes.size(), 2u);
-  EXPECT_EQ(modes[0].format, Rgb24);
-  EXPECT_EQ(modes[1].format, Yuyv);
+  EXPECT_EQ(modes[0].size.width, 640);
+  EXPECT_EQ(modes[0].format, Yuyv);
+  EXPECT_EQ(modes[1].size.width, 320);
+  EXPECT_EQ(modes[1].format, Rgb24);
 }
 
 // Empty when the sample is dropped.

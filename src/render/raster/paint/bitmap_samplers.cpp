@@ -1,7 +1,6 @@
 #include "render/raster/paint/bitmap_samplers.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 
 #include "render/raster/external_pixels.h"
@@ -48,16 +47,17 @@ void SampleNearest(const BitmapBuffer& source, SampleRay ray, int count, Pixel* 
   }
 }
 
-// Converting a stretch of a row is far cheaper than converting its pixels one by one.
-template <typename Word, typename ConvertRow, typename ConvertPixel>
-void SampleExternal(SampleRay ray, int count, Word* out, ConvertRow convertRow, ConvertPixel convertPixel) {
-  std::array<Word, 4 * kMaxSpan> stretch;
+// Converting a stretch of a row is far cheaper than converting its pixels one by one, and a picture drawn
+// taller than it is needs the same stretch for several spans in turn.
+template <typename Word, typename ConvertRow, typename CachedRow, typename ConvertPixel>
+void SampleExternal(SampleRay ray, int count, Word* out, ConvertRow convertRow, CachedRow cachedRow,
+                    ConvertPixel convertPixel) {
   const int first = ray.Column();
   const int64_t covered = ((ray.x + int64_t{ray.dx} * (count - 1)) >> 16) - first + 1;
   if (ray.dy == 0 && ray.dx == kOneSourcePixel) {
     convertRow(first, ray.Row(), std::span(out, count));
-  } else if (ray.dy == 0 && ray.dx >= 0 && covered <= std::ssize(stretch)) {
-    convertRow(first, ray.Row(), std::span(stretch.data(), covered));
+  } else if (ray.dy == 0 && ray.dx > 0 && covered <= BitmapBuffer::kMaxSide) {
+    const std::span<const Word> stretch = cachedRow(first, ray.Row(), static_cast<int>(covered));
     for (int i = 0; i < count; ++i, ray.Advance()) out[i] = stretch[ray.Column() - first];
   } else {
     for (int i = 0; i < count; ++i, ray.Advance()) out[i] = convertPixel(ray.Column(), ray.Row());
@@ -68,6 +68,7 @@ void SampleNearestExternal(const BitmapBuffer& source, SampleRay ray, int count,
   ExternalPixels& owner = *source.ExternalOwner();
   SampleExternal(
       ray, count, out, [&](int x, int y, std::span<Pixel> row) { owner.ConvertRow32(x, y, row); },
+      [&](int x, int y, int length) { return owner.CachedRow32(x, y, length); },
       [&](int x, int y) { return owner.Pixel32(x, y); });
 }
 
@@ -190,6 +191,7 @@ void SampleExternal16(const BitmapBuffer& source, SampleRay ray, int count, uint
   ExternalPixels& owner = *source.ExternalOwner();
   SampleExternal(
       ray, count, out, [&](int x, int y, std::span<uint16_t> row) { owner.ConvertRow16(x, y, row, rgb565); },
+      [&](int x, int y, int length) { return owner.CachedRow16(x, y, length, rgb565); },
       [&](int x, int y) { return owner.Pixel16(x, y, rgb565); });
 }
 
