@@ -56,6 +56,9 @@ TEST(ScreenVideo, EveryCodingIsLossless) {
 
 TEST(ScreenVideo, ColorCodesUseThePaletteOfTheirTime) {
   ScreenBlockGrid grid;
+  // Codes of the other depths paint nothing, and the block has not yet been painted.
+  ASSERT_TRUE(grid.DecodeFrame(TinyFrame(0, Sized(Join({{0x18}, Compress({5, 5})})))));
+  EXPECT_EQ(Drawn(grid), (Colors{0, 0}));
   ASSERT_TRUE(grid.DecodeFrame(TinyFrame(0, CodesBlock({0x05, 0x83, 0xE0}))));
   EXPECT_EQ(Drawn(grid), (Colors{0x00F800, 0xFFFFFF}));
 
