@@ -32,12 +32,14 @@ class AtomProbe {
   void Advance() { index_ = (index_ + step_++) & mask_; }
 
  private:
-  // The multiplication brings all of the text to bear on the low bits; names often differ only in the middle.
+  // Member names often differ only in a few units, in the middle or at the end, as "item17" and "item71"
+  // do: every unit has to reach every bit, or such names pile up in a few chains.
   static size_t Hash(std::u16string_view text) {
-    constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
-    int32_t hash = 0;
-    for (char16_t unit : text) hash = (hash << 4) ^ (hash >> 28) ^ unit;
-    return static_cast<uint32_t>(hash) * kGoldenRatio >> 32;
+    uint64_t hash = 0xCBF29CE484222325;
+    for (char16_t unit : text) hash = (hash ^ unit) * 0x100000001B3;
+    hash = (hash ^ hash >> 30) * 0xBF58476D1CE4E5B9;
+    hash = (hash ^ hash >> 27) * 0x94D049BB133111EB;
+    return static_cast<size_t>(hash ^ hash >> 31);
   }
 
   size_t mask_;
