@@ -18,17 +18,21 @@ constexpr size_t kShortName = 256;
 
 constexpr uintptr_t kEmptyEntry = 0;
 constexpr uintptr_t kDeletedEntry = 1;
-constexpr uintptr_t kFirstUnitMask = 7;
+// The low bits of an entry hold bits of its name's hash, which spare a probe most comparisons.
+constexpr uintptr_t kTagMask = 7;
+constexpr int kTagShift = 61;
 
 bool IsLiveEntry(uintptr_t entry) { return entry > kDeletedEntry; }
-ScriptString* StringOfEntry(uintptr_t entry) { return reinterpret_cast<ScriptString*>(entry & ~kFirstUnitMask); }
+ScriptString* StringOfEntry(uintptr_t entry) { return reinterpret_cast<ScriptString*>(entry & ~kTagMask); }
 
 // Visits every slot of a table whose size is a power of two.
 class AtomProbe {
  public:
-  AtomProbe(std::u16string_view text, size_t capacity) : mask_(capacity - 1), index_(Hash(text) & mask_) {}
+  AtomProbe(std::u16string_view text, size_t capacity)
+      : hash_(Hash(text)), mask_(capacity - 1), index_(hash_ & mask_) {}
 
   size_t Index() const { return index_; }
+  uintptr_t Tag() const { return hash_ >> kTagShift; }
   void Advance() { index_ = (index_ + step_++) & mask_; }
 
  private:
@@ -42,14 +46,16 @@ class AtomProbe {
     return static_cast<size_t>(hash ^ hash >> 31);
   }
 
+  uint64_t hash_;
   size_t mask_;
   size_t index_;
   size_t step_ = 7;
 };
 
 bool MayHaveUpperCase(std::u16string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char16_t unit) { return (unit >= 'A' && unit <= 'Z') || unit >= Text::kFirstNonAscii; });
+  return std::any_of(text.begin(), text.end(), [](char16_t unit) {
+    return (unit >= 'A' && unit <= 'Z') || unit >= Text::kFirstNonAscii;
+  });
 }
 
 }  // namespace
@@ -68,7 +74,7 @@ ScriptValue AtomTable::InternWide(std::u16string_view text, int version) {
   if (text.empty()) return emptyAtom_;
   const bool oldRules = ScriptString::UsesOldRules(version);
   if (ScriptString* known = Find(text, oldRules)) return ScriptValue::FromAtom(known);
-  return FindOrAdopt(ScriptString::FromUnits(gc_, text, oldRules));
+  return Adopt(ScriptString::FromUnits(gc_, text, oldRules));
 }
 
 ScriptValue AtomTable::InternCString(std::string_view text, int textVersion, int version) {
@@ -97,7 +103,8 @@ ScriptValue AtomTable::IntToAtom(int32_t n, int version) {
   const ScriptValue atom = InternCString(Number::IntToText(n), version, version);
   const size_t index = static_cast<uint32_t>(n);
   const size_t grown = intAtoms_.size() * 5 / 4;
-  const bool hasSlot = index < intAtoms_.size() || (index < grown && index <= kMaxCachedInt && intAtoms_.Resize(grown));
+  const bool hasSlot =
+      index < intAtoms_.size() || (index < grown && index <= kMaxCachedInt && intAtoms_.Resize(grown));
   if (hasSlot && atom != emptyAtom_) intAtoms_[index] = atom.AsString();
   return atom;
 }
@@ -125,7 +132,7 @@ ScriptString* AtomTable::Find(std::u16string_view text, bool oldRules) const {
   for (AtomProbe probe(text, entries_.size());; probe.Advance()) {
     const Entry entry = entries_[probe.Index()];
     if (entry == kEmptyEntry) return nullptr;
-    if (entry == kDeletedEntry || ((entry ^ text[0]) & kFirstUnitMask) != 0) continue;
+    if (entry == kDeletedEntry || ((entry ^ probe.Tag()) & kTagMask) != 0) continue;
     ScriptString* string = StringOfEntry(entry);
     if (string->Units() == text && (string->HasOldRules() == oldRules || Text::IsAscii(text))) return string;
   }
@@ -135,6 +142,10 @@ ScriptValue AtomTable::FindOrAdopt(ScriptString* string) {
   if (ScriptString* known = string ? Find(string->Units(), string->HasOldRules()) : nullptr) {
     return ScriptValue::FromAtom(known);
   }
+  return Adopt(string);
+}
+
+ScriptValue AtomTable::Adopt(ScriptString* string) {
   if (!string || !MakeRoom()) {
     Memory::SetExhausted();
     return emptyAtom_;
@@ -172,7 +183,7 @@ void AtomTable::Place(ScriptString& string) {
   while (IsLiveEntry(entries_[probe.Index()])) probe.Advance();
   Entry& entry = entries_[probe.Index()];
   if (entry == kDeletedEntry) --deletedCount_;
-  entry = reinterpret_cast<Entry>(&string) | (string.Units()[0] & kFirstUnitMask);
+  entry = reinterpret_cast<Entry>(&string) | probe.Tag();
 }
 
 }  // namespace lirra

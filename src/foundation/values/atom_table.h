@@ -47,13 +47,15 @@ class AtomTable : private GcObserver {
   size_t IntCacheCapacity() const { return intAtoms_.size(); }
 
  private:
-  // A string's address with the low bits of its first unit, which spare a probe most comparisons.
+  // A string's address with a few bits of its hash.
   using Entry = uintptr_t;
 
   void BeforeSweep() override;
   ScriptValue InternOtherString(ScriptString* string, int version);
   ScriptString* Find(std::u16string_view text, bool oldRules) const;
   ScriptValue FindOrAdopt(ScriptString* string);
+  // For a text that Find has just failed to find.
+  ScriptValue Adopt(ScriptString* string);
   bool MakeRoom();
   void Place(ScriptString& string);
 
