@@ -92,7 +92,9 @@ void V4l2Stream::Run() {
   while (!stopping_) {
     pollfd wait{node_.Descriptor(), POLLIN, 0};
     if (poll(&wait, 1, kLongestWaitMs) <= 0) continue;
-    if (wait.revents != POLLIN || !DeliverNext()) return;
+    // Drivers also report POLLRDNORM beside POLLIN, and an error once streaming is off.
+    if (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) return;
+    if ((wait.revents & POLLIN) && !DeliverNext()) return;
   }
 }
 
