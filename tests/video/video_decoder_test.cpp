@@ -175,6 +175,22 @@ TEST(VideoDecoder, AVideoOfNoFramesShowsNothing) {
   EXPECT_EQ(player.Pixel(10, 10), 0x0000FFu);
 }
 
+// The frame kind is the top bit of the first byte of the colour frame, which with alpha follows a 24-bit
+// length.
+TEST(VideoDecoder, TellsArithDctKeyFramesOnlyFromBytesThatAreThere) {
+  const auto decoder = VideoDecoder::Create(VideoCodec::ArithDct);
+  const auto key = [&](VideoCodec codec, std::vector<uint8_t> data) {
+    return decoder->IsKeyFrame(codec, data);
+  };
+  EXPECT_TRUE(key(VideoCodec::ArithDct, {0x00, 0x80}));
+  EXPECT_FALSE(key(VideoCodec::ArithDct, {0x80}));
+  EXPECT_FALSE(key(VideoCodec::ArithDct, {}));
+  EXPECT_TRUE(key(VideoCodec::ArithDctAlpha, {0, 0, 1, 0x00, 0x80}));
+  EXPECT_FALSE(key(VideoCodec::ArithDctAlpha, {0, 0, 1, 0x80, 0x00}));
+  EXPECT_FALSE(key(VideoCodec::ArithDctAlpha, {0, 0, 1}));
+  EXPECT_FALSE(key(VideoCodec::ArithDctAlpha, {0, 0}));
+}
+
 class StreamedVideo : public testing::Test {
  protected:
   StreamedVideo() { player.Play(ClipMovie(0, {}, {0})); }
