@@ -22,6 +22,7 @@ class XmlTreeBuilder {
         idName_(player_.InternInScope("id")) {}
 
   XmlStatus Build(std::u16string_view text) {
+    const Gc::Deferral deferral(player_.gc);
     XmlScanner<char16_t> scanner(text, version_, document_.IgnoresWhite());
     XmlStatus status = XmlStatus::Ok;
     while (status == XmlStatus::Ok) {

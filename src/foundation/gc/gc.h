@@ -140,6 +140,18 @@ class Gc {
   }
 
   void SetIncremental(bool incremental) { incremental_ = incremental; }
+  // While one is alive, no collection starts but as a last resort before memory runs out. For work that
+  // allocates only what stays reachable, such as building a tree, which marking could only walk again and again.
+  class Deferral {
+   public:
+    explicit Deferral(Gc& gc) : gc_(gc) { ++gc_.deferrals_; }
+    Deferral(const Deferral&) = delete;
+    Deferral& operator=(const Deferral&) = delete;
+    ~Deferral() { --gc_.deferrals_; }
+
+   private:
+    Gc& gc_;
+  };
   void SetStress(GcStress stress);
 
   bool IsMarking() const { return marking_; }
@@ -287,6 +299,7 @@ class Gc {
   IntrusiveList<GcLargeBlock, &GcLargeBlock::links> largeBlocks_;
   size_t blockCount_ = 0;
   size_t blocksSinceCollection_ = 0;
+  int deferrals_ = 0;
 
   Buffer<void*> markStack_;
   Buffer<CountedObject*> zeroCountTable_;

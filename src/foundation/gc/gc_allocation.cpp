@@ -85,7 +85,7 @@ bool Gc::IsZeroCountCollectionDue() const {
 }
 
 bool Gc::IsCollectionDue() const {
-  return blocksSinceCollection_ >= std::max(blockCount_ / kNewBlocksDivisor, kMinNewBlocks);
+  return deferrals_ == 0 && blocksSinceCollection_ >= std::max(blockCount_ / kNewBlocksDivisor, kMinNewBlocks);
 }
 
 void* Gc::AllocBlocks(size_t count, bool zeroed, Need need) {

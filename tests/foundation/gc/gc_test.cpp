@@ -286,6 +286,25 @@ TEST_F(GcTest, GarbageIsCollectedBeforeTheHeapGrows) {
   }
 }
 
+// Garbage made while a deferral lasts waits for it to end, and is collected soon after.
+TEST_F(GcTest, DeferredCollectionsWaitForTheDeferralToEnd) {
+  for (bool incremental : {true, false}) {
+    gc.SetIncremental(incremental);
+    while (gc.Stats().sweeps == 0) ASSERT_NE(gc.NewDataArray<char>(100000), nullptr);
+    gc.FinishIncrementalCollection();
+    gc.ResetStats();
+    {
+      const Gc::Deferral deferral(gc);
+      for (int i = 0; i < 600; ++i) ASSERT_NE(gc.NewDataArray<char>(40000), nullptr);
+      EXPECT_EQ(gc.Stats().sweeps, 0);
+      EXPECT_EQ(gc.Stats().markingIncrements, 0);
+    }
+    for (int i = 0; i < 3000 && gc.Stats().sweeps == 0; ++i) ASSERT_NE(gc.NewDataArray<char>(40000), nullptr);
+    gc.FinishIncrementalCollection();
+    EXPECT_NE(gc.Stats().sweeps, 0);
+  }
+}
+
 TEST_F(GcTest, RunningOutFailsArraysButOnlyFlagsObjects) {
   EXPECT_EQ(gc.NewDataArray<uint64_t>((uint64_t{1} << 61) + 1), nullptr);
   Memory::SetLimit(1 << 20);
