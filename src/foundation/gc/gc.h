@@ -141,7 +141,7 @@ class Gc {
 
   void SetIncremental(bool incremental) { incremental_ = incremental; }
   // While one is alive, no collection starts but as a last resort before memory runs out. For work that
-  // allocates only what stays reachable, such as building a tree, which marking could only walk again and again.
+  // allocates only what stays reachable, such as building a tree, which marking would walk again and again.
   class Deferral {
    public:
     explicit Deferral(Gc& gc) : gc_(gc) { ++gc_.deferrals_; }
