@@ -21,16 +21,21 @@ constexpr uint8_t kTagUnsynchronized = 0x80, kTagHasExtendedHeader = 0x40, kTagU
 enum class Encoding : uint8_t { Latin1, Utf16WithMark, Utf16BigEndian, Utf8 };
 
 // The status and format bytes of a frame, as one number; the two versions place their flags differently.
+// A compressed frame of version 4 is passed over, as one that is encrypted: only version 3 frames are inflated.
 struct FrameFlagMasks {
   uint16_t unreadable, grouped, compressed, unsynchronized, hasDataLength;
 };
 constexpr FrameFlagMasks kFlagsOfVersion3{0x1F5F, 0x20, 0x80, 0, 0};
-constexpr FrameFlagMasks kFlagsOfVersion4{0x8FB4, 0x40, 0, 0x02, 0x01};
+constexpr FrameFlagMasks kFlagsOfVersion4{0x8FBC, 0x40, 0, 0x02, 0x01};
 
+// In ISO-8859-1, which the tag assumes.
 std::string PaddedText(ByteReader& reader, size_t length) {
   std::string_view text = reader.ReadText(length);
   text = text.substr(0, text.find('\0'));
-  return std::string(text.substr(0, text.find_last_not_of(" \t\r\n") + 1));
+  std::string utf8;
+  for (const char byte : text.substr(0, text.find_last_not_of(" \t\r\n") + 1))
+    Utf8::AppendUnit(utf8, static_cast<uint8_t>(byte));
+  return utf8;
 }
 
 uint32_t ReadSevenBitSize(ByteReader& reader) {

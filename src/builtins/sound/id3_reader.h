@@ -20,7 +20,7 @@ struct Field {
 
 // Empty when the file does not end in one.
 std::span<const uint8_t> FindVersion1Tag(std::span<const uint8_t> file);
-// Under the names that scripts know, with the bytes as they are. Empty when there is no tag.
+// Under the names that scripts know, in UTF-8. Empty when there is no tag.
 std::vector<Field> ReadVersion1(std::span<const uint8_t> file);
 
 inline constexpr size_t kVersion2HeaderBytes = 10;

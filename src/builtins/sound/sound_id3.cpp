@@ -19,11 +19,14 @@ constexpr std::pair<std::string_view, std::string_view> kId3FieldNames[] = {
     {"TALB", "album"}, {"TCON", "genre"}, {"TPE1", "artist"}, {"TIT2", "songname"},
     {"TYER", "year"},  {"TRCK", "track"}, {"COMM", "comment"}};
 
+ScriptValue Id3Text(Player& player, const std::string& utf8) {
+  return MakeValue(player, Text::Utf8ToContentBytes(utf8, player.CurrentContentVersion()));
+}
+
 void StoreId3Frames(ScriptObject& tag, const std::vector<Id3::Field>& frames) {
   Player& player = tag.GetPlayer();
   for (const Id3::Field& frame : frames) {
-    const ScriptValue text =
-        MakeValue(player, Text::Utf8ToContentBytes(frame.text, player.CurrentContentVersion()));
+    const ScriptValue text = Id3Text(player, frame.text);
     for (const auto& [id, name] : kId3FieldNames) {
       if (id == frame.name) tag.Set(name, text);
     }
@@ -68,7 +71,7 @@ ScriptObject* CollectedId3Tags::MakeObject(Player& player, std::span<const uint8
   if (fields.empty() && !frames) return nullptr;
 
   ScriptObject* tag = player.NewObjectOfClass("Object");
-  for (const Id3::Field& field : fields) tag->Set(field.name, field.text);
+  for (const Id3::Field& field : fields) tag->Set(field.name, Id3Text(player, field.text));
   if (frames) StoreId3Frames(*tag, *frames);
   return tag;
 }

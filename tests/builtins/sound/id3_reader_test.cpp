@@ -61,6 +61,7 @@ TEST(Id3Reader, ReadsVersion2Frames) {
       {Id3Tag(3, Id3Compressed(big, big.size()) + last), ""},
       {Id3Tag(3, last + "TIT2" + Id3Number(0xFFFFFFFF, 8) + "abcdef"), "TRCK=9;"},
       {Id3Tag(4, WithZeros("~~~~") + last, 0x40), ""},
+      {Id3Tag(4, frame("TIT2", "~zip", 0x08) + last), "TRCK=9;"},
       {Id3Tag(2, last), "no tag"},
       {Id3Tag(3, last, 0x20), "no tag"},
       {Id3Tag(3, last).substr(0, 15), "no tag"},
@@ -69,8 +70,8 @@ TEST(Id3Reader, ReadsVersion2Frames) {
 }
 
 TEST(Id3Reader, ReadsVersion1Fields) {
-  std::string tag = WithZeros("TAGsong \t~junk") + std::string(79, ' ') + "1999" + std::string(30, 'c') + '\14';
-  const std::string start = "songname=song;artist=;album=;year=1999;comment=" + std::string(28, 'c');
+  std::string tag = WithZeros("TAGsong\xE9 \t~junk") + std::string(78, ' ') + "1999" + std::string(30, 'c') + '\14';
+  const std::string start = "songname=songé;artist=;album=;year=1999;comment=" + std::string(28, 'c');
   EXPECT_EQ(Id3Listing(Id3::ReadVersion1(AsBytes("audio" + tag))), start + "cc;genre=12;");
   tag[125] = 0;
   EXPECT_EQ(Id3Listing(Id3::ReadVersion1(AsBytes(tag))), start + ";track=99;genre=12;");
