@@ -21,7 +21,7 @@ constexpr uint8_t kTagUnsynchronized = 0x80, kTagHasExtendedHeader = 0x40, kTagU
 enum class Encoding : uint8_t { Latin1, Utf16WithMark, Utf16BigEndian, Utf8 };
 
 // The status and format bytes of a frame, as one number; the two versions place their flags differently.
-// A compressed frame of version 4 is passed over, as one that is encrypted: only version 3 frames are inflated.
+// A compressed frame of version 4 is passed over like an encrypted one: only those of version 3 are inflated.
 struct FrameFlagMasks {
   uint16_t unreadable, grouped, compressed, unsynchronized, hasDataLength;
 };
