@@ -88,7 +88,11 @@ bool ArithDctDecoder::Decode(std::span<const uint8_t> frame, Size shown) {
       header_.keyFrame ? header_.quantizer : (header_.quantizer + 3 * smoothedQuantizer_ + 2) >> 2;
   budget_.AfterDecoding(Clock::SystemMicros() - start);
 
-  if (shown.width < 1 || shown.height < 1 || shown.width > width || shown.height > height) return false;
+  if (shown.width < 1 || shown.height < 1 || shown.width > width || shown.height > height) {
+    // The picture on show may lie in the buffer that the next frame is written into.
+    if (picture_.y == current_[0].origin) picture_ = {};
+    return false;
+  }
   picture_ = PostProcess().Head(shown.width, shown.height);
   picture_.fastColors = true;
   return true;

@@ -244,6 +244,24 @@ TEST(ArithDctDecoder, AFrameCutShortIsRefused) {
   }
 }
 
+// A frame that is decoded but cannot be shown at the asked size leaves no picture in the buffer that the
+// next frame, perhaps a damaged one, is written into.
+TEST(ArithDctDecoder, APictureRefusedForItsSizeLeavesNoStaleView) {
+  std::mt19937 random(5);
+  Encoder encoder;
+  ArithDctDecoder decoder;
+  decoder.SetPostProcessing(1);
+  ASSERT_TRUE(decoder.Decode(encoder.Encode(DenseFrame(random, true, 5, 4)), {80, 64}));
+  const std::vector<uint8_t> first = Copy(decoder.Picture());
+  EXPECT_FALSE(decoder.Decode(encoder.Encode(DenseFrame(random, true, 5, 4)), {81, 64}));
+  std::vector<uint8_t> cut = encoder.Encode(DenseFrame(random, false, 5, 4));
+  cut.resize(cut.size() / 2);
+  EXPECT_FALSE(decoder.Decode(cut, {80, 64}));
+  if (decoder.Picture().y) {
+    EXPECT_EQ(Copy(decoder.Picture()), first);
+  }
+}
+
 // Vectors that reach far outside the picture read its repeated edge.
 TEST(ArithDctDecoder, VectorsBeyondTheBorderReadTheEdge) {
   std::mt19937 random(4);
