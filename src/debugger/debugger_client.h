@@ -121,6 +121,7 @@ class DebuggerClient {
   bool UntrackMovie(Movie& movie);
   bool HoldsMovie(const Movie& movie) const;
   void LoadSymbols(std::span<const uint8_t> symbols, Movie& movie);
+  // Also when the load failed.
   void OnMovieLoaded(Movie& movie);
   // When it is emptied, and when it is disposed of.
   void ForgetMovie(Movie& movie);

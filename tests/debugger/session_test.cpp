@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
 
 #include "debugger/debugger_client.h"
 #include "debugger/wire_numbers.h"
+#include "platform/worker_thread.h"
 #include "player/movie/movie.h"
 #include "player/printing/print_options.h"
 
@@ -71,6 +73,30 @@ TEST(DebugSession, WaitsForSymbolsThatComeOverTheNetwork) {
     EXPECT_THAT(web.RequestLines(), ElementsAre(symbolsRequest));
     BreakAtLine(player, 1);
     EXPECT_EQ(StopAfter(player, In::Continue), "1 breakpoint");
+  }
+}
+
+// Before its symbols have come, and after.
+TEST(DebugSession, BeginsForAMovieWhoseLoadBreaksOff) {
+  build::Movie movie = DebuggedPlayer::MovieOf("trace('go');");
+  movie.ShowFrame().Script("trace('never');");
+  const build::Bytes file = movie.Build(), symbols = movie.BuildSymbols();
+  for (const bool symbolsFirst : {false, true}) {
+    std::atomic<bool> symbolsSent = false;
+    ScriptedHttpServer web;
+    web.On("/movie.lrd", [&](const ReceivedRequest&, ServerConnection& peer) {
+      peer.Write(HttpHead(200, symbols.size()) + std::string(symbols.begin(), symbols.end()));
+      symbolsSent = true;
+    });
+    web.On("/movie.lrm", [&](const ReceivedRequest&, ServerConnection& peer) {
+      peer.Write(HttpHead(200, file.size()) + std::string(file.begin(), file.end() - 8));
+      while (symbolsFirst && !symbolsSent) SleepMilliseconds(1);
+      if (symbolsFirst) SleepMilliseconds(200);
+    });
+    DebuggedPlayer player;
+    player.Open(web.UrlOf("/movie.lrm"));
+    player.Await(Out::Processed);
+    EXPECT_EQ(player.Ask(In::Continue, {}, Out::Trace), Wire().Text("go"));
   }
 }
 

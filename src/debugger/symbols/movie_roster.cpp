@@ -13,7 +13,7 @@ bool MovieRoster::IsTracked(const Movie& movie) const {
 
 bool MovieRoster::HaveTrackedMoviesLoaded() const {
   return std::all_of(tracked_.begin(), tracked_.end(),
-                     [](const Movie* movie) { return movie->load.finished; });
+                     [](const Movie* movie) { return movie->load.ended; });
 }
 
 void MovieRoster::Track(Movie& movie) {

@@ -18,6 +18,7 @@ class MovieRoster {
  public:
   const std::vector<Movie*>& Tracked() const { return tracked_; }
   bool IsTracked(const Movie& movie) const;
+  // Whether their loads have all ended, well or not.
   bool HaveTrackedMoviesLoaded() const;
   void Track(Movie& movie);
   // False when it was not tracked.

@@ -57,7 +57,10 @@ void FinishMovie(Movie& movie, bool success) {
   if (ScriptObject* sound = load.soundTarget ? load.soundTarget->Resolve() : nullptr) {
     CallLoadHandler(*sound, "onLoad", ScriptValue::FromBool(success));
   }
-  if (!success || movie.IsDisposed()) return;
+  load.ended = true;
+  if (movie.IsDisposed()) return;
+  // What did arrive can still be debugged, and its scripts are not to wait for a session forever.
+  if (!success) return movie.player.debugger->OnMovieLoaded(movie);
   if (!load.loadEventFired && !movie.flags.loadDispatched)
     movie.clipActions.Dispatch(ClipEvent::Load, {.deferred = true});
   load.finished = true;
@@ -116,8 +119,7 @@ void DeliverDebugSymbols(Movie& consumer, bool success) {
   if (!movie || !player.debugger->UntrackMovie(*movie) || player.shuttingDown) return;
   // Without its symbols a movie can still be inspected.
   player.debugger->LoadSymbols(success ? consumer.load.collected.Span() : std::span<const uint8_t>(), *movie);
-  if (!movie->IsFullyLoaded()) return;
-  // The movie has only been waiting for its symbols.
+  // The movie has been waiting for its symbols, and more of it may never come.
   movie->OnDataProcessed();
   player.StartPlayback();
 }

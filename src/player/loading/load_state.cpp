@@ -13,7 +13,7 @@ void LoadState::ClearData() {
   soundTarget = nullptr;
   requester = nullptr;
   expectedTotal = bytesReceived = 0;
-  failed = finished = loadEventFired = isBuiltIn = attributesRead = false;
+  failed = finished = ended = loadEventFired = isBuiltIn = attributesRead = false;
   contentKind = ContentKind::Pending;
   staging.Reset();
   sniffedLength = 0;

@@ -59,6 +59,7 @@ struct LoadState {
   bool completionPending = false;  // It has arrived meanwhile.
   bool failed = false;             // Bytes were lost or made no sense: the completion reports a failure.
   bool finished = false;           // The movie has completed with success.
+  bool ended = false;              // It has completed, with success or not.
   bool delivered = false;          // A consumer that is no movie has handed its data over.
   bool loadEventFired = false;
   bool isBuiltIn = false;       // One of the player's own movies, which keeps the context it was given.
