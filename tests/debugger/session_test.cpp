@@ -331,6 +331,20 @@ TEST(DebugSession, GivesOutAndPatchesTheMovie) {
   EXPECT_EQ(player.Ask(In::Continue, {}, Out::Trace), Wire().Text("newnew"));
 }
 
+TEST(DebugSession, CountsAPatchOfMoreThan64KInFull) {
+  DebuggedPlayer player;
+  std::string source;
+  for (const char name : {'a', 'b', 'c'}) source += name + (" = '" + std::string(30000, name) + "';");
+  const build::Movie movie = DebuggedPlayer::MovieOf(source);
+  player.Attach(movie);
+  const build::Bytes bytes = movie.Build();
+  const std::string file(bytes.begin(), bytes.end());
+  ASSERT_GT(file.size(), 90000u);
+  const std::string reply =
+      player.Ask(In::SetActionBytes, Wire().U32(0).U32(0).U32(file.size()).Raw(file), Out::ActionBytes);
+  EXPECT_EQ(reply, Wire().U32(0).U32(0).U32(file.size()).Raw(file));
+}
+
 TEST(DebugSession, FollowsALoadedMovieUntilItIsUnloadedWhileStopped) {
   DebuggedPlayer player;
   player.acknowledgesFrames = true;
