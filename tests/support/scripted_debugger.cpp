@@ -18,8 +18,8 @@ uint32_t U32At(std::string_view bytes, size_t offset) {
   return ByteReader(AsBytes(bytes.substr(offset))).ReadU32();
 }
 
-ScriptedDebugger::ScriptedDebugger()
-    : server_([this](ServerConnection& connection) { Listen(connection); }) {}
+ScriptedDebugger::ScriptedDebugger(int port)
+    : server_([this](ServerConnection& connection) { Listen(connection); }, port) {}
 
 void ScriptedDebugger::Listen(ServerConnection& connection) {
   constexpr size_t kHeaderSize = 8;

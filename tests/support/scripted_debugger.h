@@ -43,7 +43,8 @@ struct HeardMessage {
 
 class ScriptedDebugger {
  public:
-  ScriptedDebugger();
+  // On a free port, unless it is given one.
+  explicit ScriptedDebugger(int port = 0);
 
   int Port() const { return server_.Port(); }
   bool HasPeer();
