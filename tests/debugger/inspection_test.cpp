@@ -98,10 +98,12 @@ TEST(DebugInspection, ReportsTheGettersOfNewObjectsWithoutEndlessRecursion) {
   player.Attach(R"(function Cell() {}
 Cell.prototype.addProperty('size', function () { return 'big'; }, null);
 Cell.prototype.addProperty('next', function () { return new Cell(); }, null);
+Cell.prototype.tag = 'no getter'; QSSetPropFlags(Cell.prototype, 'tag', 0x800);
 cell = new Cell(); trace('done');)");
   player.Ask(In::Continue, {}, Out::Trace);
   const uint32_t cell = IdIn(player, "cell");
   EXPECT_THAT(player.Heard(Out::MemberText), Contains(Record(cell, "size", 2, 0xA00).Text("big")));
+  EXPECT_THAT(player.Heard(Out::MemberText), Not(Contains(HasSubstr(Record(cell, "tag", 2)))));
 }
 
 TEST(DebugInspection, ShowsFramesAndChangesTheirVariables) {
