@@ -88,9 +88,10 @@ Timeline* InstanceAtDepth(NativeCall& call, DisplayObject& parent) {
   if (!call.Given(0)) return nullptr;
   const int depth = call.Int(0) + kFirstScriptDepth;
   DisplayObject* child = depth <= kMaxScriptDepth ? parent.ChildAtDepth(depth) : nullptr;
+  // Shapes and static texts have no script object, so they never answer, nor does the clip that they are in.
   for (; child && child->depth == depth; child = child->NextSibling()) {
-    // A shape has no script object of its own, and answers with the clip that it is in.
-    if (Sandbox::CanAccessMovie(call.player, child->timeline)) return child->timeline;
+    Timeline* instance = child->OwnTimeline();
+    if (instance && instance->scriptObject && Sandbox::CanAccessMovie(call.player, instance)) return instance;
   }
   return nullptr;
 }
