@@ -107,9 +107,10 @@ void ConvertFrame(const DecodedFrameHead& picture, const ConvertTarget& target) 
 void ConvertRow32(const DecodedFrameHead& picture, int x, int y, std::span<uint32_t> out) {
   const int first = std::max(x, 0);
   const auto end = static_cast<int>(std::min<int64_t>(x + std::ssize(out), picture.width));
-  const bool overlaps = HasRow(picture, y) && first < end;
-  if (!overlaps || end - first < std::ssize(out)) std::fill(out.begin(), out.end(), kOpaqueBlack);
-  if (overlaps) PictureRow(picture, y).ConvertFast(first, end, &out[first - x]);
+  if (!HasRow(picture, y) || first >= end) return std::fill(out.begin(), out.end(), kOpaqueBlack);
+  std::fill(out.begin(), out.begin() + (first - x), kOpaqueBlack);
+  std::fill(out.begin() + (end - x), out.end(), kOpaqueBlack);
+  PictureRow(picture, y).ConvertFast(first, end, &out[first - x]);
 }
 
 uint32_t Pixel32(const DecodedFrameHead& picture, int x, int y) {
