@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/raster/external_pixels.h"
+#include "render/raster/paint/bitmap_samplers.h"
 #include "video/yuv/frame_converter.h"
 
 namespace lirra {
@@ -69,6 +71,55 @@ void ConvertPixelPairs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ConvertPixelPairs)->ArgName("best")->DenseRange(0, 1);
+
+// A picture that stays in its planes, as a decoder keeps it.
+class PlanesPicture final : public ExternalPixels {
+ public:
+  explicit PlanesPicture(const DecodedFrameHead& picture) : picture_(picture) {}
+
+  void ConvertRow32(int x, int y, std::span<uint32_t> out) override {
+    FrameConverter::ConvertRow32(picture_, x, y, out);
+  }
+  uint32_t Pixel32(int x, int y) override { return FrameConverter::Pixel32(picture_, x, y); }
+  void ConvertRow16(int x, int y, std::span<uint16_t> out, bool rgb565) override {
+    FrameConverter::ConvertRow16(picture_, x, y, out, Format16(rgb565));
+  }
+  uint16_t Pixel16(int x, int y, bool rgb565) override {
+    return FrameConverter::Pixel16(picture_, x, y, Format16(rgb565));
+  }
+
+ private:
+  static FrameConverter::Format16 Format16(bool rgb565) {
+    return rgb565 ? FrameConverter::Format16::Rgb565 : FrameConverter::Format16::Rgb555;
+  }
+
+  DecodedFrameHead picture_;
+};
+
+void DrawPictureTwiceItsSize(benchmark::State& state) {
+  constexpr int kHalfWidth = kWidth / 2, kHalfHeight = kHeight / 2;
+  const Planes planes;
+  DecodedFrameHead half = planes.Head(false);
+  half.width = kHalfWidth;
+  half.height = kHalfHeight;
+  BitmapBuffer bitmap;
+  bitmap.Create(BufferFormat::External, kHalfWidth, kHalfHeight);
+  bitmap.SetExternalOwner(std::make_shared<PlanesPicture>(half));
+  const BitmapSampler sample = NearestSampler(BufferFormat::External);
+  std::vector<Pixel> span(kMaxSpan);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; x += kMaxSpan) {
+        const int count = std::min(kMaxSpan, kWidth - x);
+        sample(bitmap, {static_cast<uint32_t>(x) << 15, static_cast<uint32_t>(y) << 15, 1 << 15, 0}, count,
+               span.data());
+      }
+    }
+    benchmark::DoNotOptimize(span.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DrawPictureTwiceItsSize);
 
 }  // namespace
 }  // namespace lirra

@@ -27,7 +27,7 @@ class DctVideoDecoder : public VideoDecoder,
   uint16_t Pixel16(int x, int y, bool rgb565) override;
 
  protected:
-  void ForgetLastPicture() override { ForgetCachedRow(); }
+  void ForgetLastPicture() override { ForgetCachedRows(); }
 
   // A view of the codec's planes, to be taken afresh after every call of the codec.
   DecodedFrameHead picture_;

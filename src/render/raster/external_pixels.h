@@ -1,10 +1,12 @@
 // A picture that is converted to RGB only where it is drawn, such as a decoded video frame. Callers ask only
 // for pixels inside the size of the BitmapBuffer that it is attached to.
 //
-// A picture drawn larger than it is takes the same stretch of a row for several rows of the screen, so the
-// last stretch converted for a scaled span is kept. The owner forgets it whenever its picture changes.
+// A picture drawn larger than it is takes the same stretches of a row for several rows of the screen, so the
+// stretches last converted for scaled spans are kept: a few, since a wide picture is drawn in several spans a
+// row. The owner forgets them whenever its picture changes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,23 +30,27 @@ class ExternalPixels {
   std::span<const uint16_t> CachedRow16(int x, int y, int count, bool rgb565);
 
  protected:
-  void ForgetCachedRow() { cached_ = {}; }
+  void ForgetCachedRows() {
+    for (Stretch& stretch : stretches_) stretch.depth = Depth::None;
+  }
 
  private:
   enum class Depth : uint8_t { None, Argb32, Rgb555, Rgb565 };
-  struct CachedStretch {
+  struct Stretch {
     Depth depth = Depth::None;
     int x = 0;
     int y = 0;
     int count = 0;
+    std::vector<uint32_t> pixels32;
+    std::vector<uint16_t> pixels16;
   };
+  static constexpr size_t kKeptStretches = 8;
 
-  // Whether the stretch must be converted again; if so it becomes the cached one.
-  bool IsStale(Depth depth, int x, int y, int count);
+  // The kept stretch that holds this one, or a new one whose pixels are still to be converted.
+  Stretch& Find(Depth depth, int x, int y, int count, bool& converted);
 
-  CachedStretch cached_;
-  std::vector<uint32_t> row32_;
-  std::vector<uint16_t> row16_;
+  std::array<Stretch, kKeptStretches> stretches_;
+  size_t next_ = 0;  // The one to replace next.
 };
 
 }  // namespace lirra
