@@ -47,7 +47,7 @@ void GetNodeProperty(NativeCall& call, XmlNode& node) {
 void SetNodeProperty(NativeCall& call, XmlNode& node) {
   const auto property = PropertyOf<NodeProperty>(call);
   if (property == NodeProperty::NodeName && call.Given(0)) node.SetName(call.String(0));
-  if (property == NodeProperty::NodeValue && call.Given(0)) node.SetValue(call.String(0));
+  if (property == NodeProperty::NodeValue && call.Has(0)) node.SetValue(call.String(0));
   const ScriptObject* source = call.Arg(0).ObjectOrNull();
   if (property == NodeProperty::Attributes && source && Sandbox::CanAccessObject(call.player, *source)) {
     node.CopyAttributesFrom(*source);
