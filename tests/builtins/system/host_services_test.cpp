@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "builtins/native_dispatch.h"
 #include "builtins/system/host_bridge.h"
 #include "builtins/time/interval_manager.h"
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
+#include "script/objects/native_call.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -68,6 +70,26 @@ TEST(SystemServices, ReachTheHost) {
   EXPECT_EQ(player.hostCommands, std::vector<std::string>{"PXCommand:showmenu false"});
   EXPECT_EQ(player.TakeTrace(), "true,false,false\n");
   EXPECT_EQ(player.Pixel(0, 0), 0x00FF00u);
+}
+
+// Only the player's own panels may ask whether pages can be opened, which they cannot inside a page.
+TEST(SystemServices, TellThePlayersOwnPanelsWhetherPagesCanBeOpened) {
+  struct EmbeddedPlayer : TestPlayer {
+    std::optional<std::string> HostSecurityQuery(bool) override { return page; }
+    std::optional<std::string> page;
+  } player;
+  player.PlayScript("");
+  const auto ask = [&](SecurityContext* context) {
+    const SecurityScope scope(player, context);
+    NativeCall call{.player = player, .methodIndex = 101};
+    NativeRemoteStorageUsage(call);
+    return player.ValueToText(call.result);
+  };
+  SecurityContext* own = &player.security->PlayerContext();
+  EXPECT_EQ(ask(own), "true");
+  EXPECT_EQ(ask(player.rootMovie->Context()), "undefined");
+  player.page = "http://page.invalid/index.html";
+  EXPECT_EQ(ask(own), "false");
 }
 
 constexpr const char* kBridgeScript = R"(
