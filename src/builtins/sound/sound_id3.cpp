@@ -76,9 +76,12 @@ ScriptObject* CollectedId3Tags::MakeObject(Player& player, std::span<const uint8
   return tag;
 }
 
+// Tags are collected in any case, but only a sound that scripts can ask for them tells of them.
 void Sound::HandleId3(ScriptObject& sound, std::span<const uint8_t> bytes, Id3Block position) {
   SoundPeer* peer = sound.PeerAs<SoundPeer>();
-  if (peer && peer->tags.Collect(bytes, position)) ReportId3(sound);
+  if (!peer || !peer->tags.Collect(bytes, position) || !peer->soundId) return;
+  const ScriptObject* prototype = sound.GetPrototype();
+  if (prototype && prototype->FindSlotByName("id3")) ReportId3(sound);
 }
 
 void Sound::ReportId3(ScriptObject& sound) {
