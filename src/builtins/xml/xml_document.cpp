@@ -54,7 +54,9 @@ class XmlTreeBuilder {
     return decoded_ = Xml::DecodeEntities(text, useCodepage_);
   }
 
-  ScriptString* NewString(std::u16string_view text) { return ScriptString::FromUtf16(player_.gc, text, version_); }
+  ScriptString* NewString(std::u16string_view text) {
+    return ScriptString::FromUtf16(player_.gc, text, version_);
+  }
 
   XmlStatus AddText(std::u16string_view text) {
     ScriptString* value = NewString(text);
@@ -96,7 +98,8 @@ class XmlTreeBuilder {
 
   XmlStatus CloseElement(std::u16string_view name) {
     XmlNode* outer = parent_->Parent();
-    if (!outer || !IsNamed(parent_, name)) return IsNamed(outer, name) ? XmlStatus::OpenElement : XmlStatus::StrayEndTag;
+    if (!outer || !IsNamed(parent_, name))
+      return IsNamed(outer, name) ? XmlStatus::OpenElement : XmlStatus::StrayEndTag;
     parent_ = outer;
     return XmlStatus::Ok;
   }

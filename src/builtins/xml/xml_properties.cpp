@@ -11,14 +11,32 @@ namespace lirra::Xml {
 namespace {
 
 // Each has a getter's and then a setter's method index.
-enum class NodeProperty { Attributes, ChildNodes, FirstChild, LastChild, NextSibling, NodeName, NodeType, NodeValue, ParentNode, PreviousSibling, Prefix, LocalName, NamespaceUri };
+enum class NodeProperty {
+  Attributes,
+  ChildNodes,
+  FirstChild,
+  LastChild,
+  NextSibling,
+  NodeName,
+  NodeType,
+  NodeValue,
+  ParentNode,
+  PreviousSibling,
+  Prefix,
+  LocalName,
+  NamespaceUri
+};
 enum class DocumentProperty { ContentType, DocTypeDecl, IgnoreWhite, Loaded, Status, XmlDecl };
 
 template <typename Property>
-Property PropertyOf(const NativeCall& call) { return static_cast<Property>(call.methodIndex / 2); }
+Property PropertyOf(const NativeCall& call) {
+  return static_cast<Property>(call.methodIndex / 2);
+}
 bool IsSetter(const NativeCall& call) { return call.methodIndex % 2 != 0; }
 
-void ReturnNode(NativeCall& call, XmlNode* node) { node ? call.Return(&node->Object()) : call.Return(nullptr); }
+void ReturnNode(NativeCall& call, XmlNode* node) {
+  node ? call.Return(&node->Object()) : call.Return(nullptr);
+}
 void ReturnText(NativeCall& call, ScriptString* text) { text ? call.Return(text) : call.Return(nullptr); }
 
 void ReturnFirstShown(NativeCall& call, XmlNode* node, XmlNode* (XmlNode::*step)() const) {
@@ -32,8 +50,11 @@ void GetNodeProperty(NativeCall& call, XmlNode& node) {
     case NodeProperty::ChildNodes: return call.Return(&node.ChildList());
     case NodeProperty::FirstChild: return ReturnFirstShown(call, node.FirstChild(), &XmlNode::NextSibling);
     case NodeProperty::LastChild: return ReturnFirstShown(call, node.LastChild(), &XmlNode::PreviousSibling);
-    case NodeProperty::NextSibling: return ReturnFirstShown(call, node.IsHidden() ? nullptr : node.NextSibling(), &XmlNode::NextSibling);
-    case NodeProperty::PreviousSibling: return ReturnFirstShown(call, node.IsHidden() ? nullptr : node.PreviousSibling(), &XmlNode::PreviousSibling);
+    case NodeProperty::NextSibling:
+      return ReturnFirstShown(call, node.IsHidden() ? nullptr : node.NextSibling(), &XmlNode::NextSibling);
+    case NodeProperty::PreviousSibling:
+      return ReturnFirstShown(call, node.IsHidden() ? nullptr : node.PreviousSibling(),
+                              &XmlNode::PreviousSibling);
     case NodeProperty::ParentNode: return ReturnNode(call, node.Parent());
     case NodeProperty::NodeName: return ReturnText(call, node.Name());
     case NodeProperty::NodeType: return call.Return(static_cast<int32_t>(node.Type()));
@@ -61,7 +82,8 @@ void AccessNodeProperty(NativeCall& call) {
 
 void GetContentType(NativeCall& call, XmlDocument& document) {
   if (document.contentType) return call.Return(document.contentType.Get());
-  const ScriptValue inherited = call.Version() >= 6 ? ClassSetting(document.Object(), "contentType") : ScriptValue();
+  const ScriptValue inherited =
+      call.Version() >= 6 ? ClassSetting(document.Object(), "contentType") : ScriptValue();
   inherited.IsUndefined() ? call.Return(RequestHeaders::kFormContentType) : call.Return(inherited);
 }
 
@@ -98,11 +120,15 @@ void AccessDocumentProperty(NativeCall& call) {
 }  // namespace
 
 void AddNodeProperties(ScriptObject& node) {
-  node.AddNativeAccessors({"attributes", "childNodes", "firstChild", "lastChild", "nextSibling", "nodeName", "nodeType", "nodeValue", "parentNode", "previousSibling", "prefix", "localName", "namespaceURI"}, AccessNodeProperty, 0);
+  node.AddNativeAccessors(
+      {"attributes", "childNodes", "firstChild", "lastChild", "nextSibling", "nodeName", "nodeType",
+       "nodeValue", "parentNode", "previousSibling", "prefix", "localName", "namespaceURI"},
+      AccessNodeProperty, 0);
 }
 
 void AddDocumentProperties(ScriptObject& document) {
-  document.AddNativeAccessors({"contentType", "docTypeDecl", "ignoreWhite", "loaded", "status", "xmlDecl"}, AccessDocumentProperty, 0);
+  document.AddNativeAccessors({"contentType", "docTypeDecl", "ignoreWhite", "loaded", "status", "xmlDecl"},
+                              AccessDocumentProperty, 0);
 }
 
 ScriptValue ClassSetting(const ScriptObject& object, std::string_view name) {

@@ -12,7 +12,8 @@ namespace {
 
 std::string Id3Number(size_t value, int bitsPerByte) {
   std::string bytes;
-  for (int i = 3; i >= 0; --i) bytes += static_cast<char>(value >> (i * bitsPerByte) & ((1 << bitsPerByte) - 1));
+  for (int i = 3; i >= 0; --i)
+    bytes += static_cast<char>(value >> (i * bitsPerByte) & ((1 << bitsPerByte) - 1));
   return bytes;
 }
 
@@ -39,23 +40,31 @@ std::string Id3Compressed(const std::string& body, size_t announced) {
 
 std::string Id3Listing(const std::optional<std::vector<Id3::Field>>& fields) {
   std::string text = fields ? "" : "no tag";
-  for (const Id3::Field& field : fields.value_or(std::vector<Id3::Field>())) text += field.name + "=" + field.text + ";";
+  for (const Id3::Field& field : fields.value_or(std::vector<Id3::Field>()))
+    text += field.name + "=" + field.text + ";";
   return text;
 }
 
 TEST(Id3Reader, ReadsVersion2Frames) {
-  const auto frame = [](const char* id, const char* body, char format = 0) { return Id3Frame(id, WithZeros(body), format); };
+  const auto frame = [](const char* id, const char* body, char format = 0) {
+    return Id3Frame(id, WithZeros(body), format);
+  };
   const std::string last = frame("TRCK", "~9");
   const std::string big = '\0' + std::string(2 << 20, 'x');
   const std::pair<std::string, std::string> cases[] = {
-      {Id3Tag(3, frame("TIT2", "~caf\xE9~more") + frame("APIC", "~x") + frame("TPE1", "\3é")), "TIT2=café;TPE1=é;"},
-      {Id3Tag(3, frame("TIT2", "\1\xFF\xFEh~\x3D\xD8~\xDE") + frame("TALB", "\2\xD8\x3D~x~y")), "TIT2=h😀;TALB=y;"},
+      {Id3Tag(3, frame("TIT2", "~caf\xE9~more") + frame("APIC", "~x") + frame("TPE1", "\3é")),
+       "TIT2=café;TPE1=é;"},
+      {Id3Tag(3, frame("TIT2", "\1\xFF\xFEh~\x3D\xD8~\xDE") + frame("TALB", "\2\xD8\x3D~x~y")),
+       "TIT2=h😀;TALB=y;"},
       {Id3Tag(3, frame("COMM", "~engabout~text") + frame("WXXX", "\1~d~~url")), "COMM=text;WXXX=url;"},
-      {Id3Tag(3, frame("TIT2", "\4x") + frame("TALB", "") + frame("TYER", "k~x", 0x40) + frame("TCON", "g~x", 0x20)), "TCON=x;"},
+      {Id3Tag(3, frame("TIT2", "\4x") + frame("TALB", "") + frame("TYER", "k~x", 0x40) +
+                     frame("TCON", "g~x", 0x20)),
+       "TCON=x;"},
       {Id3Tag(3, "TIT2" + WithZeros("~~~\3~~~\xFF~x") + last, '\x80'), "TIT2=ÿx;TRCK=9;"},
       {Id3Tag(3, WithZeros("~~~\2ab") + last, 0x40), "TRCK=9;"},
       {Id3Tag(4, WithZeros("~~~\6ab") + frame("TIT2", "size~\xFF~x", 0x03), 0x40), "TIT2=ÿx;"},
-      {Id3Tag(4, Id3Frame("PRIV", std::string(200, 'p'), 0, 7) + last + std::string(20, 0) + last), "TRCK=9;"},
+      {Id3Tag(4, Id3Frame("PRIV", std::string(200, 'p'), 0, 7) + last + std::string(20, 0) + last),
+       "TRCK=9;"},
       {Id3Tag(3, Id3Compressed(WithZeros("~zip"), 4) + last), "TALB=zip;TRCK=9;"},
       {Id3Tag(3, last + Id3Compressed(WithZeros("~zip"), 5) + last), "TRCK=9;"},
       {Id3Tag(3, Id3Compressed(big, big.size()) + last), ""},
@@ -70,7 +79,8 @@ TEST(Id3Reader, ReadsVersion2Frames) {
 }
 
 TEST(Id3Reader, ReadsVersion1Fields) {
-  std::string tag = WithZeros("TAGsong\xE9 \t~junk") + std::string(78, ' ') + "1999" + std::string(30, 'c') + '\14';
+  std::string tag =
+      WithZeros("TAGsong\xE9 \t~junk") + std::string(78, ' ') + "1999" + std::string(30, 'c') + '\14';
   const std::string start = "songname=songé;artist=;album=;year=1999;comment=" + std::string(28, 'c');
   EXPECT_EQ(Id3Listing(Id3::ReadVersion1(AsBytes("audio" + tag))), start + "cc;genre=12;");
   tag[125] = 0;
@@ -82,15 +92,18 @@ TEST(Id3Reader, ATagThatArrivesInPiecesIsReportedOnce) {
   const std::string file = Id3Tag(3, Id3Frame("TIT2", WithZeros("~a long title"))) + std::string(40, 'x');
   CollectedId3Tags tags;
   std::vector<bool> reports;
-  for (size_t i = 0; i < 60; i += 12) reports.push_back(tags.Collect(AsBytes(file).subspan(i, 12), Sound::Id3Block::First));
+  for (size_t i = 0; i < 60; i += 12)
+    reports.push_back(tags.Collect(AsBytes(file).subspan(i, 12), Sound::Id3Block::First));
   EXPECT_THAT(reports, testing::ElementsAre(false, false, true, false, false));
 }
 
 TEST(Id3Reader, ScriptsSeeTheTagOfAnAttachedSound) {
-  const std::string data = Id3Tag(3, Id3Frame("COMM", WithZeros("~eng~one")) + Id3Frame("TYER", WithZeros("~2001")) +
-                                         Id3Frame("COMM", WithZeros("~eng~two")) + std::string(128, 0));
+  const std::string data =
+      Id3Tag(3, Id3Frame("COMM", WithZeros("~eng~one")) + Id3Frame("TYER", WithZeros("~2001")) +
+                    Id3Frame("COMM", WithZeros("~eng~two")) + std::string(128, 0));
   build::Movie movie;
-  movie.Export("song", movie.Define(build::Sound{{.codec = build::SoundFormat::kMp3}, 1, {data.begin(), data.end()}}));
+  movie.Export(
+      "song", movie.Define(build::Sound{{.codec = build::SoundFormat::kMp3}, 1, {data.begin(), data.end()}}));
   movie.Script(R"(s = new Sound(); s.attachSound('song'); s.id3 = 1; tag = s.id3;
                   trace([tag.comment, tag.COMM.join('+'), tag.year, tag.TYER, new Sound().id3]);)");
   TestPlayer player;
