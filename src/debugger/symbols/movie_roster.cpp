@@ -12,8 +12,7 @@ bool MovieRoster::IsTracked(const Movie& movie) const {
 }
 
 bool MovieRoster::HaveTrackedMoviesLoaded() const {
-  return std::all_of(tracked_.begin(), tracked_.end(),
-                     [](const Movie* movie) { return movie->load.ended; });
+  return std::all_of(tracked_.begin(), tracked_.end(), [](const Movie* movie) { return movie->load.ended; });
 }
 
 void MovieRoster::Track(Movie& movie) {
