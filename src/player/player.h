@@ -454,8 +454,10 @@ class Player {
   std::string AbsoluteVariablePath(Timeline* clip, std::string_view text);
   ScriptValue VariablePath(Timeline* clip, ScriptValue name);
   std::optional<FrameTarget> ResolveFrameTarget(std::string_view text, Timeline* clip);
-  // Prints if the URL asks for that, and tells whether it does.
-  bool ResolvePrintTarget(std::string_view url, std::string_view target);
+  // Prints if the URL asks for that, and tells whether it does. The target is looked for with the rights of
+  // the code that made the request, which has usually ended by now.
+  bool ResolvePrintTarget(std::string_view url, std::string_view target,
+                          SecurityContext* requester = nullptr);
 
   // ---- Calls (script/interpreter) ----------------------------------------------------------------------
 

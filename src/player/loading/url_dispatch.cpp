@@ -79,7 +79,8 @@ bool Player::IsBlockedLocalUrl(std::string_view url) {
 
 LoadStream* Player::DispatchUrlRequest(LoadRequest& request, const RequestOrigin* origin, bool holdTarget) {
   const std::string window = request.target.value_or("");
-  if (IsBlockedLocalUrl(request.url) || ResolvePrintTarget(request.url, window)) return nullptr;
+  if (IsBlockedLocalUrl(request.url) || ResolvePrintTarget(request.url, window, request.requester))
+    return nullptr;
   if (CStr::StartsWithNoCase(request.url, "PXCommand:")) {
     HandleHostCommand(request.url, window);
     return nullptr;

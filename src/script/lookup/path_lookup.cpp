@@ -3,6 +3,7 @@
 
 #include "foundation/text/c_str.h"
 #include "foundation/values/number_text.h"
+#include "net/security/security_scope.h"
 #include "player/display/display.h"
 #include "player/movie/character_record.h"
 #include "player/printing/print_options.h"
@@ -142,7 +143,7 @@ std::optional<FrameTarget> Player::ResolveFrameTarget(std::string_view text, Tim
   return frameNumber >= 0 ? std::optional(FrameTarget{target.clip, frameNumber}) : std::nullopt;
 }
 
-bool Player::ResolvePrintTarget(std::string_view url, std::string_view target) {
+bool Player::ResolvePrintTarget(std::string_view url, std::string_view target, SecurityContext* requester) {
   const std::optional<std::string_view> vector = CStr::StartsWithNoCase(url, "Print:");
   const std::optional<std::string_view> extent =
       vector ? vector : CStr::StartsWithNoCase(url, "PrintAsBitmap:");
@@ -155,7 +156,12 @@ bool Player::ResolvePrintTarget(std::string_view url, std::string_view target) {
   } else if (target != "/") {
     options.target = target;
   }
-  Print(FindTarget(nullptr, target), options);
+  Timeline* clip = nullptr;
+  {
+    const SecurityScope scope(*this, requester);
+    clip = FindTarget(nullptr, target);
+  }
+  Print(clip, options);
   return true;
 }
 
