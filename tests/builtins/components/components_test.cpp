@@ -38,8 +38,9 @@ class Components : public testing::Test {
   Components() {
     MakeRoot("root");
     Issue("maker", "root", kEndEntity);
-    config.codeSignRootCert = player.PathOf("root.pem");
-    config.codeSignLogFile = player.PathOf("verify.log");
+    // As an administrator names them.
+    config.ParseAdminText("CodeSignRootCert=" + player.PathOf("root.pem") +
+                          "\nCodeSignLogFile=" + player.PathOf("verify.log"));
   }
 
   void Shell(const std::string& command) {
