@@ -3,6 +3,7 @@
 // stay small: the messages about watches have only 16 bits for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

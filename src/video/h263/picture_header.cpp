@@ -1,6 +1,7 @@
 #include "video/h263/picture_header.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace lirra {
