@@ -28,6 +28,43 @@
 #include "video/camera/camera_list.h"
 
 namespace lirra {
+namespace {
+
+// No other thread touches the player after this.
+void StopServices(Player& player) {
+  player.abortScripts = true;
+  player.debugWorker->Stop();
+  player.debugger->Detach();
+  player.intervals->RemoveAll();
+  player.localConnection.reset();
+  player.hostBridge.reset();
+  player.fileTransfers.reset();
+  player.settingsManager->ClearTrustedPaths();
+  player.cameras->Clear();
+  player.microphones->Clear();
+  player.sharedObjects->CloseAll();
+  player.settings.IoTasks().CancelOwner(&player);
+  player.netConnections->CloseAll();
+  player.ProcessLoadQueue(true);
+  player.settings.IoTasks().PurgeFinished();
+}
+
+void EmptyStage(Player& player) {
+  player.security->DropClassRegistries();
+  player.security->DropWaitingRequests();
+  player.policies->Clear();
+  player.bindings.Clear();
+  player.DeleteAllMovies();
+  player.debugger->ClearTables();
+  player.display->root->RemoveAllChildren();
+  player.display->clips.ForEach([](Timeline& timeline) { timeline.Dispose(); });
+  player.display->actions.Reset();
+  player.run.deferredCalls.clear();
+  player.DropBackBuffer();
+  player.security->Clear();
+}
+
+}  // namespace
 
 Player::Player(PlatformSettings& platform) : heap_(*this, platform), settings(platform), gc(heap_.GetGc()) {
   const FpuControlGuard guard;
@@ -59,44 +96,10 @@ Player::Player(PlatformSettings& platform) : heap_(*this, platform), settings(pl
 Player::~Player() {
   const FpuControlGuard guard;
   shuttingDown = true;
-  StopServices();
-  EmptyStage();
+  StopServices(*this);
+  EmptyStage(*this);
   if (settings.config.dumpGcStats) WriteCollectorStatistics(gc.Stats());
   gc.DestroyAll();
-}
-
-// No other thread touches the player after this.
-void Player::StopServices() {
-  abortScripts = true;
-  debugWorker->Stop();
-  debugger->Detach();
-  intervals->RemoveAll();
-  localConnection.reset();
-  hostBridge.reset();
-  fileTransfers.reset();
-  settingsManager->ClearTrustedPaths();
-  cameras->Clear();
-  microphones->Clear();
-  sharedObjects->CloseAll();
-  settings.IoTasks().CancelOwner(this);
-  netConnections->CloseAll();
-  ProcessLoadQueue(true);
-  settings.IoTasks().PurgeFinished();
-}
-
-void Player::EmptyStage() {
-  security->DropClassRegistries();
-  security->DropWaitingRequests();
-  policies->Clear();
-  bindings.Clear();
-  DeleteAllMovies();
-  debugger->ClearTables();
-  display->root->RemoveAllChildren();
-  display->clips.ForEach([](Timeline& timeline) { timeline.Dispose(); });
-  display->actions.Reset();
-  run.deferredCalls.clear();
-  DropBackBuffer();
-  security->Clear();
 }
 
 int Player::CurrentContentVersion() const {

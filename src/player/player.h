@@ -176,8 +176,8 @@ class Player {
   virtual void ResetBaseString() { baseText.reset(); }
   // The URL of the page that embeds the player, if there is one.
   virtual std::optional<std::string> HostSecurityQuery(bool /*alternative*/) { return std::nullopt; }
-  // What the player lives in: the window it draws into and the taker of its commands. It is asked for whenever a
-  // movie reaches out through ExternalInterface, so a host that embeds the player learns of that here.
+  // What the player lives in: the window it draws into and the taker of its commands. It is asked for
+  // whenever a movie reaches out through ExternalInterface, so a host that embeds the player learns of it.
   virtual Player& GetHostWindow() { return *this; }
 
   // ---- Host: clipboard and input method ----------------------------------------------------------------
@@ -274,8 +274,6 @@ class Player {
   void WarnWith(WarningLevel level, Warning warning, std::initializer_list<FormatArgument> args);
   // The answer to a damaged tag header, wherever it is met: a warning, and the player quits.
   void ReportCorruptData();
-  // Text of the content version in force, as the log and the debugger want it.
-  std::string InSystemCodePage(std::string_view text) const;
   void BuildCapabilitiesQuery();
   // The caption under which a movie may show a custom menu item, if any.
   std::optional<std::string> CheckMenuCaption(ScriptString& caption, std::span<const std::string> taken,
@@ -775,10 +773,6 @@ class Player {
   virtual void Print(Timeline* clip, const PrintOptions& options);
   // Sends off what a script has printed. Unless `quiet`, the clips return to their frames.
   void FinishPrintJob(bool quiet = false);
-
- private:
-  void StopServices();
-  void EmptyStage();
 };
 
 }  // namespace lirra

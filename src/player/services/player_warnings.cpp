@@ -10,12 +10,18 @@ namespace {
 constexpr int kNoWarningLimit = -1;
 constexpr std::string_view kLogLineEnd = "\r\n";
 
+// The log and the debugger take text in the encoding of the content version in force.
+std::string InSystemCodePage(const Player& player, std::string_view text) {
+  return player.CurrentContentVersion() >= Text::kFirstUtf8Version ? Text::Utf8ToSystemCodePage(text)
+                                                                   : std::string(text);
+}
+
 void DeliverWarning(Player& player, Warning warning, std::span<const FormatArgument> arguments) {
   StrBuf text;
   text.AppendFormatV(WarningText(warning), arguments);
   ++player.warningCount;
   if (player.debugger->IsActive()) {
-    player.debugger->SendNotice(DebugNotice::Warning, nullptr, player.InSystemCodePage(text.Str()));
+    player.debugger->SendNotice(DebugNotice::Warning, nullptr, InSystemCodePage(player, text.Str()));
   } else {
     player.WriteWarning(text.Str());
   }
@@ -40,13 +46,8 @@ void Player::ReportCorruptData() {
   Warn(WarningLevel::Serious, Warning::CorruptData);
 }
 
-std::string Player::InSystemCodePage(std::string_view text) const {
-  return CurrentContentVersion() >= Text::kFirstUtf8Version ? Text::Utf8ToSystemCodePage(text)
-                                                            : std::string(text);
-}
-
 void Player::WriteWarning(std::string_view line) {
-  Log::AppendText(settings, InSystemCodePage(line).append(kLogLineEnd));
+  Log::AppendText(settings, InSystemCodePage(*this, line).append(kLogLineEnd));
 }
 
 void Player::WriteTrace(std::string_view line) {
