@@ -1,14 +1,11 @@
 #include "platform/cpu.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace lirra::Cpu {
 namespace {
-
-std::atomic<int> knownMegaHertz = 0;
 
 int ReadMegaHertz() {
   constexpr int kAssumedMegaHertz = 500;
@@ -28,10 +25,8 @@ int ReadMegaHertz() {
 }  // namespace
 
 int MegaHertz() {
-  if (knownMegaHertz == 0) knownMegaHertz = ReadMegaHertz();
-  return knownMegaHertz;
+  static const int known = ReadMegaHertz();
+  return known;
 }
-
-void SetMegaHertz(int megaHertz) { knownMegaHertz = megaHertz; }
 
 }  // namespace lirra::Cpu

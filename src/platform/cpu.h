@@ -15,7 +15,5 @@ constexpr bool HasSse() { return HasSse2(); }
 
 // 500 when the system does not say.
 int MegaHertz();
-// Replaces the answer, to make budgets the same on every machine; 0 asks the system again.
-void SetMegaHertz(int megaHertz);
 
 }  // namespace lirra::Cpu

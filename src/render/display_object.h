@@ -125,6 +125,8 @@ class DisplayObject : public CollectedObject {
   bool IsSelfOrAncestorOf(const DisplayObject* object) const;
   // The number of its ancestors.
   int Nesting() const;
+  // Whether it or an ancestor masks other objects, by clip depth or for a script.
+  bool IsPartOfMask() const;
 
   // Unlinks and empties it and its descendants, without unload events.
   void Detach();

@@ -75,6 +75,13 @@ int DisplayObject::Nesting() const {
   return count;
 }
 
+bool DisplayObject::IsPartOfMask() const {
+  for (const DisplayObject* link = this; link; link = link->parent_) {
+    if (link->Ext().clipDepth != 0 || (link->flags.isMask && link->Ext().maskLink)) return true;
+  }
+  return false;
+}
+
 bool DisplayObject::Invalidate() {
   if (IsRemoved()) return false;
   bool scrolled = false;

@@ -159,11 +159,6 @@ Shape& Shape::SetBounds(const Box& bounds) {
   return *this;
 }
 
-Shape& Shape::SetFlags(uint8_t flags) {
-  flags_ = flags;
-  return *this;
-}
-
 Box Shape::Extent(bool withStrokes) const {
   std::optional<Box> extent;
   const auto include = [&extent](double x, double y, double margin) {
@@ -193,7 +188,7 @@ void Shape::Write(Writer& out) const {
   const StyleFormat format = StyleFormatOf(tag_);
   out.Put(Bounds());
   if (format.strokeFlagBytes > 0) out.Put(declaredBounds_.value_or(Extent(false)));
-  if (tag_ == TagCode::Shape83) out.U8(flags_);
+  if (tag_ == TagCode::Shape83) out.U8(0);  // No stroke asks for special scaling.
   RecordWriter records(out);
   for (const Layer& layer : layers_) {
     if (&layer != &layers_.front()) records.AnnounceNewStyles();
@@ -218,7 +213,7 @@ void Morph::Write(Writer& out) const {
   const Shape::Layer& last = end_.layers_.front();
   out.Put(start_.Bounds()).Put(end_.Bounds());
   if (format.strokeFlagBytes > 0) out.Put(start_.Extent(false)).Put(end_.Extent(false));
-  if (tag_ == TagCode::Morph84) out.U8(start_.flags_);
+  if (tag_ == TagCode::Morph84) out.U8(0);
 
   Writer startPart;
   WriteStyleArray(startPart, format, first.fills, &last.fills);

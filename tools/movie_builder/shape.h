@@ -32,8 +32,6 @@ class Shape {
   Shape& AddCircle(double x, double y, double radius);
   // Declares bounds other than the true ones.
   Shape& SetBounds(const Box& bounds);
-  // The flags byte of Shape83 and Morph84.
-  Shape& SetFlags(uint8_t flags);
 
   Box Bounds() const { return declaredBounds_.value_or(Extent(true)); }
 
@@ -69,7 +67,6 @@ class Shape {
   std::vector<Layer> layers_ = std::vector<Layer>(1);
   Selection selection_;
   std::optional<Box> declaredBounds_;
-  uint8_t flags_ = 0;
 };
 
 class Morph {

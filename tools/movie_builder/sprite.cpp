@@ -98,13 +98,8 @@ Sprite& Sprite::VideoFrame(Id video, int frame, const Bytes& data) {
   return Add(TagCode::VideoData, Writer().U16(video).U16(frame).Append(data));
 }
 
-Sprite& Sprite::DeclareFrames(int count) {
-  declaredFrames_ = count;
-  return *this;
-}
-
 void Sprite::WriteFrames(Writer& out, const Writer& prologue) const {
-  out.U16(declaredFrames_.value_or(shownFrames_ + isFrameOpen_)).Append(prologue);
+  out.U16(shownFrames_ + isFrameOpen_).Append(prologue);
   for (const Emitter& tag : tags_) tag(out);
   if (isFrameOpen_) out.Tag(TagCode::ShowFrame, Writer());
   out.Tag(TagCode::End, Writer());

@@ -43,8 +43,6 @@ class Sprite {
   Sprite& Raw(TagCode code, const Bytes& body);
   // Bytes without a tag header.
   Sprite& Raw(const Bytes& bytes);
-  // Declares a frame count other than the true one.
-  Sprite& DeclareFrames(int count);
 
   TagCode Tag() const { return TagCode::Sprite; }
   void Write(Writer& out) const { WriteFrames(out, Writer()); }
@@ -63,7 +61,6 @@ class Sprite {
   std::vector<Emitter> tags_;
   int shownFrames_ = 0;
   bool isFrameOpen_ = true;
-  std::optional<int> declaredFrames_;
 };
 
 }  // namespace lirra::build

@@ -56,7 +56,6 @@ class ByteReader {
   uint16_t ReadU16Be() { return __builtin_bswap16(ReadU16()); }
   uint32_t ReadU24Be() { return __builtin_bswap32(Read<uint32_t, 3>()) >> 8; }
   uint32_t ReadU32Be() { return __builtin_bswap32(ReadU32()); }
-  int16_t ReadS16Be() { return static_cast<int16_t>(ReadU16Be()); }
   int32_t ReadS32Be() { return static_cast<int32_t>(ReadU32Be()); }
   double ReadDoubleBe() { return std::bit_cast<double>(__builtin_bswap64(ReadU64())); }
 

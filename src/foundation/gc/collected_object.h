@@ -50,8 +50,6 @@ class CountedObject : public CollectedObject {
   }
 
   int RefCount() const { return count_; }
-  // The count overflowed once; only a collection can free the object now.
-  bool IsSticky() const { return sticky_; }
   bool IsInZeroCountTable() const { return inZeroCountTable_; }
 
  protected:

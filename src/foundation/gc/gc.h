@@ -115,8 +115,6 @@ class Gc {
     WriteBarrier(&slot, reinterpret_cast<uintptr_t>(pointer));
     slot = pointer;
   }
-  // Announces that pointers were copied wholesale into the collected `object` from another.
-  static void WriteBarrierAll(const void* object);
 
   // Collecting.
 
@@ -155,13 +153,13 @@ class Gc {
   void SetStress(GcStress stress);
 
   bool IsMarking() const { return marking_; }
-  bool IsCollecting() const { return collecting_; }
   static bool IsMarked(const void* object) { return FlagsOf(object) & GcFlag::kMarked; }
   // The start of this collector's object that holds `address`, or null.
   void* FindObjectStart(const void* address) const;
   // The usable size of an object, at least what was asked for.
   static size_t SizeOf(const void* object) {
-    return GcLargeBlock::IsLarge(object) ? BlockHeaderOf<GcLargeBlock>(object)->ObjectSize() : BlockHeaderOf<GcBlock>(object)->cellSize;
+    return GcLargeBlock::IsLarge(object) ? BlockHeaderOf<GcLargeBlock>(object)->ObjectSize()
+                                         : BlockHeaderOf<GcBlock>(object)->cellSize;
   }
   size_t BlockCount() const { return blockCount_; }
   const GcStats& Stats() const { return stats_; }

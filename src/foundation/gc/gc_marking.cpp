@@ -24,15 +24,6 @@ void Gc::NoteStore(const void* slot, uintptr_t word) {
   if (const GcCell target = GcPageMap::Referent(gc, word)) gc->Shade(target.object, *target.flags);
 }
 
-void Gc::WriteBarrierAll(const void* object) {
-  Gc& gc = Of(object);
-  if (!gc.marking_) return;
-  if (uint8_t& flags = FlagsOf(object); flags & GcFlag::kMarked) {
-    flags &= ~GcFlag::kMarked;
-    gc.Shade(const_cast<void*>(object), flags);
-  }
-}
-
 inline void Gc::Shade(void* object, uint8_t& flags) {
   if (flags & kReached) return;
   if (!(flags & GcFlag::kScanned)) {

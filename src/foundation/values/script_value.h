@@ -76,8 +76,6 @@ class ScriptValue {
   static ScriptValue FromObject(ScriptObject* object);
   // For an object that is known to be no clip's, and needs no access check.
   static ScriptValue FromObjectUnchecked(ScriptObject* object) { return Tagged(object, ValueTag::Object); }
-  // The clip reference of the display object's script object.
-  static ScriptValue FromDisplayObject(DisplayObject* clip);
   // This value as a copy made for the running code: an object goes through FromObject again.
   ScriptValue Checked() const { return IsObject() ? FromObject(AsObject()) : *this; }
 

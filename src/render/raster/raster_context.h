@@ -60,7 +60,6 @@ class RasterContext {
   size_t InsertEdges(std::span<const RasterEdge> edges);
   // Starts a new group for the stack's innermost layer without adding anything.
   void StampLayer(BlendStack* stack);
-  bool HasPendingEdges() const { return edgesPending_; }
 
   void Paint();
   // Paints what is pending and begins another pass over it, so that other drawing can go in between.

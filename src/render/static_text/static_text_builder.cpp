@@ -45,13 +45,6 @@ const TextSelection* ShownSelection(const DisplayObject& text) {
   return selection && selection->AnySelected() ? selection : nullptr;
 }
 
-bool IsPartOfMask(const DisplayObject& object) {
-  for (const DisplayObject* link = &object; link; link = link->Parent()) {
-    if (link->Ext().clipDepth != 0 || (link->flags.isMask && link->Ext().maskLink)) return true;
-  }
-  return false;
-}
-
 class StaticTextBuild {
  public:
   StaticTextBuild(DisplayObject& text, const RenderState& state, RenderNodes& nodes)
@@ -76,7 +69,7 @@ class StaticTextBuild {
   // Images can be neither masks nor mirrored nor skewed.
   bool CanUseGlyphImages() const {
     if (!TextRender::IsAdvanced(text_) || text_.character->ContentVersion() < 6 || printing_ ||
-        IsPartOfMask(text_)) {
+        text_.IsPartOfMask()) {
       return false;
     }
     const Matrix::Decomposition parts = toDevice_.Decompose();

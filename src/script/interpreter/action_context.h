@@ -54,7 +54,6 @@ class ActionContext {
   void PushBool(bool flag) { Push(ScriptValue::FromBool(flag)); }
   void PushInt(int64_t n) { Push(ScriptValue::FromInt(player.gc, n)); }
   void PushNumber(double x) { Push(ScriptValue::FromNumber(player.gc, x)); }
-  void PushObject(ScriptObject* object) { Push(ScriptValue::FromObject(object)); }
   void PushText(std::string_view text);
   // Pushes the result, or takes the branch that follows at once.
   void FinishComparison(bool result);

@@ -7,11 +7,6 @@
 #include "script/objects/clip_ref.h"
 
 namespace lirra {
-namespace {
-
-constexpr double kPixelsInTwip = 0.05;
-
-}  // namespace
 
 int NativeCall::Version() const { return player.CurrentContentVersion(); }
 
@@ -40,8 +35,6 @@ Timeline* NativeCall::ThisClip() const {
 void NativeCall::ReportConstructed(ScriptObject& object) const {
   if (player.debugger->IsConnected()) player.debugger->ReportWatchedProperties(object);
 }
-
-void NativeCall::ReturnPixels(int32_t twips) { Return(twips * kPixelsInTwip); }
 
 ScriptObject* NativeCall::ClipObjectIn(ScriptValue clipRef) { return clipRef.AsClipRef()->Resolve(); }
 

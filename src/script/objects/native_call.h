@@ -105,7 +105,6 @@ struct NativeCall {
   void Return(const Value& value) {
     result = MakeValue(player, value);
   }
-  void ReturnPixels(int32_t twips);
 
  private:
   static ScriptObject* ObjectIn(ScriptValue value) {

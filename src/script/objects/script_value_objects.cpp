@@ -14,12 +14,6 @@ ScriptValue ScriptValue::FromObject(ScriptObject* object) {
   return object->GetTimeline() ? FromClipRef(object->GetClipRef()) : FromObjectUnchecked(object);
 }
 
-ScriptValue ScriptValue::FromDisplayObject(DisplayObject* clip) {
-  Timeline* timeline = clip ? clip->OwnTimeline() : nullptr;
-  if (!timeline) return Undefined();
-  return FromClipRef(Gc::Of(timeline).Owner()->EnsureScriptObject(*timeline).GetClipRef());
-}
-
 DisplayObject* ScriptValue::ToDisplayObject() const {
   const ScriptObject* object = IsClipRef() ? AsClipRef()->ResolveChecked() : ObjectOrNull();
   return object ? object->GetDisplayObject() : nullptr;

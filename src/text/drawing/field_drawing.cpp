@@ -21,13 +21,6 @@
 namespace lirra {
 namespace {
 
-bool IsPartOfMask(const DisplayObject& object) {
-  for (const DisplayObject* link = &object; link; link = link->Parent()) {
-    if (link->Ext().clipDepth != 0 || (link->flags.isMask && link->Ext().maskLink)) return true;
-  }
-  return false;
-}
-
 // The nearest scroll rectangle around the object, in the object's twips.
 Rect ScrolledIntoView(const DisplayObject& object) {
   Matrix toAncestor = object.matrix;
@@ -76,7 +69,7 @@ bool TextField::CanUseAdvancedRun() {
       !TextRender::IsAdvanced(*object_))
     return false;
   const Matrix& toDevice = layout_.ToDevice();
-  if (IsPartOfMask(*object_) || toDevice.HasSkew()) return false;
+  if (object_->IsPartOfMask() || toDevice.HasSkew()) return false;
   const double scale =
       std::hypot(toDevice.GetC(), toDevice.GetD()) * kTwipsPerPixel / object_->TargetRasterContext().Factor();
   return layout_.TallestLine(scroll_.line) * scale <= kMaxLineHeight;

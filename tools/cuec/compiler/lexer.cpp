@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/text/utf8.h"
+
 namespace lirra::cue {
 namespace {
 
@@ -20,20 +22,6 @@ constexpr std::string_view kShortSymbols = "{}()[];,<>+-*/%&|^!~?:=.";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
-
-void AppendUnit(std::string& text, unsigned unit) {
-  if (unit < 0x80) {
-    text += static_cast<char>(unit);
-    return;
-  }
-  if (unit < 0x800) {
-    text += static_cast<char>(0xC0 | unit >> 6);
-  } else {
-    text += static_cast<char>(0xE0 | unit >> 12);
-    text += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
-  }
-  text += static_cast<char>(0x80 | (unit & 0x3F));
-}
 
 class Lexer {
  public:
@@ -151,7 +139,7 @@ class Lexer {
     while (Peek() != quote) {
       if (Peek() == '\0' || Peek() == '\n') Fail("the text is not closed");
       if (Peek() == '\\') {
-        AppendUnit(text, ReadEscape());
+        Utf8::AppendUnit(text, ReadEscape());
       } else if (static_cast<unsigned char>(Peek()) >= 0xF0) {
         ReadSurrogatePair(text);
       } else {
@@ -165,11 +153,11 @@ class Lexer {
   void ReadSurrogatePair(std::string& text) {
     unsigned code = Take(1)[0] & 0x07;
     for (char trail : Take(3)) code = code << 6 | (trail & 0x3F);
-    AppendUnit(text, 0xD800 + ((code - 0x10000) >> 10 & 0x3FF));
-    AppendUnit(text, 0xDC00 + (code & 0x3FF));
+    Utf8::AppendUnit(text, static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10 & 0x3FF)));
+    Utf8::AppendUnit(text, static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
   }
 
-  unsigned ReadEscape() {
+  char16_t ReadEscape() {
     const char letter = Peek(1);
     Take(2);
     switch (letter) {
@@ -189,13 +177,13 @@ class Lexer {
     }
   }
 
-  unsigned ReadHexUnit(size_t digitCount) {
+  char16_t ReadHexUnit(size_t digitCount) {
     const std::string_view digits = Take(digitCount);
     unsigned unit = 0;
     const char* end = std::from_chars(digits.data(), digits.data() + digits.size(), unit, 16).ptr;
     if (end != digits.data() + digitCount) Fail("malformed escape in a text");
     if (unit == 0) Fail("a text cannot hold the character 0");
-    return unit;
+    return static_cast<char16_t>(unit);
   }
 
   Location where_;
