@@ -4,6 +4,7 @@
 #include "platform/event_queue.h"
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
+#include "script/objects/script_object.h"
 #include "sound/codecs/mp3_frame_header.h"
 #include "sound/codecs/speech_codec.h"
 #include "sound/sound_mixer.h"
@@ -26,7 +27,8 @@ void PlayToSecondFrame(SoundStage& stage, const build::Movie& movie) {
 
 void AddPcmStream(build::Sprite& clip, const Pcm& samples, int perFrame) {
   clip.StreamFormat({}, perFrame).ShowFrame();
-  for (size_t i = 0; i < samples.size(); i += perFrame) clip.StreamBlock(BytesOfPcm(Slice(samples, i, perFrame))).ShowFrame();
+  for (size_t i = 0; i < samples.size(); i += perFrame)
+    clip.StreamBlock(BytesOfPcm(Slice(samples, i, perFrame))).ShowFrame();
 }
 
 TEST(StreamSound, FadesInAndIsThenExact) {
@@ -142,8 +144,10 @@ TEST(StreamSound, StreamsThatYieldNothingDoNotHoldTheMovieUp) {
 TEST(StreamSound, AFeedMayChangeItsFormat) {
   struct TwoFormats final : SoundFeed {
     bool FetchFrame(StreamChannel& channel) override {
-      if (++fetches == 1) channel.PlayBlock({SoundFormat::Make(SoundCodec::Raw, 2, true, false), 1500, wide}, 1500);
-      if (fetches == 2) channel.PlayBlock({SoundFormat::Make(SoundCodec::Raw, 3, false, true), 2000, narrow}, 2000);
+      if (++fetches == 1)
+        channel.PlayBlock({SoundFormat::Make(SoundCodec::Raw, 2, true, false), 1500, wide}, 1500);
+      if (fetches == 2)
+        channel.PlayBlock({SoundFormat::Make(SoundCodec::Raw, 3, false, true), 2000, narrow}, 2000);
       return fetches <= 2;
     }
     int fetches = 0;
@@ -163,7 +167,8 @@ TEST(StreamSound, AFeedMayChangeItsFormat) {
 class LoadedSound : public testing::Test {
  protected:
   LoadedSound() {
-    build::Bytes file = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 13, 'T', 'I', 'T', '2', 0, 0, 0, 3, 0, 0, 0, 'H', 0xE9};
+    build::Bytes file = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 13,  'T', 'I',
+                         'T', '2', 0,   0, 0, 3, 0, 0, 0, 'H', 0xE9};
     const build::Bytes frames = stage.EncodeMp3(tone);
     file.insert(file.end(), frames.begin(), frames.end());
     std::string closing = "TAGOld";
@@ -180,7 +185,8 @@ class LoadedSound : public testing::Test {
       s = new Sound();
       s.onID3 = function () { tag = this.id3.songname + ' ' + this.id3.TIT2 + ' ' + this.id3.artist; };
       s.onLoad = function (ok) { trace(ok + ' ' + this.duration + ' ' + tag + ' ' + (this.getBytesLoaded() == this.getBytesTotal())); };
-      s.onSoundComplete = function () { trace('done ' + this.position); };)" + script);
+      s.onSoundComplete = function () { trace('done ' + this.position); };)" +
+                 script);
     stage.Play(movie);
   }
   // How long it sounds within the next three seconds.
@@ -211,7 +217,8 @@ TEST_F(LoadedSound, AStreamingSoundPlaysOnceByItselfAndCanBeSought) {
   Run("s.loadSound('song.mp3', true);");
   EXPECT_NEAR(SecondsHeard(), 1, 0.02);
   EXPECT_EQ(stage.TakeTrace(), "true 1019 Hé Hé Singer true\ndone 1019\n");
-  stage.Invoke(*stage.rootMovie->scriptObject->Get("s").ObjectOrNull(), "start", {ScriptValue::FromNumber(stage.gc, 0.5)});
+  stage.Invoke(*stage.rootMovie->scriptObject->Get("s").ObjectOrNull(), "start",
+               {ScriptValue::FromNumber(stage.gc, 0.5)});
   EXPECT_NEAR(SecondsHeard(), 0.5, 0.06);
   EXPECT_THAT(stage.TakeTrace(), testing::StartsWith("done 10"));
 }
