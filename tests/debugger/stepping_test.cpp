@@ -176,5 +176,15 @@ x = 0;)");
   EXPECT_EQ(StopAfter(player, In::Continue), "11 script");
 }
 
+// A watch passes to a member of that name made later, so each new member's prototypes are searched: not for
+// ever on a circle of them.
+TEST(DebugStepping, AWatchedNameOnACircleOfPrototypesEndsTheSearch) {
+  DebuggedPlayer player;
+  player.Attach("v = 0;\ndebugger;\na = {}; a.__proto__ = {__proto__: a}; a.v = 1;\nx = 0;");
+  StopAfter(player, In::Continue);
+  player.Ask(In::SetWatch, Wire().U16(RootId(player)).Text("v").U16(2).U16(1), Out::Watch);
+  EXPECT_EQ(player.Ask(In::Continue, {}, Out::FrameDone), "");
+}
+
 }  // namespace
 }  // namespace lirra
