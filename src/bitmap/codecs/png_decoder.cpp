@@ -27,19 +27,41 @@ inline int PaethPrediction(int left, int up, int upLeft) {
   return fromUpLeft < std::min(fromLeft, fromUp) ? upLeft : nearer;
 }
 
-void Unfilter(RowFilter filter, uint8_t* __restrict row, const uint8_t* __restrict above, ptrdiff_t size,
-              ptrdiff_t pixelBytes) {
+// With the pixel size fixed, the neighbors to the left stay in registers from one pixel to the next.
+template <ptrdiff_t kPixelBytes>
+void UnfilterRow(RowFilter filter, uint8_t* __restrict row, const uint8_t* __restrict above, ptrdiff_t size) {
   const auto add = [=](auto predict) {
-    for (ptrdiff_t i = 0; i < size; ++i)
-      row[i] += predict(row[i - pixelBytes], above[i], above[i - pixelBytes]);
+    uint8_t left[kPixelBytes] = {}, upLeft[kPixelBytes] = {};
+    for (ptrdiff_t i = 0; i < size; i += kPixelBytes) {
+#pragma GCC unroll 8
+      for (ptrdiff_t k = 0; k < kPixelBytes; ++k) {
+        const uint8_t up = above[i + k];
+        left[k] = row[i + k] += predict(left[k], up, upLeft[k]);
+        upLeft[k] = up;
+      }
+    }
   };
   switch (filter) {
     case RowFilter::Sub: return add([](int left, int, int) { return left; });
-    case RowFilter::Up: return add([](int, int up, int) { return up; });
+    case RowFilter::Up:
+      for (ptrdiff_t i = 0; i < size; ++i) row[i] += above[i];
+      return;
     case RowFilter::Average: return add([](int left, int up, int) { return (left + up) / 2; });
     case RowFilter::Paeth:
       return add([](int left, int up, int upLeft) { return PaethPrediction(left, up, upLeft); });
     default: return;
+  }
+}
+
+// A row of pixels wider than a byte holds whole pixels.
+void Unfilter(RowFilter filter, uint8_t* row, const uint8_t* above, ptrdiff_t size, ptrdiff_t pixelBytes) {
+  switch (pixelBytes) {
+    case 1: return UnfilterRow<1>(filter, row, above, size);
+    case 2: return UnfilterRow<2>(filter, row, above, size);
+    case 3: return UnfilterRow<3>(filter, row, above, size);
+    case 4: return UnfilterRow<4>(filter, row, above, size);
+    case 6: return UnfilterRow<6>(filter, row, above, size);
+    default: return UnfilterRow<8>(filter, row, above, size);
   }
 }
 

@@ -105,24 +105,27 @@ void PngFormat::ConvertRow(const uint8_t* row, std::span<uint32_t> pixels) const
   // Of 16-bit samples only the high bytes count.
   const int sample = depth_ / 8;
   const int step = sample * channels_;
-  const auto convert = [&](auto colorAt) {
-    for (uint32_t& pixel : pixels) {
-      pixel = colorAt(row);
-      row += step;
-    }
+  const bool corrected = transparentColor_ || HasGamma();
+  // One pass over the row, with the checks that hold for all of it taken out of the loop.
+  const auto convert = [&](auto colorAt, auto premultiplied) {
+    const auto run = [&](auto correct) {
+      for (uint32_t& pixel : pixels) {
+        pixel = premultiplied(correct(colorAt(row)));
+        row += step;
+      }
+    };
+    if (corrected) return run([this](uint32_t color) { return Corrected(color); });
+    run([](uint32_t color) { return color; });
   };
+  const auto same = [](uint32_t color) { return color; };
+  const auto premultiplied = [](uint32_t color) { return PngPremultiplied(color); };
   if (type_ == ColorType::GrayAlpha) {
-    convert([=](const uint8_t* p) { return PngColor(p[sample], p[0], p[0], p[0]); });
+    convert([=](const uint8_t* p) { return PngColor(p[sample], p[0], p[0], p[0]); }, premultiplied);
   } else if (type_ == ColorType::Rgb) {
-    convert([=](const uint8_t* p) { return PngColor(255, p[0], p[sample], p[2 * sample]); });
+    convert([=](const uint8_t* p) { return PngColor(255, p[0], p[sample], p[2 * sample]); }, same);
   } else {
-    convert([=](const uint8_t* p) { return PngColor(p[3 * sample], p[0], p[sample], p[2 * sample]); });
-  }
-  if (transparentColor_ || HasGamma()) {
-    for (uint32_t& pixel : pixels) pixel = Corrected(pixel);
-  }
-  if (type_ != ColorType::Rgb) {
-    for (uint32_t& pixel : pixels) pixel = PngPremultiplied(pixel);
+    convert([=](const uint8_t* p) { return PngColor(p[3 * sample], p[0], p[sample], p[2 * sample]); },
+            premultiplied);
   }
 }
 
