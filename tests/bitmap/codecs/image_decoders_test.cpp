@@ -36,27 +36,34 @@ uint8_t Mottled(int x, int y) {
 TEST(PngDecoder, AgreesWithLibpngOnEveryLayout) {
   const std::pair<int, int> layouts[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
                                          {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+  // Each row filter alone, and the writer's own choice row by row.
+  const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                         PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
   for (const auto& layout : layouts) {
-    const int colorType = layout.first, depth = layout.second;
-    const auto addChunks = [=](png_structp png, png_infop info) {
-      png_color palette[256];
-      for (int i = 0; i < 256; ++i) palette[i] = {png_byte(i), png_byte(3 * i), png_byte(255 - i)};
-      const png_byte alphas[] = {0, 128};
-      png_color_16 key{.red = 0, .green = 0, .blue = 0, .gray = 1};
-      if (colorType == 3) png_set_PLTE(png, info, palette, 1 << depth);
-      if (colorType == 3) png_set_tRNS(png, info, alphas, 2, nullptr);
-      if (colorType < 3 && depth < 16) png_set_tRNS(png, info, nullptr, 0, &key);
-    };
-    for (const int width : {1, 37}) {
-      for (const bool interlaced : {false, true}) {
-        const ImageFile file = WritePng({width, 21, colorType, depth, interlaced}, Mottled, addChunks);
-        Pixels expected = ReadWithLibpng(file);
-        for (uint32_t& pixel : expected) {
-          const uint32_t alpha = pixel >> 24;
-          const auto scaled = [&](int shift) { return (pixel >> shift & 255) * alpha / 256 << shift; };
-          if (alpha != 255) pixel = alpha << 24 | scaled(16) | scaled(8) | scaled(0);
+    for (const int filter : filters) {
+      const int colorType = layout.first, depth = layout.second;
+      const auto addChunks = [=](png_structp png, png_infop info) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+        png_color palette[256];
+        for (int i = 0; i < 256; ++i) palette[i] = {png_byte(i), png_byte(3 * i), png_byte(255 - i)};
+        const png_byte alphas[] = {0, 128};
+        png_color_16 key{.red = 0, .green = 0, .blue = 0, .gray = 1};
+        if (colorType == 3) png_set_PLTE(png, info, palette, 1 << depth);
+        if (colorType == 3) png_set_tRNS(png, info, alphas, 2, nullptr);
+        if (colorType < 3 && depth < 16) png_set_tRNS(png, info, nullptr, 0, &key);
+      };
+      for (const int width : {1, 37}) {
+        for (const bool interlaced : {false, true}) {
+          const ImageFile file = WritePng({width, 21, colorType, depth, interlaced}, Mottled, addChunks);
+          Pixels expected = ReadWithLibpng(file);
+          for (uint32_t& pixel : expected) {
+            const uint32_t alpha = pixel >> 24;
+            const auto scaled = [&](int shift) { return (pixel >> shift & 255) * alpha / 256 << shift; };
+            if (alpha != 255) pixel = alpha << 24 | scaled(16) | scaled(8) | scaled(0);
+          }
+          EXPECT_EQ(Read<PngDecoder>(file), expected)
+              << colorType << "/" << depth << " " << interlaced << " " << filter;
         }
-        EXPECT_EQ(Read<PngDecoder>(file), expected) << colorType << "/" << depth << " " << interlaced;
       }
     }
   }
