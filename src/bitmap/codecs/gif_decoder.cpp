@@ -101,19 +101,27 @@ bool GifDecoder::DecodeImage(BitmapBuffer& target) {
   const uint32_t background = background_ == transparent_ ? 0
                               : backgroundListed          ? palette[background_]
                                                           : 0xFF000000;
-  for (int y = 0; y < height_; ++y) std::fill_n(rowAt(y), width_, background);
 
   std::vector<uint8_t> codes;
   for (auto piece = ReadSubBlock(); !piece.empty(); piece = ReadSubBlock()) {
     codes.insert(codes.end(), piece.begin(), piece.end());
   }
-  LzwDecoder lzw(codes, literalBits, width);
+  // Each row of the canvas is painted once: where the image covers it, and with the background elsewhere.
+  std::vector<bool> painted(height_);
+  LzwDecoder lzw(codes, literalBits, width, height);
   for (const int y : RowsInFileOrder(height, flags & kInterlaced)) {
     const auto indexes = lzw.ReadRow();
     const int visible = std::min(static_cast<int>(indexes.size()), width_ - left);
     if (top + y >= height_ || visible <= 0) continue;
-    std::transform(indexes.begin(), indexes.begin() + visible, rowAt(top + y) + left,
+    uint32_t* const row = rowAt(top + y);
+    std::fill_n(row, left, background);
+    std::transform(indexes.begin(), indexes.begin() + visible, row + left,
                    [&](uint8_t index) { return palette[index]; });
+    std::fill(row + left + visible, row + width_, background);
+    painted[top + y] = true;
+  }
+  for (int y = 0; y < height_; ++y) {
+    if (!painted[y]) std::fill_n(rowAt(y), width_, background);
   }
   return lzw.Ok();
 }

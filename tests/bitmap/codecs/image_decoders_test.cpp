@@ -99,6 +99,9 @@ TEST(GifDecoder, AgreesWithGiflib) {
       EXPECT_TRUE(Read<GifDecoder>(file) == ReadWithGiflib(file)) << colors << " " << interlaced;
     }
   }
+  // Strings that grow far longer than a row, and so run on across many of them.
+  const ImageFile flat = WriteGif({7, 900, 0, 0, 7, 900, 4}, [](int x, int y) { return (x + y) / 600; });
+  EXPECT_TRUE(Read<GifDecoder>(flat) == ReadWithGiflib(flat));
 }
 
 TEST(GifDecoder, PlacesAndClipsTheImageOnItsBackground) {
