@@ -26,6 +26,19 @@ constexpr uint32_t PngPremultiplied(uint32_t color) {
 
 }  // namespace
 
+void PremultiplyRgbaPlain(const uint8_t* samples, std::span<uint32_t> pixels) {
+  for (uint32_t& pixel : pixels) {
+    pixel = PngPremultiplied(PngColor(samples[3], samples[0], samples[1], samples[2]));
+    samples += 4;
+  }
+}
+
+#ifndef __SSE2__
+void PremultiplyRgba(const uint8_t* samples, std::span<uint32_t> pixels) {
+  PremultiplyRgbaPlain(samples, pixels);
+}
+#endif
+
 bool PngFormat::SetLayout(int colorType, int depth) {
   type_ = static_cast<ColorType>(colorType);
   depth_ = depth;
@@ -106,6 +119,7 @@ void PngFormat::ConvertRow(const uint8_t* row, std::span<uint32_t> pixels) const
   const int sample = depth_ / 8;
   const int step = sample * channels_;
   const bool corrected = transparentColor_ || HasGamma();
+  if (type_ == ColorType::Rgba && sample == 1 && !corrected) return PremultiplyRgba(row, pixels);
   // One pass over the row, with the checks that hold for all of it taken out of the loop.
   const auto convert = [&](auto colorAt, auto premultiplied) {
     const auto run = [&](auto correct) {

@@ -8,6 +8,10 @@
 
 namespace lirra {
 
+// Rows of 8-bit red, green, blue and alpha to premultiplied pixels, in the plain form and the best one.
+void PremultiplyRgbaPlain(const uint8_t* samples, std::span<uint32_t> pixels);
+void PremultiplyRgba(const uint8_t* samples, std::span<uint32_t> pixels);
+
 class PngFormat {
  public:
   // Each is false for contents that the format does not allow.

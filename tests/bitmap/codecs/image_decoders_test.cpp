@@ -69,6 +69,23 @@ TEST(PngDecoder, AgreesWithLibpngOnEveryLayout) {
   }
 }
 
+TEST(PngDecoder, PremultipliesInEachFormAlike) {
+  // Every alpha with every level, and a few pixels more than a whole number of fours.
+  std::vector<uint8_t> samples;
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    for (int level = 0; level < 256; ++level)
+      samples.insert(samples.end(),
+                     {uint8_t(level), uint8_t(255 - level), uint8_t(level * 7), uint8_t(alpha)});
+  }
+  samples.insert(samples.end(), {200, 100, 50, 128, 1, 2, 3, 254, 9, 8, 7, 255});
+  Pixels plain(samples.size() / 4), best(plain.size());
+  PremultiplyRgbaPlain(samples.data(), plain);
+  PremultiplyRgba(samples.data(), best);
+  EXPECT_EQ(plain[1 * 256 + 255], 0x01000000u);
+  EXPECT_EQ(plain.back(), 0xFF090807u);
+  EXPECT_TRUE(plain == best);
+}
+
 TEST(PngDecoder, AppliesGamma) {
   const auto linear = [](png_structp png, png_infop info) { png_set_gAMA_fixed(png, info, 100000); };
   // (64 / 256) ^ (1 / 2.2) x 255 = 135.8
