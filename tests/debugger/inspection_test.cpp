@@ -106,6 +106,18 @@ cell = new Cell(); trace('done');)");
   EXPECT_THAT(player.Heard(Out::MemberText), Not(Contains(HasSubstr(Record(cell, "tag", 2)))));
 }
 
+// Native objects gain their accessors in the constructor, after the new object got its prototype.
+TEST(DebugInspection, ReportsTheGettersOfNativeObjectsOnceTheyAreBuilt) {
+  DebuggedPlayer player;
+  player.Attach(R"(node = new XMLNode(1, 'leaf'); doc = new XML('<?xml version="1.0"?><a/>');
+trace('done');)");
+  player.Ask(In::Continue, {}, Out::Trace);
+  const std::vector<std::string> texts = player.Heard(Out::MemberText);
+  EXPECT_THAT(texts, Contains(Record(IdIn(player, "node"), "nodeName", 2, 0xA00).Text("leaf")));
+  EXPECT_THAT(texts,
+              Contains(Record(IdIn(player, "doc"), "xmlDecl", 2, 0xA00).Text("<?xml version=\"1.0\"?>")));
+}
+
 TEST(DebugInspection, ShowsFramesAndChangesTheirVariables) {
   DebuggedPlayer player;
   player.Attach(R"(function add(a, b) {

@@ -12,7 +12,22 @@
 namespace lirra {
 namespace {
 
-enum class XmlMethod { ConstructNode, CloneNode, RemoveNode, InsertBefore, AppendChild, HasChildNodes, ToString, GetNamespaceForPrefix, GetPrefixForNamespace, ConstructDocument, CreateElement, CreateTextNode, ParseXml, ConstructLoadVars };
+enum class XmlMethod {
+  ConstructNode,
+  CloneNode,
+  RemoveNode,
+  InsertBefore,
+  AppendChild,
+  HasChildNodes,
+  ToString,
+  GetNamespaceForPrefix,
+  GetPrefixForNamespace,
+  ConstructDocument,
+  CreateElement,
+  CreateTextNode,
+  ParseXml,
+  ConstructLoadVars
+};
 
 void ConstructXmlNode(NativeCall& call, ScriptObject& self) {
   if (!call.Given(0) || !call.Given(1)) return;
@@ -76,15 +91,26 @@ ScriptObject* NewTagRecord(Player& player, const XmlTag& tag) {
   return record;
 }
 
+// The accessors of a node exist only once it is built, so the debugger hears of them afterwards.
+void ConstructNative(NativeCall& call, ScriptObject& self) {
+  if (!call.constructing) return;
+  switch (call.Method<XmlMethod>()) {
+    case XmlMethod::ConstructNode: ConstructXmlNode(call, self); break;
+    case XmlMethod::ConstructDocument: ConstructXmlDocument(call, self); break;
+    default: self.SetKind(NativeKind::LoadVars);
+  }
+  call.ReportConstructed(self);
+}
+
 }  // namespace
 
 void NativeXml(NativeCall& call) {
   ScriptObject* self = call.This();
   if (!self) return;
   switch (call.Method<XmlMethod>()) {
-    case XmlMethod::ConstructNode: if (call.constructing) ConstructXmlNode(call, *self); break;
-    case XmlMethod::ConstructDocument: if (call.constructing) ConstructXmlDocument(call, *self); break;
-    case XmlMethod::ConstructLoadVars: if (call.constructing) self->SetKind(NativeKind::LoadVars); break;
+    case XmlMethod::ConstructNode:
+    case XmlMethod::ConstructDocument:
+    case XmlMethod::ConstructLoadVars: return ConstructNative(call, *self);
     case XmlMethod::CreateElement:
     case XmlMethod::CreateTextNode:
     case XmlMethod::ParseXml:
@@ -102,7 +128,8 @@ void NativeXmlNodeRecord(NativeCall& call) {
   ScriptObject* target = call.Object(1);
   if (!target) return;
   const SecurityScope scope = SecurityScope::FromObject(call.player, call.This());
-  XmlTokenizer tokenizer(text, {.version = call.Version(), .useCodepage = call.player.UseCodepage(), .skipWhite = call.Bool(2)});
+  XmlTokenizer tokenizer(
+      text, {.version = call.Version(), .useCodepage = call.player.UseCodepage(), .skipWhite = call.Bool(2)});
   XmlTag tag;
   XmlStatus status = tokenizer.NextToken(tag);
   for (int32_t index = 0; status == XmlStatus::Ok && call.player.ContinueNativeLoop(); ++index) {
