@@ -106,16 +106,20 @@ cell = new Cell(); trace('done');)");
   EXPECT_THAT(player.Heard(Out::MemberText), Not(Contains(HasSubstr(Record(cell, "tag", 2)))));
 }
 
-// Native objects gain their accessors in the constructor, after the new object got its prototype.
-TEST(DebugInspection, ReportsTheGettersOfNativeObjectsOnceTheyAreBuilt) {
+// Native objects gain their accessors in the constructor, after the new object got its prototype, and what
+// their setters change is worked out, not stored in members.
+TEST(DebugInspection, ReportsTheGettersOfNativeObjectsOnceTheyAreBuiltAndWhenTheyChange) {
   DebuggedPlayer player;
   player.Attach(R"(node = new XMLNode(1, 'leaf'); doc = new XML('<?xml version="1.0"?><a/>');
-trace('done');)");
+node.nodeName = 'ns:renamed'; trace('done');)");
   player.Ask(In::Continue, {}, Out::Trace);
   const std::vector<std::string> texts = player.Heard(Out::MemberText);
   EXPECT_THAT(texts, Contains(Record(IdIn(player, "node"), "nodeName", 2, 0xA00).Text("leaf")));
   EXPECT_THAT(texts,
               Contains(Record(IdIn(player, "doc"), "xmlDecl", 2, 0xA00).Text("<?xml version=\"1.0\"?>")));
+  // A setter changes members other than its own.
+  EXPECT_THAT(texts, Contains(Record(IdIn(player, "node"), "prefix", 2, 0xA00).Text("ns")));
+  EXPECT_THAT(texts, Contains(Record(IdIn(player, "node"), "localName", 2, 0xA00).Text("renamed")));
 }
 
 TEST(DebugInspection, ShowsFramesAndChangesTheirVariables) {

@@ -2,6 +2,7 @@
 
 #include "builtins/data/request_headers.h"
 #include "builtins/xml/xml_document.h"
+#include "debugger/debugger_client.h"
 #include "foundation/numbers/int_conversion.h"
 #include "player/player.h"
 #include "script/objects/native_call.h"
@@ -75,9 +76,17 @@ void SetNodeProperty(NativeCall& call, XmlNode& node) {
   }
 }
 
+// The members of a node are worked out, not stored, so a debugger that knows the node is told them again.
+void ReportToDebugger(NativeCall& call) {
+  ScriptObject* object = call.This();
+  if (object && object->Ext().debugId != 0 && call.player.debugger->IsConnected())
+    call.player.debugger->ReportWatchedProperties(*object);
+}
+
 void AccessNodeProperty(NativeCall& call) {
   XmlNode* node = call.ThisPeer<XmlNode>();
   if (node) IsSetter(call) ? SetNodeProperty(call, *node) : GetNodeProperty(call, *node);
+  ReportToDebugger(call);
 }
 
 void GetContentType(NativeCall& call, XmlDocument& document) {
@@ -115,6 +124,7 @@ void SetDocumentProperty(NativeCall& call, XmlDocument& document) {
 void AccessDocumentProperty(NativeCall& call) {
   XmlDocument* document = call.ThisPeer<XmlDocument>();
   if (document) IsSetter(call) ? SetDocumentProperty(call, *document) : GetDocumentProperty(call, *document);
+  ReportToDebugger(call);
 }
 
 }  // namespace
