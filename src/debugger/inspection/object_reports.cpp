@@ -16,6 +16,7 @@
 #include "player/player.h"
 #include "render/display_object.h"
 #include "script/objects/accessor_entry.h"
+#include "script/objects/function_object.h"
 #include "script/objects/script_object.h"
 
 namespace lirra {

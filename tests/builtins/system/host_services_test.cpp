@@ -5,6 +5,7 @@
 #include "builtins/time/interval_manager.h"
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
+#include "player/movie/movie.h"
 #include "script/objects/native_call.h"
 #include "support/test_player.h"
 
