@@ -10,6 +10,7 @@
 
 #include "cuec/movie_source.h"
 #include "host/desktop/virtual_desktop.h"
+#include "support/scripted_server.h"
 
 namespace lirra {
 namespace {
@@ -20,10 +21,13 @@ constexpr uint32_t kBackground = 0x336699;
 constexpr auto kWatchedFor = std::chrono::seconds(5);
 
 std::string SmallMovie(int64_t rate) {
-  return "#rate " + std::to_string(rate) + "\n#background 0x336699\n#box 1 200 200 300 300 0xFF0000\nstop();\n";
+  return "#rate " + std::to_string(rate) +
+         "\n#background 0x336699\n#box 1 200 200 300 300 0xFF0000\nstop();\n";
 }
 
-double SecondsSince(WallClock::time_point start) { return std::chrono::duration<double>(WallClock::now() - start).count(); }
+double SecondsSince(WallClock::time_point start) {
+  return std::chrono::duration<double>(WallClock::now() - start).count();
+}
 
 double ProcessorSeconds(pid_t process) {
   clockid_t clock{};
@@ -57,20 +61,72 @@ void FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+double PercentOfACore(pid_t process) {
+  const auto start = WallClock::now();
+  const double before = ProcessorSeconds(process);
+  std::this_thread::sleep_for(kWatchedFor);
+  return 100 * (ProcessorSeconds(process) - before) / SecondsSince(start);
+}
+
 // By frame rate.
 void StoppedMovie(benchmark::State& state) {
   VirtualDesktop desktop;
   desktop.PlayScript(SmallMovie(state.range(0)));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   for (auto _ : state) {
-    const auto start = WallClock::now();
-    const double before = ProcessorSeconds(desktop.PlayerId());
-    std::this_thread::sleep_for(kWatchedFor);
-    state.counters["percent_of_a_core"] = 100 * (ProcessorSeconds(desktop.PlayerId()) - before) / SecondsSince(start);
+    state.counters["percent_of_a_core"] = PercentOfACore(desktop.PlayerId());
     state.counters["resident_MB"] = ResidentMegabytes(desktop.PlayerId());
   }
 }
 BENCHMARK(StoppedMovie)->Arg(12)->Arg(30)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A stopped movie at 30 frames/s, once what it started between frames is over.
+enum class Used { Timer, Sound, Load, Socket };
+
+build::Movie MovieThatUsed(Used used, int socketPort, int policyPort) {
+  const std::string socket =
+      "System.security.loadPolicyFile('xmlsocket://127.0.0.1:" + std::to_string(policyPort) + "');" + R"(
+    var socket = new XMLSocket();
+    socket.onConnect = function (ok) { if (!ok) trace("refused"); };
+    socket.onXML = function (xml) {};
+    socket.onClose = function () { trace("done"); };
+    socket.connect("127.0.0.1", )" +
+      std::to_string(socketPort) + ");";
+  const std::string scripts[] = {
+      "var ticks = 0, id = setInterval(function () { if (++ticks == 10) { clearInterval(id); trace('done'); "
+      "} }, "
+      "10);",
+      "var sound = new Sound(); sound.attachSound('beep');"
+      "sound.onSoundComplete = function () { trace('done'); }; sound.start();",
+      "var vars = new LoadVars(); vars.onData = function (text) { trace('done'); }; vars.load('vars.txt');",
+      socket,
+  };
+  build::Movie movie({.width = 400, .height = 400, .frameRate = 30, .usesNetwork = used == Used::Socket});
+  movie.Export("beep", movie.Define(build::Sound::Tone(440, 0.2)));
+  movie.Script("stop();" + scripts[static_cast<int>(used)]).ShowFrame();
+  return movie;
+}
+
+void StoppedAfter(benchmark::State& state) {
+  const auto used = static_cast<Used>(state.range(0));
+  ScriptedServer server([](ServerConnection& peer) { peer.Write({"<a/>\0", 5}); });
+  ScriptedServer policy([](ServerConnection& peer) {
+    peer.ReadUntil({"\0", 1});
+    peer.Write("<cross-domain-policy><allow-access-from domain='*' to-ports='*'/></cross-domain-policy>");
+    peer.Write({"\0", 1});
+  });
+  VirtualDesktop desktop;
+  desktop.WriteFile("vars.txt", "a=1");
+  desktop.Play(MovieThatUsed(used, server.Port(), policy.Port()));
+  if (const std::string trace = desktop.TakeTrace(1); trace != "done\n") state.SkipWithError(trace.c_str());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  for (auto _ : state) state.counters["percent_of_a_core"] = PercentOfACore(desktop.PlayerId());
+}
+BENCHMARK(StoppedAfter)
+    ->ArgName("timer_sound_load_socket")
+    ->DenseRange(0, 3)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void FrameRate(benchmark::State& state) {
   VirtualDesktop desktop;

@@ -1,8 +1,5 @@
 #include "builtins/native_dispatch.h"
 
-#include "player/player.h"
-#include "script/objects/native_call.h"
-
 namespace lirra {
 namespace {
 
@@ -10,13 +7,6 @@ struct NativeClass {
   int id;
   NativeDispatcher dispatcher;
 };
-
-// For a class whose work goes on between frames, so that the host must not sleep from one to the next.
-template <NativeDispatcher Dispatcher>
-void Live(NativeCall& call) {
-  call.player.frame.usesLiveClasses = true;
-  Dispatcher(call);
-}
 
 constexpr NativeClass kNativeClasses[] = {
     {1, NativePropFlags},
@@ -42,14 +32,14 @@ constexpr NativeClass kNativeClasses[] = {
     {112, NativeMovieClipLoader},
     {113, NativeStyleSheet},
     {200, NativeMath},
-    {250, Live<NativeTimers>},
+    {250, NativeTimers},
     {251, NativeString},
     {252, NativeArray},
     {253, NativeXml},
     {300, NativeXmlNodeRecord},
     {301, NativeLoadVars},
     {400, NativeXmlSocket},
-    {500, Live<NativeSound>},
+    {500, NativeSound},
     {600, NativeSelection},
     {666, NativeStage},
     {667, NativeVideo},
@@ -73,19 +63,19 @@ constexpr NativeClass kNativeClasses[] = {
     {1111, NativeDisplacementMapFilter},
     {1112, NativeBitmapFilter},
     {1999, NativeAccessibility},
-    {2100, Live<NativeNetConnection>},
-    {2101, Live<NativeNetStream>},
-    {2102, Live<NativeCamera>},
-    {2104, Live<NativeMicrophone>},
+    {2100, NativeNetConnection},
+    {2101, NativeNetStream},
+    {2102, NativeCamera},
+    {2104, NativeMicrophone},
     {2106, NativeSharedObject},
     {2107, NativeSettings},
     {2150, NativeTextRenderer},
     {2151, NativeTextRenderer},
     {2198, NativeRemoteStorageUsage},
-    {2200, Live<NativeLocalConnection>},
+    {2200, NativeLocalConnection},
     {2201, NativeProduct},
-    {2204, Live<NativeFileReference>},
-    {2205, Live<NativeFileReferenceList>},
+    {2204, NativeFileReference},
+    {2205, NativeFileReferenceList},
     {2341, NativeLocalhostConnection},
 };
 

@@ -53,6 +53,8 @@ class SoundMixer final : private AudioOutput::Voice {
   void PublishTransforms();
   // Lets go of the channels that have ended, and lists their Sound objects in their players.
   void ReapChannels();
+  // On the player thread: whether any channel has yet to be reaped.
+  bool HasChannels() const { return !channels_.empty(); }
 
  private:
   static constexpr int kFirstBufferCount = 4;

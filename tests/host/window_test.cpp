@@ -73,10 +73,16 @@ TEST(Window, RunsShortTimersBetweenTheFramesOfASlowMovie) {
   desktop.PlayScript(R"(#rate 0.2
     var frames = 0, calls = 0;
     onEnterFrame = function () { ++frames; };
-    onMouseDown = function () { setInterval(function () { if (++calls == 5) trace(frames - before); }, 10); before = frames; };)");
-  desktop.Click(50, 50);
-  // Asleep from frame to frame, the player would need three at the least.
-  EXPECT_THAT(desktop.TakeTrace(1), testing::AnyOf("0\n", "1\n"));
+    onMouseDown = function () {
+      calls = 0, before = frames;
+      var id = setInterval(function () { if (++calls == 5) { clearInterval(id); trace(frames - before); } }, 10);
+    };)");
+  // The second time the player has been asleep since the first timer ended.
+  for (int round = 0; round < 2; ++round) {
+    desktop.Click(50, 50);
+    // Asleep from frame to frame, the player would need three at the least.
+    EXPECT_THAT(desktop.TakeTrace(1), testing::AnyOf("0\n", "1\n")) << round;
+  }
 }
 
 TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {

@@ -135,7 +135,7 @@ ScriptObject* LocalConnection::TakeIncoming(ByteBuffer& message) {
 }
 
 void LocalConnection::Receive() {
-  if (receivers_.empty() && outgoing_.empty()) return;
+  if (IsIdle()) return;
   ByteBuffer message;
   ScriptObject* receiver = TakeIncoming(message);
   if (!receiver) return;

@@ -37,6 +37,8 @@ class LocalConnection : public Pooled {
   int ProtocolOf(std::string_view name);
   // False when the message is too long.
   bool Queue(ScriptObject& sender, std::span<const uint8_t> message);
+  // Neither listens under a name nor has a call to send.
+  bool IsIdle() const { return receivers_.empty() && outgoing_.empty(); }
 
  private:
   using Lock = LocalConnectionMemory::Lock;

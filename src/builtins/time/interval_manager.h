@@ -40,6 +40,7 @@ class IntervalManager : public Pooled {
   void Service() { FireDueTimers(INT32_MAX); }
   // Between frames: only the timers whose period is no longer than a frame.
   void ServiceShort();
+  bool HasShortTimers() const { return shortCount_ != 0; }
 
  private:
   void FireDueTimers(int32_t longestPeriodMs);

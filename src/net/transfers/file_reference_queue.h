@@ -36,6 +36,7 @@ class FileReferenceQueue : public Pooled {
   void Cancel(const ScriptObject& subject);
 
   void Service();
+  bool IsIdle() const { return !dialog_ && transfers_.empty(); }
 
  private:
   struct Dialog {

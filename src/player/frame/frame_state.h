@@ -16,7 +16,6 @@ struct FrameState {
   bool quitPending = false;
   bool eventMasksDirty = false;   // A member named "on..." changed; the clips' event masks are stale.
   bool repaintRequested = false;  // By a script that ran between frames; the input dispatch honors it.
-  bool usesLiveClasses = false;  // The movie has used timers, sounds, connections or devices.
   LatenessMeter lateness;
   AutomaticQuality automaticQuality;
 };

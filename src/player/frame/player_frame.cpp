@@ -1,17 +1,24 @@
 #include <algorithm>
 #include <utility>
 
+#include "builtins/local_connection/local_connection.h"
+#include "builtins/time/interval_manager.h"
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
 #include "foundation/numbers/fpu_control_guard.h"
 #include "net/security/security_manager.h"
+#include "net/transfers/file_reference_queue.h"
 #include "platform/clock.h"
 #include "player/display/display.h"
 #include "player/frame/frame_cycle.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
+#include "sound/microphone/microphone_list.h"
+#include "sound/sound_mixer.h"
+#include "stream/connection/net_connection_list.h"
 #include "stream/settings/settings_manager.h"
+#include "video/camera/camera_list.h"
 
 namespace lirra {
 namespace {
@@ -55,9 +62,13 @@ void Player::DoFrame(bool onlyWhenDue) {
   FrameCycle(*this, onlyWhenDue).Run();
 }
 
+// What the ticks between frames serve: short timers, finished sounds and the media and connections.
 bool Player::HasWorkBetweenFrames() const {
-  return frame.usesLiveClasses || frame.quitPending || debugger->IsActive() ||
-         display->streamSounds.Size() > 0 || settingsManager->Panel().HasRequests();
+  return frame.quitPending || debugger->IsActive() || display->streamSounds.Size() > 0 ||
+         settingsManager->Panel().HasRequests() || intervals->HasShortTimers() || !finishedSounds.empty() ||
+         settings.Mixer().HasChannels() || !cameras->IsEmpty() || !microphones->IsEmpty() ||
+         !netConnections->IsEmpty() || (localConnection && !localConnection->IsIdle()) ||
+         (fileTransfers && !fileTransfers->IsIdle());
 }
 
 bool Player::StartFrameTimer() {

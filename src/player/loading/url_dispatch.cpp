@@ -109,7 +109,6 @@ bool Player::CheckSandboxAccess(const SecurityContext* requester) {
 
 void Player::PrepareForRootMovie() {
   ResetAll();
-  frame.usesLiveClasses = false;
   ReopenScripts();
   SetQuitPending(false);
 }

@@ -31,6 +31,7 @@ class MicrophoneList {
 
   // Once a frame.
   void ServiceActivity();
+  bool IsEmpty() const { return microphones_.empty(); }
   // The user has allowed or denied access: each microphone hears of it, and starts or stops. The capture
   // thread needs no warning before the change.
   void ReleaseAll();

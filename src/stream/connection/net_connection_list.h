@@ -22,6 +22,7 @@ class NetConnectionList {
   void Add(std::shared_ptr<NetConnection> connection) { connections_.push_back(std::move(connection)); }
   // Once a frame each. The first is true when a stream has a new picture.
   bool Service();
+  bool IsEmpty() const { return connections_.empty(); }
   void PostRemoteCalls();
   // For the end of a movie: no script is told, and each of the two waits a bounded time for the threads.
   void CloseAll();

@@ -27,6 +27,7 @@ class CameraList {
   // All that follow may run scripts.
   // Once a frame. True when there is a new picture to paint.
   bool ServiceActivity();
+  bool IsEmpty() const { return cameras_.empty(); }
   // After the user has allowed or denied access, or chosen another device.
   void NotifyMuteStatus();
   void ReselectDevices();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "headless/headless_player.h"
+#include "movie_builder/media.h"
 #include "movie_builder/movie.h"
 #include "player/frame/automatic_quality.h"
 #include "player/frame/lateness_meter.h"
@@ -74,6 +75,34 @@ class PatientPlayer : public HeadlessPlayer {
   std::vector<int64_t> waits;
 };
 
+// Between frames the host may sleep, unless a short timer, a sound or the like is left for the ticks.
+TEST(FrameCycle, HasWorkBetweenFramesOnlyWhileATimerOrASoundGoesOn) {
+  const struct {
+    std::string script;
+    bool busy;
+  } cases[] = {
+      {"", false},
+      {"setInterval(function () {}, 1000);", false},
+      {"var n = 0, id = setInterval(function () { if (++n == 3) { clearInterval(id); trace('done'); } }, "
+       "10);",
+       true},
+      {"var s = new Sound(); s.attachSound('beep'); s.onSoundComplete = function () { trace('done'); };"
+       "s.start();",
+       true},
+  };
+  for (const auto& c : cases) {
+    build::Movie movie;
+    movie.Export("beep", movie.Define(build::Sound::Tone(440, 0.1)));
+    movie.Script("stop();" + c.script).ShowFrame();
+    HeadlessPlayer player;
+    player.Load(movie.Build());
+    EXPECT_EQ(player.HasWorkBetweenFrames(), c.busy) << c.script;
+    player.RunFor(500);
+    EXPECT_FALSE(player.HasWorkBetweenFrames()) << c.script;
+    EXPECT_EQ(player.traces.size(), c.busy ? 1 : 0) << c.script;
+  }
+}
+
 TEST(FrameCycle, AsksAboutASlowScriptAfterEachFullTimeout) {
   build::Movie movie;
   movie.Limits(256, 3).Script("trace('in'); while (true) {}").ShowFrame().Script("trace('never');");
@@ -97,9 +126,11 @@ TEST(LatenessMeter, ForgetsAStallAtOnce) {
 
 TEST(AutomaticQuality, SwitchesOnTheFifthSlowFrameAndThenHolds) {
   AutomaticQuality automatic;
-  for (int frame = 1; frame <= 4; ++frame) ASSERT_EQ(automatic.CountFrame(QualityLevel::High, 81, 80), QualityLevel::High);
+  for (int frame = 1; frame <= 4; ++frame)
+    ASSERT_EQ(automatic.CountFrame(QualityLevel::High, 81, 80), QualityLevel::High);
   EXPECT_EQ(automatic.CountFrame(QualityLevel::High, 81, 80), QualityLevel::Low);
-  for (int frame = 1; frame <= 10; ++frame) ASSERT_EQ(automatic.CountFrame(QualityLevel::Low, 19, 80), QualityLevel::Low);
+  for (int frame = 1; frame <= 10; ++frame)
+    ASSERT_EQ(automatic.CountFrame(QualityLevel::Low, 19, 80), QualityLevel::Low);
   EXPECT_EQ(automatic.CountFrame(QualityLevel::Low, 19, 80), QualityLevel::High);
 }
 
@@ -109,7 +140,8 @@ TEST(PlayerLife, LeavesNothingAllocated) {
   EXPECT_EQ(Memory::BytesInUse(), before);
 
   build::Movie movie;
-  const build::Id clip = movie.Define(build::Sprite().Script("o = {self: this}; onEnterFrame = function () {};"));
+  const build::Id clip =
+      movie.Define(build::Sprite().Script("o = {self: this}; onEnterFrame = function () {};"));
   movie.Script("trace($version);").Place(1, clip, {.blendMode = 3}).ShowFrame().Remove(1).Place(2, clip);
   {
     HeadlessPlayer player;
