@@ -82,8 +82,18 @@ inline WidePixel RunResolver::Sample(VisibleStack& stack, int x) {
   if (stack.sampledAt != position) {
     const FillStack fills = stacks_.FillsOf(stack);
     stack.sampledAt = position;
-    stack.sample = layered_ ? Widen(compositor_.ColorOver(fills, x, target_.ReadPixel(x)))
-                            : compositor_.ColorAt(fills, x);
+    if (layered_) {
+      stack.sample = Widen(compositor_.ColorOver(fills, x, target_.ReadPixel(x)));
+      stack.sampleBase = VisibleStack::kNoSampleBase;
+      return stack.sample;
+    }
+    // Neighbouring pixels of a gradient or bitmap often agree, and the plain colours above need no
+    // repainting.
+    const WidePixel base = compositor_.ColorAt(fills.subspan(stack.steadyTop), x);
+    if (base != stack.sampleBase) {
+      stack.sampleBase = base;
+      stack.sample = stacks_.SteadyTopOver(stack, base);
+    }
   }
   return stack.sample;
 }

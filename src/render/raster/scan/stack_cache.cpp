@@ -14,6 +14,11 @@ uint32_t StackCache::Add(const ActiveFills& fills) {
     stack.layered |= fill.pass.layered;
     stack.color = WideOver(fill.pass.wideColor, stack.color);
   }
+  for (size_t i = wideColors_.size(); i < fills_.size(); ++i)
+    wideColors_.push_back(fills_[i]->pass.wideColor);
+  while (stack.steadyTop < stack.fillCount && !fills_[stack.firstFill + stack.steadyTop]->Source()) {
+    ++stack.steadyTop;
+  }
   stack.flat = stack.fillCount == 0 || (flattens_ && !stack.varies && !stack.layered &&
                                         fills_.back()->pass.opaque && WideAlphaOf(stack.color) == 255);
   stacks_.push_back(stack);
@@ -25,6 +30,7 @@ void StackCache::Trim() {
   slots_.clear();
   stacks_.resize(1);
   fills_.clear();
+  wideColors_.clear();
 }
 
 }  // namespace lirra

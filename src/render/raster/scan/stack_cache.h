@@ -12,19 +12,24 @@
 namespace lirra {
 
 struct VisibleStack {
+  static constexpr WidePixel kNoSampleBase = ~kWideChannelMask;
+
   uint64_t activeFingerprint = 0;   // Of all the active fills, hidden ones and clips included.
   uint64_t visibleFingerprint = 0;  // Of the fills that show.
   WidePixel color = 0;              // Their composite, unless they vary or are layered.
   uint32_t firstFill = 0;
   uint8_t fillCount = 0;
+  uint8_t steadyTop = 0;   // How many plain colours lie above the topmost fill that varies.
   bool varies = false;     // A fill is not one colour throughout.
   bool layered = false;    // A fill needs to know the backdrop.
   bool truncated = false;  // There were more fills than can be painted.
   bool flat = true;        // Nothing, or one opaque colour: the fills themselves are of no further interest.
 
-  // The composite at the edge pixel that was last asked about.
+  // The composite at the edge pixel that was last asked about. Unless it was layered, it is also the steady
+  // top painted over `sampleBase`, the composite of the fills below it, and holds wherever that recurs.
   uint64_t sampledAt = FillPassState::kNoPosition;
   WidePixel sample = 0;
+  WidePixel sampleBase = kNoSampleBase;
 };
 
 class StackCache {
@@ -50,6 +55,13 @@ class StackCache {
     return {fills_.data() + stack.firstFill, stack.fillCount};
   }
 
+  // The plain colours at the top of a stack painted over a backdrop, as the compositor would paint them.
+  WidePixel SteadyTopOver(const VisibleStack& stack, WidePixel backdrop) const {
+    const WidePixel* colors = wideColors_.data() + stack.firstFill;
+    for (int i = stack.steadyTop; i-- > 0;) backdrop = WideOver(colors[i], backdrop);
+    return backdrop;
+  }
+
  private:
   static constexpr size_t kSlots = 4096;
 
@@ -59,6 +71,7 @@ class StackCache {
   std::vector<uint32_t> slots_;
   std::vector<VisibleStack> stacks_;
   std::vector<RasterFill*> fills_;
+  std::vector<WidePixel> wideColors_;  // Of each in `fills_`, kept together for the steady tops.
 };
 
 }  // namespace lirra
