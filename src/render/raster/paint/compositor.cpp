@@ -36,6 +36,28 @@ bool NeedsTargetAlpha(const BlendStack& stack) {
   return false;
 }
 
+bool AllPlain(FillStack fills) {
+  for (const RasterFill* fill : fills) {
+    if (fill->Source() || fill->IsGlyphRun() || fill->pass.blendStack) return false;
+  }
+  return true;
+}
+
+// Plain colours over a gradient, whose pixels mostly agree with their neighbours.
+void PlainColorsOver(FillStack fills, Pixel* pixels, int count) {
+  const auto paint = [&](Pixel below) {
+    WidePixel color = Widen(below);
+    for (size_t i = fills.size(); i-- > 0;) color = WideOver(fills[i]->pass.wideColor, color);
+    return Narrow(color);
+  };
+  Pixel below = pixels[0];
+  Pixel above = paint(below);
+  for (int i = 0; i < count; ++i) {
+    if (pixels[i] != below) above = paint(below = pixels[i]);
+    pixels[i] = above;
+  }
+}
+
 }  // namespace
 
 void Compositor::PaintStack(FillStack fills, int from, int to) {
@@ -55,6 +77,10 @@ void Compositor::CompositeSpan(FillStack fills, const Patch& patch) {
   if (bottom.pass.opaque && bottom.Source()) {
     Generate(bottom, patch, pixels);
     fills = WithoutBottom(fills);
+    if (bottom.Kind() == FillKind::Gradient && !fills.empty() && AllPlain(fills)) {
+      PlainColorsOver(fills, pixels, patch.count);
+      return target_.Write(patch.x, patch.count, pixels);
+    }
   } else if (bottom.pass.opaque) {
     WidePixel color = 0;
     for (; !fills.empty() && !fills.back()->Source() && !fills.back()->pass.layered;
