@@ -321,6 +321,8 @@ class TextField : public CollectedObject {
   std::string variableName_;
   std::string variablePath_;
   std::optional<SyncedText> synced_;
+  // Typing reads the whole text before and after each key, so the last plain text read is kept.
+  mutable std::optional<SyncedText> readText_;
   bool wasBound_ = false;
   bool syncing_ = false;
   CountedValue styleSheet_;

@@ -14,8 +14,10 @@ namespace lirra {
 
 std::string TextField::GetText() const {
   if (HasStyleSheet()) return styledSource_.value_or("");
-  return options.html ? HtmlWriter(storage_, version_).Write({0, Length()})
-                      : GetPlainText({0, Length()}, "\r");
+  if (options.html) return HtmlWriter(storage_, version_).Write({0, Length()});
+  if (!readText_ || readText_->revision != storage_.Revision())
+    readText_ = {GetPlainText({0, Length()}, "\r"), storage_.Revision(), false};
+  return readText_->text;
 }
 
 std::string TextField::GetPlainText(TextRange range, std::string_view separator) const {
