@@ -61,6 +61,14 @@ class ScriptValue {
       return FromSmallInt(static_cast<int32_t>(x));
     return Box(gc, x);
   }
+  // The same, but a double goes into `spare` in place of a new box. `spare` is a boxed double that nothing
+  // but the caller refers to, such as a result that has only just been made.
+  static ScriptValue FromNumberInto(ScriptValue spare, double x) {
+    if (x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x)
+      return FromSmallInt(static_cast<int32_t>(x));
+    *spare.Pointer<double>() = x;
+    return spare;
+  }
 
   // A null pointer, as from a string that could not be made, gives undefined throughout.
   static ScriptValue FromString(ScriptString* string) { return Tagged(string, ValueTag::String); }

@@ -52,7 +52,7 @@ class ActionLoop {
       const ActionCode code{bytes_[position_]};
       if (code == ActionCode::Push) {
         if (!PushValues()) return Leave(Flow::EndOfCode);
-      } else if (RunInPlace(code)) {
+      } else if (spare_ = std::exchange(fresh_, {}); RunInPlace(code)) {
         if (code != ActionCode::GetMember) context_.lastName = {};
       } else if (const Flow flow = RunHandler(code); flow != Flow::Continue) {
         return flow;
@@ -315,11 +315,16 @@ class ActionLoop {
         ScriptValue::FromInt(context_.player.gc, operation(IntegerOf(top_[-2]), IntegerOf(top_[-1]))));
   }
 
+  // A result that an operand held only for this action takes over that operand's box.
   template <class Operation>
   bool CalculateDoubles(Operation operation) {
     if (!HasTwoNumbers()) return false;
-    return ReplaceTwo(
-        ScriptValue::FromNumber(context_.player.gc, operation(top_[-2].AsNumber(), top_[-1].AsNumber())));
+    const double x = operation(top_[-2].AsNumber(), top_[-1].AsNumber());
+    const ScriptValue result = top_[-2] == spare_ || top_[-1] == spare_
+                                   ? ScriptValue::FromNumberInto(spare_, x)
+                                   : ScriptValue::FromNumber(context_.player.gc, x);
+    if (result.Tag() == ValueTag::Double) fresh_ = result;
+    return ReplaceTwo(result);
   }
 
   template <class Operation>
@@ -376,6 +381,10 @@ class ActionLoop {
   ScriptValue* top_;
   ScriptValue* bottom_;
   uint16_t countdown_;
+  // The box of the last result, while only pushes have followed it: the stack alone refers to it then.
+  ScriptValue fresh_;
+  // The same, taken over by the action at hand.
+  ScriptValue spare_;
 };
 
 }  // namespace
