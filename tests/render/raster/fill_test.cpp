@@ -65,6 +65,26 @@ TEST(GradientFill, TheFocusStaysInsideTheCircle) {
   EXPECT_NE(paint(250), paint(240));
 }
 
+// Runs of equal pixels beneath translucent colours, and a colour that stops part way along the row.
+TEST(GradientFill, PlainColoursOverItAreCompositedPixelByPixel) {
+  constexpr int kWidth = 301;
+  constexpr int kStop = 150;
+  const Placement at{150, 0, 600};
+  Canvas bare(kWidth, 1);
+  bare.Add(bare.Whole(), GrayGradient(bare, GradientType::Linear, GradientSpread::Pad, at));
+  const std::vector<Pixel> gradient = bare.Row();
+
+  Canvas canvas(kWidth, 1);
+  canvas.Add(canvas.Whole(), GrayGradient(canvas, GradientType::Linear, GradientSpread::Pad, at));
+  const Pixel low = canvas.Add(canvas.Whole(), MakePixel(200, 40, 90, 100)).color;
+  const Pixel high = canvas.Add(Box(0, 0, kStop, 1), MakePixel(10, 220, 30, 170)).color;
+  const std::vector<Pixel> row = canvas.Row();
+  for (int x = 0; x < kWidth; ++x) {
+    const Pixel expected = AlphaOver(low, gradient[x]);
+    ASSERT_EQ(row[x], x < kStop ? AlphaOver(high, expected) : expected) << x;
+  }
+}
+
 // Two equal rows unless there are pixels for more.
 BitmapBuffer PictureOf(int width, const std::vector<Pixel>& pixels) {
   BitmapBuffer picture;
