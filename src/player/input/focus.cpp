@@ -27,7 +27,7 @@ void CallFocusHandler(const DisplayObject* object, std::string_view handler, Scr
   if (!clip) return;
   Player& player = object->GetPlayer();
   const SecurityScope scope = SecurityScope::FromObject(player, clip);
-  player.InvokeHandler(*clip, handler, {other});
+  player.InvokeHandler(*clip, handler, {player.CheckedArgument(other)});
 }
 
 void FocusAndSelectText(Player& player, DisplayObject& object) {

@@ -11,7 +11,8 @@ bool Player::Broadcast(ScriptObject& broadcaster, ScriptValue eventAtom, CallArg
                        bool checkPanel) {
   const bool isPrivileged = broadcaster.Domain() && broadcaster.Domain()->IsPrivileged();
   if (checkPanel && settingsManager->IsPanelShowing() && !isPrivileged) return false;
-  for (size_t i = arguments.size(); i-- > 0;) PushValue(arguments[i]);
+  // Listeners of every site hear the event, but only of what their own code may touch.
+  for (size_t i = arguments.size(); i-- > 0;) PushValue(CheckedArgument(arguments[i]));
   PushValue(eventAtom);
   const CallRequest request{
       .thisObject = &broadcaster, .name = InternInScope("broadcastMessage"), .silent = true};
