@@ -31,15 +31,18 @@ void AddPcmStream(build::Sprite& clip, const Pcm& samples, int perFrame) {
     clip.StreamBlock(BytesOfPcm(Slice(samples, i, perFrame))).ShowFrame();
 }
 
+// Blocks of under 32 samples have tags with the short header.
 TEST(StreamSound, FadesInAndIsThenExact) {
-  const Pcm noise = Noise(10 * 3675);
-  build::Movie movie;
-  AddPcmStream(movie, noise, 3675);
-  SoundStage stage;
-  PlayToSecondFrame(stage, movie);
-  Pcm expected = noise;
-  for (int i = 0; i < 2048; ++i) expected[i] = static_cast<int16_t>(expected[i] * i >> 11);
-  EXPECT_EQ(stage.Listen(noise.size()), InBothEars(expected));
+  for (const int perFrame : {3675, 30}) {
+    const Pcm noise = Noise(10 * 3675);
+    build::Movie movie;
+    AddPcmStream(movie, noise, perFrame);
+    SoundStage stage;
+    PlayToSecondFrame(stage, movie);
+    Pcm expected = noise;
+    for (int i = 0; i < 2048; ++i) expected[i] = static_cast<int16_t>(expected[i] * i >> 11);
+    EXPECT_EQ(stage.Listen(noise.size()), InBothEars(expected)) << perFrame;
+  }
 }
 
 // The movie's own rate is 12, but each frame holds a tenth of a second. Most frames have no block.
@@ -72,6 +75,7 @@ TEST(StreamSound, CodedBlocksJoinUp) {
   const build::Bytes file = stage.EncodeMp3(tone);
   build::Movie mp3({.frameRate = 38});
   mp3.StreamFormat({.codec = build::SoundFormat::kMp3}, 1152, kMp3Latency).ShowFrame();
+  mp3.StreamBlock({0, 0});  // Too short for its counts, and so passed over.
   for (ByteReader frames(file); !frames.AtEnd();) {
     const auto frame = frames.ReadBytes(Mp3::ParseFrameHeader(frames.Rest()).value().frameBytes);
     build::Bytes block = BytesOfPcm({1152, 0});
