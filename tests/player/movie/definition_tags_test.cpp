@@ -190,7 +190,16 @@ TEST_F(DefinitionTags, ZlibBitmapsDecodeToExactPixels) {
       {build::Bitmap::FromColors15(1, 3, {0, 0, 0xFFFFFF}), {0xFF000000, 0xFF000000, 0xFFFFFFFF}},
       {build::Bitmap::FromColors(1, 3, {{0xFFFFFF, 0x80}, {0, 0}, 0x123456}), {0x80808080, 0, 0xFF123456}}};
   for (const auto& entry : cases) movie.Define(entry.first);
+  // The same tag with the short header, which nothing else about it depends on.
+  const build::Bytes body =
+      build::Writer().U16(9).U8(5).U16(1).U16(1).Append(build::Deflate(build::Bytes{0xFF, 1, 2, 3})).Data();
+  movie.Raw(build::Writer()
+                .U16(static_cast<int>(TagCode::BitmapZlib) << kTagCodeShift | body.size())
+                .Append(body)
+                .Data());
   player.Play(movie);
+  ASSERT_TRUE(Find(9) && Find(9)->DecodeBitmap());
+  EXPECT_EQ(Find(9)->DecodeBitmap()->SampleNearestClamped(0, 0), 0xFF010203u);
   build::Id id = 0;
   for (const auto& entry : cases) {
     const BitmapBuffer* bitmap = Find(++id)->DecodeBitmap();
@@ -236,6 +245,8 @@ TEST_F(DefinitionTags, TagsTooShortForTheirFieldsDefineNothing) {
     movie.Raw(tag, {1, 0});
   }
   movie.Define(2, square);
+  // A character, a matrix that runs past the end, and clip actions.
+  movie.Raw(TagCode::Place26, {0x86, 5, 0, 2, 0, 0xFF});
   movie.Raw(TagCode::ExportNames, {9, 0, 2, 0, 'x'})
       .Raw(TagCode::Label, {'x'})
       .Raw(static_cast<TagCode>(1000), {1, 2, 3});
@@ -243,6 +254,7 @@ TEST_F(DefinitionTags, TagsTooShortForTheirFieldsDefineNothing) {
   player.Play(movie);
   EXPECT_FALSE(Find(1));
   EXPECT_FALSE(Find(2)->exportName);
+  EXPECT_FALSE(player.rootMovie->displayObject->ChildAtDepth(5));
   EXPECT_EQ(player.rootMovie->FindFrameLabel("x?"), -1);
   EXPECT_EQ(player.TakeTrace(), "reached\n");
 }

@@ -101,6 +101,30 @@ TEST(Imports, TagsThatLoadNothingDoNotWait) {
   EXPECT_FALSE(player.libraryChain);
 }
 
+// The newer tag carries two more bytes in every version; the older one counts only up to version 7.
+TEST(Imports, EachTagKeepsItsFormInEveryVersion) {
+  const struct {
+    int version;
+    TagCode tag;
+    const char* trace;
+  } cases[] = {{7, TagCode::ImportNames71, "init\none\n"},
+               {8, TagCode::ImportNames71, "init\none\n"},
+               {7, TagCode::ImportNames, "init\none\n"},
+               {8, TagCode::ImportNames, ""}};
+  for (const auto& c : cases) {
+    TestPlayer player({.draw = false});
+    player.WriteFile("library.lrm", ExportingMovie(7));
+    build::Writer body;
+    body.Text("library.lrm");
+    if (c.tag == TagCode::ImportNames71) body.U8(1).U8(0);
+    build::Movie movie({.version = c.version});
+    movie.Raw(c.tag, body.U16(1).U16(1).Text("one").Data()).Place(1, 1).Script("stop();");
+    player.Play(movie);
+    player.RunFrames();
+    EXPECT_EQ(player.TakeTrace(), c.trace) << c.version << " " << static_cast<int>(c.tag);
+  }
+}
+
 TEST(Imports, LongChainOfLibrariesIsCutShort) {
   TestPlayer player({.draw = false});
   const auto importerOf = [](int number) {
