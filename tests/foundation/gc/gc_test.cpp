@@ -290,7 +290,12 @@ TEST_F(GcTest, GarbageIsCollectedBeforeTheHeapGrows) {
 TEST_F(GcTest, DeferredCollectionsWaitForTheDeferralToEnd) {
   for (bool incremental : {true, false}) {
     gc.SetIncremental(incremental);
-    while (gc.Stats().sweeps == 0) ASSERT_NE(gc.NewDataArray<char>(100000), nullptr);
+    gc.ResetStats();
+    // Idle memory in the page heap is used before anything is collected, and earlier tests may have left
+    // much of it: how far this takes to collect says how far the next collection may be.
+    int arraysBeforeCollecting = 0;
+    for (; gc.Stats().sweeps == 0; ++arraysBeforeCollecting)
+      ASSERT_NE(gc.NewDataArray<char>(100000), nullptr);
     gc.FinishIncrementalCollection();
     gc.ResetStats();
     {
@@ -299,7 +304,9 @@ TEST_F(GcTest, DeferredCollectionsWaitForTheDeferralToEnd) {
       EXPECT_EQ(gc.Stats().sweeps, 0);
       EXPECT_EQ(gc.Stats().markingIncrements, 0);
     }
-    for (int i = 0; i < 3000 && gc.Stats().sweeps == 0; ++i) ASSERT_NE(gc.NewDataArray<char>(40000), nullptr);
+    const int patience = 3000 + 3 * arraysBeforeCollecting;
+    for (int i = 0; i < patience && gc.Stats().sweeps == 0; ++i)
+      ASSERT_NE(gc.NewDataArray<char>(40000), nullptr);
     gc.FinishIncrementalCollection();
     EXPECT_NE(gc.Stats().sweeps, 0);
   }
