@@ -46,7 +46,7 @@ void NativeMath(NativeCall& call) {
     case MathMethod::Cos: return call.Return(std::cos(x));
     case MathMethod::Atan2: return call.Return(std::atan2(x, y));
     case MathMethod::Tan: return call.Return(std::tan(x));
-    case MathMethod::Exp: return call.Return(std::exp(x));
+    case MathMethod::Exp: return call.Return(Math::Exp(x));
     case MathMethod::Log: return call.Return(std::log(x));
     case MathMethod::Sqrt: return call.Return(std::sqrt(x));
     case MathMethod::Round: return call.Return(Num::RoundHalfUp(x));

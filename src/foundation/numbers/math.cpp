@@ -10,6 +10,30 @@ double Asin(double x) { return std::atan2(x, std::sqrt(1 - x * x)); }
 
 double Acos(double x) { return std::atan2(std::sqrt(1 - x * x), x); }
 
+namespace {
+
+// 2^exponent as the script engine has always computed it: the exponent is split into its nearest integer
+// and a fraction, whose power is rounded to double once and then scaled. An exponent beyond any double
+// saturates to infinity or 0, where splitting it would have given NaN.
+double ScaledPowerOfTwo(double exponent) {
+  if (std::isnan(exponent)) return exponent;
+  if (std::isinf(exponent)) return exponent > 0 ? kInfinity : 0;
+  constexpr double kBeyondAnyScale = 4096;
+  const double whole = std::nearbyint(exponent);
+  const auto fraction = static_cast<double>(std::exp2l(exponent - whole));
+  return std::ldexp(fraction, static_cast<int>(ClampDouble(whole, -kBeyondAnyScale, kBeyondAnyScale)));
+}
+
+}  // namespace
+
+double Exp(double x) {
+  // The exponent is rounded to double before it is split, which shows in the last digits of large results.
+  constexpr long double kLog2E = 1.442695040888963407359924681001892137L;
+  return ScaledPowerOfTwo(static_cast<double>(x * kLog2E));
+}
+
+double PowPositive(double x, double y) { return ScaledPowerOfTwo(static_cast<double>(std::log2l(x)) * y); }
+
 double PowInt(double x, int32_t n) {
   double result = 1;
   auto bits = static_cast<uint32_t>(n < 0 ? -int64_t{n} : n);
@@ -29,10 +53,10 @@ double Pow(double x, double y) {
   }
   if (x < 0) {
     if (std::floor(y) != y) return kNaN;
-    return Num::Mod(y, 2) != 0 ? -std::pow(-x, y) : std::pow(-x, y);
+    return Num::Mod(y, 2) != 0 ? -PowPositive(-x, y) : PowPositive(-x, y);
   }
   if (x == 0) return y < 0 ? kInfinity : 0;
-  return std::pow(x, y);
+  return PowPositive(x, y);
 }
 
 }  // namespace lirra::Math

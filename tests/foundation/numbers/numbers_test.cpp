@@ -54,6 +54,33 @@ TEST(Math, PowHasTheScriptLanguagesSpecialCases) {
   }
 }
 
+// Expected values worked out in exact arithmetic: the exponent of two rounded to double, its fraction's
+// power rounded once. Correctly rounded, the first would print as 3.16227766016838e+20.
+TEST(Math, PowersRoundTheirExponentOfTwoFirst) {
+  const struct {
+    double x, y, power;
+  } pows[] = {{10, 20.5, 3.16227766016836e+20},
+              {10, -20.5, 3.1622776601683988e-21},
+              {7, 30.5, 5.963348912463014e+25},
+              {2, 1e300, kInfinity},
+              {0.5, 1e300, 0},
+              {1e300, 1e300, kInfinity},
+              {1e-300, 1e300, 0}};
+  for (const auto& c : pows) EXPECT_EQ(Math::Pow(c.x, c.y), c.power) << c.x << " ^ " << c.y;
+  const struct {
+    double x, power;
+  } exps[] = {{50, 5.184705528587097e+21},
+              {-50, 1.9287498479639084e-22},
+              {100, 2.6881171418161614e+43},
+              {0, 1},
+              {-kInfinity, 0},
+              {kInfinity, kInfinity},
+              {1000, kInfinity},
+              {-1000, 0}};
+  for (const auto& c : exps) EXPECT_EQ(Math::Exp(c.x), c.power) << c.x;
+  EXPECT_TRUE(std::isnan(Math::Exp(kNaN)));
+}
+
 TEST(Random, GivesTheSequenceOfItsSeed) {
   Random random(1);
   EXPECT_EQ(random.Next(), 1745237431);
