@@ -46,6 +46,14 @@ TEST_F(CrossDomain, WithoutAGrantTheRequestIsNeverSent) {
   EXPECT_THAT(web_.RequestLines(), testing::Each("GET /crossdomain.xml"));
 }
 
+// A level that is yet to be made has no domain of its own, so the movie that asks must be granted access.
+TEST_F(CrossDomain, VariablesForANewLevelAlsoWaitForAGrant) {
+  player_.Start("loadVariables('" + web_.UrlOf("/data") + "', '_level3');", kForeignMovie);
+  player_.Settle();
+  EXPECT_THAT(web_.RequestLines(), ElementsAre("GET /crossdomain.xml"));
+  EXPECT_THAT(player_.TakeWarnings(), HasSubstr("Access to " + web_.UrlOf("/data") + " is not permitted"));
+}
+
 TEST_F(CrossDomain, ANamedPolicyOpensOnlyItsFolder) {
   web_.Serve("/data/open/p.xml", PolicyWith("domain='*'"));
   player_.Start(Call("System.security.loadPolicyFile", web_.UrlOf("/data/open/p.xml")) +
