@@ -204,6 +204,32 @@ TEST(Scale9, CornersKeepTheirSizeUnlessTheClipIsTurned) {
   EXPECT_TRUE(Shows(player, {{14, 45, kRed}, {16, 45, Gray(0.5)}}, 5));
 }
 
+TEST(Scale9, CornersShrinkTogetherWhenThereIsNoRoomForBothAndReachNoNestedSprite) {
+  // Blue and green corners 50 pixels wide, and a red center. At a quarter of its size the clip is 50 pixels
+  // wide, so the corners share it: half each, and no center.
+  Movie movie;
+  const Shape bands = Shape()
+                          .With(kBlue)
+                          .AddRectangle({0, 0, 50, 40})
+                          .With(kRed)
+                          .AddRectangle({50, 0, 150, 40})
+                          .With(kGreen)
+                          .AddRectangle({150, 0, 200, 40});
+  const Id shape = movie.Define(bands);
+  const Id nested = movie.Define(Sprite().Place(1, shape));
+  const Id clip = movie.Define(Sprite().Place(1, shape).Place(2, nested, {.matrix = At(0, 50)}));
+  movie.ScaleGrid(clip, {50, 10, 150, 30});
+  movie.Place(1, clip, {.matrix = Scaled(0.25, 1)});
+  // The nested sprite shows the bands at a plain quarter width: 12.5, 25 and 12.5 pixels.
+  EXPECT_TRUE(Draws(movie, {{23, 20, kBlue},
+                            {27, 20, kGreen},
+                            {48, 20, kGreen},
+                            {10, 70, kBlue},
+                            {23, 70, kRed},
+                            {27, 70, kRed},
+                            {40, 70, kGreen}}));
+}
+
 TEST(StaticText, GlyphsTakeTheSizePlaceAndColorOfTheirRecord) {
   for (const TagCode fontTag : {TagCode::Font, TagCode::Font48, TagCode::Font75}) {
     Font font = Font::Blocks("Blocks", u"a b");
