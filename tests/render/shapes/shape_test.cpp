@@ -122,6 +122,14 @@ TEST(Shape, ABitmapFillTurnsWithItsShapeAndIsSmoothedOnRequest) {
   }
 }
 
+TEST(Shape, ABitmapFillWithASingularMatrixIsSampledOnePixelToOne) {
+  Movie movie;
+  const Id bitmap = movie.Define(Bitmap::FromColors(2, 2, {kRed, kGreen, kBlue, 0x000000}));
+  const BitmapFill fill{.bitmap = bitmap, .matrix = Scaled(0, 10), .repeats = false};
+  movie.Place(1, movie.Define(Shape::Rectangle({0, 0, 60, 60}, fill)));
+  EXPECT_TRUE(Draws(movie, {{30, 0, kGreen}, {0, 30, kBlue}, {30, 30, 0x000000}}));
+}
+
 TEST(Shape, ABitmapThatIsMissingOrOfAnotherTypePaintsRed) {
   Movie movie;
   const Id sprite = movie.Define(Sprite());
