@@ -147,7 +147,9 @@ void DrawingShape::BuildRenderObjects(const RenderState& state, const Scale9* gr
   Tracer(*this, state, grid, nodes).Run();
 
   // Drawings are mapped as the newest shapes are, whatever their movie's version.
-  FillMapping{nodes.context, state.matrix, 8}.InvertAll(nodes.fills);
+  FillMapping{
+      .context = nodes.context, .shape = state.matrix, .movieVersion = 8, .stretchesLikeTheObject = true}
+      .InvertAll(nodes.fills);
 }
 
 Rect DrawingShape::ComputeBounds() const {

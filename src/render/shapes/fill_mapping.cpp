@@ -84,7 +84,9 @@ class FillRoute {
     constexpr int32_t kUnit = 256;
     const int32_t ownUnit = WrapsAround(gradient) ? kUnit - 1 : kUnit;
     const Matrix inShape = WithTranslationTimes(InShape(gradient.matrix), ownUnit);
-    gradient.inverse = Inverse(Matrix::Concat(inShape, WithTranslationTimes(ShapeMatrix(), kUnit)), ownUnit);
+    const int32_t stretchUnit = mapping_.stretchesLikeTheObject ? kUnit : ownUnit;
+    gradient.inverse =
+        Inverse(Matrix::Concat(inShape, WithTranslationTimes(ShapeMatrix(), kUnit)), stretchUnit);
   }
 
   void Invert(BitmapFillRecord& bitmap) const {

@@ -30,6 +30,8 @@ struct FillMapping {
   Matrix shape;                  // To sub-pixels.
   int movieVersion;              // Of the shape's definition.
   bool measuredInShape = false;  // Otherwise on the device.
+  // A drawing scales the translation of a grid's stretch as it scales the object's, whatever the spread.
+  bool stretchesLikeTheObject = false;
 };
 
 }  // namespace lirra

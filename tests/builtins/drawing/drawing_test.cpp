@@ -6,6 +6,9 @@
 #include "foundation/memory.h"
 #include "player/movie/movie.h"
 #include "render/display_object.h"
+#include "render/raster/fill_records.h"
+#include "render/raster/raster_fill.h"
+#include "render/render_nodes.h"
 #include "render/shapes/drawing_shape.h"
 #include "support/stage_probe.h"
 
@@ -143,6 +146,30 @@ TEST(Drawing, AScale9GridKeepsTheCornersUntilItIsCleared) {
       {"set", 8, frame, {{4, 40, 0}, {5, 40, 0xFFFFFF}, {85, 40, 0}, {84, 40, 0xFFFFFF}}},
       {"cleared", 8, frame + "this.scale9Grid = null;", {{14, 40, 0}, {15, 40, 0xFFFFFF}}},
   });
+}
+
+// Of a gradient's translations, only its own is scaled differently for a spread that folds.
+TEST(Drawing, AGridStretchesAGradientAlikeWhateverItsSpread) {
+  const auto inverse = [](const std::string& spread) {
+    TestPlayer player;
+    player.PlayScript(
+        "function box(x, y, size) { moveTo(x, y); lineTo(x + size, y); lineTo(x + size, y + size); lineTo(x, "
+        "y + size); }"
+        "beginFill(0); box(0, 0, 30); beginGradientFill('linear', [0, 0xFF], [100, 100], [0, 255],"
+        "{a: 0.01, b: 0, c: 0, d: 0.01, tx: 0, ty: 0}, '" +
+        spread +
+        "'); box(5, 5, 20);"
+        "this.scale9Grid = {x: 5, y: 5, width: 20, height: 20}; _x = 40; _xscale = _yscale = 300;");
+    player.Pixel(0, 0);  // Builds the fills.
+    for (const auto& fill : player.rootMovie->displayObject->renderNodes->fills) {
+      if (fill->Kind() == FillKind::Gradient) return fill->Gradient().inverse;
+    }
+    return Matrix();
+  };
+  const Matrix padded = inverse("pad");
+  EXPECT_NE(padded, Matrix());
+  EXPECT_EQ(inverse("reflect"), padded);
+  EXPECT_EQ(inverse("repeat"), padded);
 }
 
 TEST(Drawing, BoundsAllowForTheLineByTheRulesOfTheVersion) {
