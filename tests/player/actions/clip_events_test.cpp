@@ -85,5 +85,16 @@ TEST_F(ClipEvents, BlocksCanBeHeldBackAndReturned) {
   EXPECT_EQ(player.TakeTrace(), "held\nother\nheld\n");
 }
 
+TEST(ActionLists, AbortEndsScriptsOnlyUntilTheNextMovie) {
+  TestPlayer player;
+  player.PlayScript("function f() { f(); }\nf();\n#frame\ntrace('later frame');");
+  player.RunFrames(2);
+  EXPECT_EQ(player.TakeTrace(), "");
+  EXPECT_NE(player.TakeWarnings().find("Stack overflow"), std::string::npos);
+
+  player.PlayScript("trace('next movie');");
+  EXPECT_EQ(player.TakeTrace(), "next movie\n");
+}
+
 }  // namespace
 }  // namespace lirra
