@@ -85,6 +85,29 @@ TEST_F(ClipEvents, BlocksCanBeHeldBackAndReturned) {
   EXPECT_EQ(player.TakeTrace(), "held\nother\nheld\n");
 }
 
+// A key-press record holds its key code, so one of length 0 is corrupt: reading on would take the key from
+// the record after it.
+TEST(ClipActionRecords, KeyPressRecordWithoutItsKeyEndsTheList) {
+  build::Writer place;
+  place.U8(0x82).U16(1).U16(1).U16(0).U32(0x20010);
+  place.U32(0x20000).U32(0);
+  const uint8_t traceHit[] = {0x96, 5, 0, 0, 'h', 'i', 't', 0, 0x26, 0};
+  place.U32(0x10).U32(sizeof traceHit).Append(traceHit).U32(0);
+  build::Movie movie;
+  movie.Define(build::Sprite());
+  movie.Raw(TagCode::Place26, place.Data());
+  TestPlayer player;
+  player.Play(movie);
+  const DisplayObject* placed = player.rootMovie->displayObject->ChildAtDepth(1);
+  ASSERT_TRUE(placed && placed->timeline);
+  Timeline* clip = placed->timeline;
+
+  EXPECT_FALSE(clip->clipActions.Dispatch(ClipEvent::KeyPress, {.keyCode = 0x10}));
+  EXPECT_FALSE(clip->clipActions.Dispatch(ClipEvent::MouseDown));
+  player.RunActions();
+  EXPECT_EQ(player.TakeTrace(), "");
+}
+
 TEST(ActionLists, AbortEndsScriptsOnlyUntilTheNextMovie) {
   TestPlayer player;
   player.PlayScript("function f() { f(); }\nf();\n#frame\ntrace('later frame');");
