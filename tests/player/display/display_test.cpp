@@ -83,11 +83,15 @@ TEST_F(DisplayTest, SpritesThatContainThemselvesStayFinite) {
   movie.Define(chain, build::Sprite().Place(1, chain));
   const build::Id tree = movie.NewId();
   movie.Define(tree, build::Sprite().Place(1, tree).Place(2, tree));
-  movie.Place(1, chain).Place(2, tree);
+  const build::Id button = movie.NewId();
+  movie.Define(button, build::Button().Show(build::Button::kUp, button));
+  movie.Place(1, chain).Place(2, tree).Place(3, button);
   Start();
-  const DisplayObject* innermost = At(1);
-  while (innermost->FirstChild()) innermost = innermost->FirstChild();
-  EXPECT_EQ(innermost->Nesting(), kMaxDisplayNesting);
+  for (const int depth : {1, 3}) {
+    const DisplayObject* innermost = At(depth);
+    while (innermost->FirstChild()) innermost = innermost->FirstChild();
+    EXPECT_EQ(innermost->Nesting(), kMaxDisplayNesting) << depth;
+  }
   EXPECT_LT(display.clips.Size(), 70000u);
   EXPECT_THAT(player.warnings, Contains("Warning: Failed to place object at depth 1."));
 }
