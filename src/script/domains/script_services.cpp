@@ -11,7 +11,7 @@ bool Player::Broadcast(ScriptObject& broadcaster, ScriptValue eventAtom, CallArg
                        bool checkPanel) {
   const bool isPrivileged = broadcaster.Domain() && broadcaster.Domain()->IsPrivileged();
   if (checkPanel && settingsManager->IsPanelShowing() && !isPrivileged) return false;
-  // Listeners of every site hear the event, but only of what their own code may touch.
+  // Listeners are handed no clip that is gone and no object that their own code may not touch.
   for (size_t i = arguments.size(); i-- > 0;) PushValue(CheckedArgument(arguments[i]));
   PushValue(eventAtom);
   const CallRequest request{

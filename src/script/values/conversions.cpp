@@ -149,8 +149,9 @@ ScriptValue Player::CheckedArgument(ScriptValue value) {
   if (!value.IsObject() && !value.IsClipRef()) return value;
   const SecurityWarningScope noWarnings(*this, false);
   const SecurityPromptScope noPrompt(*this, false);
+  // A clip of another site stays: its loader may still place it, though not read its variables.
   const bool usable = value.IsObject() ? Sandbox::CanAccessObject(*this, *value.AsObject())
-                                       : value.AsClipRef()->ResolveChecked() != nullptr;
+                                       : value.AsClipRef()->Resolve() != nullptr;
   return usable ? value : ScriptValue::Null();
 }
 

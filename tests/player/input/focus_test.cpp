@@ -1,5 +1,4 @@
 #include "player/input/input_fixture.h"
-#include "support/scripted_server.h"
 
 namespace lirra {
 namespace {
@@ -128,29 +127,16 @@ TEST_F(FocusTest, TellsTheOldThenTheNewThenTheListeners) {
   EXPECT_EQ(Focused(), "b");
 }
 
-// Handlers and listeners of another site hear of the change, but are not handed the clips.
-TEST_F(FocusTest, AnotherSiteIsToldOfClipsAsNull) {
-  ScriptedHttpServer web;
-  build::Movie other;
-  const build::Id square = other.Define(build::Shape::Rectangle({0, 0, 20, 20}, kUpColor));
-  other.Place(1, other.Define(build::Sprite().Place(1, square)), {.name = "b", .matrix = build::At(100, 10)});
-  other.Script(
-      "b.tabEnabled = true;"
-      "Selection.addListener({onSetFocus: function (old, next) { trace('other ' + old + ',' + next); }});"
-      "stop();");
-  const build::Bytes bytes = other.Build();
-  web.Serve("/other.lrm", std::string(bytes.begin(), bytes.end()));
+// What an earlier handler removed reaches the later ones as null.
+TEST_F(FocusTest, AClipThatIsGoneIsPassedAsNull) {
   AddClip("a", 10, 10, "tabEnabled = true;");
-  movie.Script("loadMovie('" + web.UrlOf("/other.lrm") + "', '_level1');" + kFocusTracers + "stop();");
-  player.Load(movie.Build(), "http://own.invalid/movie.lrm");
-  ASSERT_TRUE(player.RunUntil(
-      [&] { return player.rootMovie->nextMovie && player.rootMovie->nextMovie->currentFrame == 0; }));
-  player.RunFrames(2);
+  AddClip("source", 50, 10);
+  Start("__DuplicateClip('source', 'b', 16384); b.tabEnabled = true;" + std::string(kFocusTracers) +
+        "b.onKillFocus = function (next) { trace('b>' + next); __RemoveClip('/b'); };");
+  Visit(SpecialKey::Tab, 2);
   player.TakeTrace();
-  player.TapKey(SpecialKey::Tab);
-  EXPECT_EQ(Events(), "a<null null,_level0.a other null,null");
-  player.TapKey(SpecialKey::Tab);
-  EXPECT_EQ(Events(), "a>null _level0.a,null other null,_level1.b");
+  EXPECT_EQ(Visit(SpecialKey::Tab, 1), "a");
+  EXPECT_EQ(Events(), "b>_level0.a a<null null,_level0.a");
 }
 
 TEST_F(FocusTest, LosingHandlerMayCallTheChangeOff) {

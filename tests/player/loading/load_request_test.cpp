@@ -7,6 +7,7 @@
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
 #include "script/objects/script_object.h"
+#include "support/scripted_server.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -163,6 +164,27 @@ TEST_F(LoadRequests, ClipLoaderHearsOfAForbiddenUrl) {
   request->loader->listener = RootMember("loader");
   player.QueueLoadRequest(std::move(request));
   EXPECT_EQ(TraceAfter(1), "onLoadError _level0 IllegalRequest 0\n");
+}
+
+// The loader of a movie from another site may not read its variables, but is handed the clip to place it.
+TEST_F(LoadRequests, ClipLoaderIsHandedTheClipOfAnotherSite) {
+  ScriptedHttpServer web;
+  build::Movie other;
+  other.Script("stop();");
+  const build::Bytes bytes = other.Build();
+  web.Serve("/other.lrm", std::string(bytes.begin(), bytes.end()));
+  build::Movie movie;
+  movie.Script(
+      "l = new MovieClipLoader(); l.addListener({"
+      "onLoadComplete: function (clip) { trace('complete ' + typeof clip); },"
+      "onLoadInit: function (clip) { clip._x = 50; trace('init ' + holder._x); }});"
+      "l.loadClip('" +
+      web.UrlOf("/other.lrm") + "', createEmptyMovieClip('holder', 1)); stop();");
+  player.Load(movie.Build(), "http://own.invalid/movie.lrm");
+  std::string trace;
+  ASSERT_TRUE(
+      player.RunUntil([&] { return (trace += player.TakeTrace()).find("init") != std::string::npos; }));
+  EXPECT_EQ(trace, "complete movieclip\ninit 50\n");
 }
 
 TEST_F(LoadRequests, FunctionLinkNeedsItsClipAndQueuesForTheNextFrame) {
