@@ -4,6 +4,7 @@
 #include "platform/event_queue.h"
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
+#include "render/display_object.h"
 #include "script/objects/script_object.h"
 #include "sound/codecs/mp3_frame_header.h"
 #include "sound/codecs/speech_codec.h"
@@ -67,6 +68,25 @@ TEST(StreamSound, LeadsTheTimelineForTenMinutes) {
     stage.sound.clear();
   }
   EXPECT_GE(marks, 59);
+}
+
+// The movie's sound leads every timeline, but a clip whose own sound lags behind it waits for that sound.
+TEST(StreamSound, HoldsOnlyTheClipWhoseSoundLags) {
+  constexpr int kPerFrame = 2 * 3675;  // Two frames' time at 12 frames a second.
+  build::Sprite clip;
+  clip.StreamFormat({}, kPerFrame).ShowFrame();
+  for (int16_t frame = 1; frame <= 40; ++frame)
+    clip.StreamBlock(BytesOfPcm(Pcm(kPerFrame, frame))).ShowFrame();
+  build::Movie movie;
+  movie.StreamFormat({}, 3675);
+  movie.Place(1, movie.Define(clip), {.name = "singer"}).ShowFrame();
+  for (int16_t frame = 1; frame <= 60; ++frame) movie.StreamBlock(BytesOfPcm(Pcm(3675, 0))).ShowFrame();
+  SoundStage stage;
+  stage.Play(movie);
+  stage.Listen(2 * 44100);
+  const Timeline* singer = stage.rootMovie->displayObject->FirstChild()->OwnTimeline();
+  EXPECT_NEAR(stage.rootMovie->currentFrame, 24, 2);
+  EXPECT_NEAR(singer->currentFrame, 12, 2);
 }
 
 TEST(StreamSound, CodedBlocksJoinUp) {
