@@ -80,6 +80,91 @@ TEST(Scan, OverlappingPolygonsEqualTheMeanOfTheirSubPixels) {
   }
 }
 
+// Where an edge crosses each of its sub-scanlines, worked out afresh. A curve takes forward differences of
+// 2^-24 pixel, two steps to a sub-scanline, until it gets as far down as the sub-scanline; without
+// anti-aliasing the crossing is then interpolated back along the last stretch.
+std::vector<int> CrossingsOf(const RasterEdge& edge, bool interpolates) {
+  std::vector<int> crossings = {edge.x0};
+  int32_t x = edge.x0 << 16;
+  int32_t y = edge.y0 << 16;
+  if (edge.isLine) {
+    const int32_t slope = (edge.x1 - edge.x0) * 65536 / (edge.y1 - edge.y0);
+    while (std::ssize(crossings) < edge.y1 - edge.y0) crossings.push_back(((x += slope) + 32768) >> 16);
+    return crossings;
+  }
+  int steps = 2 * (edge.y1 - edge.y0);
+  const int64_t step = 0x1000000 / steps;
+  const int64_t stepSquared = (step * step + (1 << 23)) >> 24;
+  int64_t dx = (edge.cx - edge.x0) * step * 2;
+  int64_t dy = (edge.cy - edge.y0) * step * 2;
+  const int64_t ddx = (edge.x1 - 2 * edge.cx + edge.x0) * stepSquared * 2;
+  const int64_t ddy = (edge.y1 - 2 * edge.cy + edge.y0) * stepSquared * 2;
+  for (int row = edge.y0 + 1; row < edge.y1; ++row) {
+    const int32_t fromX = x;
+    const int32_t fromY = y;
+    for (; y < row << 16 && steps-- >= 0; dx += ddx, dy += ddy) {
+      x += static_cast<int32_t>(dx >> 8);
+      y += static_cast<int32_t>(dy >> 8);
+    }
+    int32_t back = 0;
+    if (interpolates && y != fromY) {
+      const int64_t along = int64_t{(row << 16) - y} * (x - fromX);
+      back = Fixed::Div(static_cast<int32_t>((along >> 16) + (along >> 15 & 1)), y - fromY);
+    }
+    crossings.push_back((x + back + 32768) >> 16);
+  }
+  return crossings;
+}
+
+TEST(Scan, CurvesCrossTheirSubScanlinesWhereTheirStepsReach) {
+  constexpr int kSide = 30;
+  SceneMaker random(kSide, kSide);
+  for (const int factor : {1, 2, 4}) {
+    const int subPixels = kSide * factor;
+    const auto point = [&] {
+      return Point{random.Between(-5, subPixels + 5), random.Between(-5, subPixels + 5)};
+    };
+    for (int shape = 0; shape < 10; ++shape) {
+      Canvas canvas(kSide, kSide, factor);
+      canvas.Add(canvas.Whole(), kWhite);
+      RasterFill& fill = canvas.NewFill(FillKind::Solid);
+      EdgeList edges;
+      EdgeBuilder builder(edges, {});
+      builder.SetFills(&fill, nullptr, EdgeRule::EvenOdd);
+      const Point start = point();
+      Point at = start;
+      for (int side = 0; side < 4; ++side) {
+        const Point next = side == 3 ? start : point();
+        builder.AddCurve(Curve::Make(at, point(), next));
+        at = next;
+      }
+      canvas.context.AddEdges(edges, fill);
+      canvas.context.Paint();
+
+      // A sub-pixel is inside when an odd number of crossings lie on it or to its left.
+      std::vector<std::vector<int>> crossings(subPixels);
+      for (const RasterEdge& edge : edges) {
+        if (edge.y0 >= edge.y1) continue;
+        const std::vector<int> xs = CrossingsOf(edge, factor == 1);
+        for (int y = std::max<int>(edge.y0, 0); y < std::min<int>(edge.y1, subPixels); ++y)
+          crossings[y].push_back(xs[y - edge.y0]);
+      }
+      for (int i = 0; i < kSide * kSide; ++i) {
+        int covered = 0;
+        for (int j = 0; j < factor * factor; ++j) {
+          const int x = i % kSide * factor + j % factor;
+          const auto& row = crossings[i / kSide * factor + j / factor];
+          covered += std::count_if(row.begin(), row.end(), [x](int crossing) { return crossing <= x; }) & 1;
+        }
+        const Pixel expected =
+            Narrow(Widen(kWhite) * (factor * factor - covered) + Widen(kBlack) * covered, 2 * (factor / 2));
+        ASSERT_EQ(canvas.bitmap->Row32(i / kSide)[i % kSide], expected)
+            << "factor " << factor << ", shape " << shape << ", pixel " << i;
+      }
+    }
+  }
+}
+
 TEST(Scan, RepaintingARectangleGivesThePixelsOfAFullPaintAndNoOthers) {
   for (const int factor : {1, 4}) {
     const Scene scene = SceneMaker(30 * factor, 30 * factor).TranslucentBlobs(6);
