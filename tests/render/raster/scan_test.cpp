@@ -203,6 +203,27 @@ TEST(Scan, RulesDecideWhatIsInside) {
   }
 }
 
+// One that runs across, which has no slope, comes to nothing, as does one that ends where it begins.
+TEST(Scan, EdgesWithoutHeightAreLeftOut) {
+  for (const int factor : {1, 4}) {
+    Canvas canvas(4, 2, factor);
+    RasterFill& fill = canvas.NewFill(FillKind::Solid);
+    const auto line = [&](int x0, int y0, int x1, int y1) {
+      const auto at = [factor](int pixels) { return static_cast<int16_t>(pixels * factor); };
+      RasterEdge edge = {.fill0 = &fill, .x0 = at(x0), .y0 = at(y0), .x1 = at(x1), .y1 = at(y1)};
+      edge.cx = edge.x0;
+      edge.cy = edge.y0;
+      edge.isLine = true;
+      edge.rule = EdgeRule::EvenOdd;
+      edge.direction = 1;
+      return edge;
+    };
+    const RasterEdge edges[] = {line(1, 0, 1, 2), line(0, 1, 3, 1), line(2, 1, 2, 1), line(3, 0, 3, 2)};
+    canvas.context.AddEdges(edges, fill);
+    for (const int y : {0, 1}) EXPECT_THAT(canvas.Row(y), ElementsAre(0, kBlack, kBlack, 0)) << factor;
+  }
+}
+
 TEST(Scan, ASharedEdgeLeavesNoSeam) {
   Canvas canvas(3, 1, 4);
   FillList fills;
