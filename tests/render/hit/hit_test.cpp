@@ -1,4 +1,5 @@
 #include <random>
+#include <utility>
 
 #include "player/input/input_fixture.h"
 #include "render/raster/raster_context.h"
@@ -136,6 +137,24 @@ TEST_F(HitTest, OnlyNewContentCanMeasureWithoutStrokes) {
     EXPECT_EQ(Find("a")->LocalTreeBounds(true), version == 8 ? (Rect{0, 200, 0, 200}) : withStrokes);
     EXPECT_EQ(Find("a")->BoundsThroughParents(false, false), (Rect{125, 685, -40, 240}));
     EXPECT_EQ(Find("a")->ContentBounds(), (Rect{6, 34, -2, 12}));
+  }
+}
+
+// From version 8 a line's margin is mapped apart from the shape: a 4-pixel line adds 2 pixels (8 sub-pixels),
+// and 142/100 of that before mapping once the square is turned.
+TEST_F(HitTest, StrokeMarginGrowsWhenTheMatrixTurns) {
+  const build::Shape square = build::Shape().With(0xFF0000).AddRectangle({0, 0, 10, 10});
+  const build::Shape stroked =
+      build::Shape().With(0xFF0000).WithStroke({.width = 4}).AddRectangle({0, 0, 10, 10});
+  for (const auto& [angle, margin] : {std::pair{0.0, 8}, {45.0, 12}}) {
+    build::Movie shapes({.version = 8});
+    shapes.Place(1, shapes.Define(square), {.name = "plain", .matrix = build::Rotated(angle, 50, 50)})
+        .Place(2, shapes.Define(stroked), {.name = "stroked", .matrix = build::Rotated(angle, 50, 50)});
+    player.Play(shapes);
+    ASSERT_EQ(player.display->raster->Factor(), 4);
+    Rect plain = Find("plain")->lastBounds;
+    plain.Outset(margin);
+    EXPECT_EQ(Find("stroked")->lastBounds, plain) << angle;
   }
 }
 
