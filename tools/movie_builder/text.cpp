@@ -42,6 +42,7 @@ void StaticText::Cover(const Box& box) {
 
 void StaticText::Write(Writer& out) const {
   constexpr uint8_t kSetsFontColorAndPosition = 0x8F;
+  constexpr uint8_t kSetsColor = 0x04;
   int glyphBits = 1, advanceBits = 1;
   for (const Run& run : runs_) {
     for (const Entry& entry : run.entries) {
@@ -51,7 +52,9 @@ void StaticText::Write(Writer& out) const {
   }
   out.Put(bounds_.value_or(Box())).Put(matrix_).U8(glyphBits).U8(advanceBits);
   for (const Run& run : runs_) {
-    out.U8(kSetsFontColorAndPosition).U16(run.font).Put(run.style.color, tag_ == TagCode::StaticTextAlpha);
+    out.U8(run.style.keepsColor ? kSetsFontColorAndPosition & ~kSetsColor : kSetsFontColorAndPosition)
+        .U16(run.font);
+    if (!run.style.keepsColor) out.Put(run.style.color, tag_ == TagCode::StaticTextAlpha);
     out.U16(Twips(run.style.x)).U16(Twips(run.style.y)).U16(Twips(run.style.size)).U8(run.entries.size());
     for (const Entry& entry : run.entries) out.Bits(glyphBits, entry.glyph).Bits(advanceBits, entry.advance);
   }

@@ -17,6 +17,7 @@ class StaticText {
     double size = 12;
     Color color;
     double x = 0, y = 0;
+    bool keepsColor = false;  // The record leaves out its color, and keeps the one before it.
   };
 
   explicit StaticText(const Matrix& matrix = {}, TagCode tag = TagCode::StaticTextAlpha)

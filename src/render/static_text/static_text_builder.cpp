@@ -77,8 +77,10 @@ class StaticTextBuild {
   }
 
   // A printer is given one path for each fill, and copes best with short ones.
+  // Until a record gives a color the glyphs have no fill, and show nothing.
   void BeginRecord() {
-    if (isClipLayer_ || (fill_ && !reader_.RecordSetsColor() && !printing_)) return;
+    hasColor_ |= reader_.RecordSetsColor();
+    if (isClipLayer_ || !hasColor_ || (fill_ && !reader_.RecordSetsColor() && !printing_)) return;
     fill_ = &nodes_.NewSolidFill(state_.colorTransform.ApplyToColor(reader_.Color()));
   }
 
@@ -88,6 +90,7 @@ class StaticTextBuild {
     const Matrix matrix = Matrix::Concat(inText, toDevice_);
     if (selection_ && selection_->IsSelected(glyphsDrawn_++))
       nodes_.AddRectEdges(HighlightBox(font, index), matrix, *highlight_);
+    if (!fill_) return;
     if (!images_ || !AddGlyphImage(font, index, inText)) {
       ShapeBuilder::BuildGlyph(Font::GlyphOutline(font, index), matrix, *fill_, nodes_);
     }
@@ -119,6 +122,7 @@ class StaticTextBuild {
   const TextSelection* selection_ = nullptr;
   RasterFill* highlight_ = nullptr;
   RasterFill* fill_ = nullptr;
+  bool hasColor_ = false;
   std::optional<AdvancedTextRun> images_;
   size_t glyphsDrawn_ = 0;
 };

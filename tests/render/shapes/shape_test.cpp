@@ -252,6 +252,18 @@ TEST(StaticText, GlyphsTakeTheSizePlaceAndColorOfTheirRecord) {
   }
 }
 
+TEST(StaticText, GlyphsShowOnceARecordHasGivenAColorAndKeepItAfterwards) {
+  Movie movie;
+  const Font font = Font::Blocks("Blocks", u"a");
+  const Id id = movie.Define(font);
+  StaticText text;
+  text.Add(id, font, u"a", {.size = 20, .color = kRed, .y = 20, .keepsColor = true})
+      .Add(id, font, u"a", {.size = 20, .color = kBlue, .y = 50})
+      .Add(id, font, u"a", {.size = 20, .color = kRed, .y = 80, .keepsColor = true});
+  movie.Place(1, movie.Define(text));
+  EXPECT_TRUE(Draws(movie, {{10, 15, kWhite}, {10, 45, kBlue}, {10, 75, kBlue}}));
+}
+
 TEST(StaticText, WhatTheFontLacksIsSkipped) {
   Movie movie;
   const Font claimed = Font::Blocks("Blocks", u"ab");
