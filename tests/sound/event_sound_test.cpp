@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
 #include "sound/codecs/sound_decoder.h"
 #include "sound/sound_mixer.h"
@@ -154,6 +155,20 @@ TEST(EventSound, StartRecordsCanRefuseAndStop) {
   stage.Play(movie);
   const Pcm heard = stage.Listen(44100);
   EXPECT_EQ(std::pair(int{heard.front()}, int{heard.back()}), std::pair(11, 10));
+}
+
+// Seeking replays the frames before its target without their sounds; the target frame starts its own.
+TEST(EventSound, FramesThatASeekPassesAreSilent) {
+  build::Movie movie;
+  const build::Id sound = movie.Define(SteadySound(100, 100, 1000));
+  movie.Script("stop();").ShowFrame().PlaySound(sound).ShowFrame(3);
+  SoundStage stage;
+  stage.Play(movie);
+  stage.rootMovie->GotoFrameAndStop(3);
+  EXPECT_THAT(stage.Listen(1000), Each(0));
+  stage.rootMovie->GotoFrameAndStop(1);
+  const Pcm heard = stage.Listen(3000);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 100), 2 * 1000);
 }
 
 TEST(EventSound, VolumesAndPansNest) {
