@@ -55,6 +55,24 @@ TEST(ProgressiveLoad, PlaysBeforeItsEndAndEndsAsIfLoadedWhole) {
   }
 }
 
+// Each frame counted on arrival fires the data event, and the end of the load fires it once more. The first
+// frame's own event comes before its script has set the handler.
+TEST(ProgressiveLoad, EachFrameThatArrivesIsAnnounced) {
+  build::Movie movie;
+  movie.Script("this.onData = function () { trace(this._framesloaded); }; stop();");
+  for (int frame = 0; frame < 4; ++frame) movie.ShowFrame().Raw(static_cast<TagCode>(100), build::Bytes(100));
+  const build::Bytes file = movie.Build();
+  TestPlayer player({.draw = false});
+  player.BeginLoad();
+  for (const uint8_t& byte : file) {
+    player.Feed({&byte, 1});
+    player.RunFrames();
+  }
+  player.EndLoad();
+  player.RunFrames();
+  EXPECT_EQ(player.TakeTrace(), "1\n2\n3\n4\n5\n");
+}
+
 TEST(ProgressiveLoad, EveryTruncationPlaysWhatArrived) {
   TestPlayer player({.draw = false});
   for (const bool compressed : {false, true}) {
