@@ -88,6 +88,18 @@ TEST_F(RenderWalk, AMaskIsTheUnionOfItsFilledAreas) {
                              {25, 50, kWhite}}));
 }
 
+// Text in system fonts is drawn between two passes of the rasteriser, which must go on clipping what follows.
+TEST_F(RenderWalk, WhatFollowsTextInSystemFontsIsStillMasked) {
+  EditText field;
+  field.text = "x";
+  movie.Place(1, movie.Define(Sprite().Place(1, movie.Define(field)).Place(2, Band(50, kRed))))
+      .Place(2, Column(20, 40));
+  player.Play(movie);
+  ASSERT_TRUE(player.display->editTextUsesDeviceFonts);
+  LinkMask(ObjectAtDepth(player, 1), ObjectAtDepth(player, 2));
+  EXPECT_TRUE(Shows(player, {{10, 55, kWhite}, {30, 55, kRed}, {50, 55, kWhite}}));
+}
+
 TEST_F(RenderWalk, AClipLayerMayAlsoMaskWhatItClips) {
   movie.Place(1, movie.Define(Sprite().Place(1, Column(20, 40))), {.clipDepth = 2}).Place(2, Band(0, kRed));
   player.Play(movie);
