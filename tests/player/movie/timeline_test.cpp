@@ -155,13 +155,22 @@ TEST_F(TimelineTest, DuplicateAndEmptyClipInheritLookAndHandlers) {
   EXPECT_EQ(player.TakeTrace(), "c73\n");
 }
 
-TEST_F(TimelineTest, CorruptTagWarnsAndQuits) {
-  movie.Script("trace('before');").ShowFrame().Raw({0x7F, 0x00, 0, 0, 0, 0x80}).ShowFrame();
-  player.Play(movie);
-  player.RunFrames(3);
-  EXPECT_EQ(player.TakeTrace(), "before\n");
-  EXPECT_EQ(player.TakeWarnings(), "Warning: Failed to parse corrupt data.\n");
-  EXPECT_TRUE(player.HasQuit());
+// Met by the playhead, or by a search for a label that looks ahead of it.
+TEST(Timeline, CorruptTagWarnsAndQuits) {
+  for (const bool bySearch : {false, true}) {
+    build::Movie movie;
+    movie.Script(bySearch ? "trace('before'); stop();" : "trace('before');")
+        .ShowFrame()
+        .Raw({0x7F, 0x00, 0, 0, 0, 0x80})
+        .ShowFrame();
+    TestPlayer player({.draw = false});
+    player.Play(movie);
+    if (bySearch) EXPECT_EQ(player.rootMovie->FindFrameLabel("nowhere"), -1);
+    player.RunFrames(3);
+    EXPECT_EQ(player.TakeTrace(), "before\n");
+    EXPECT_EQ(player.TakeWarnings(), "Warning: Failed to parse corrupt data.\n") << bySearch;
+    EXPECT_TRUE(player.HasQuit());
+  }
 }
 
 }  // namespace
