@@ -96,7 +96,7 @@ void PushMemberNames(ActionContext& action, ScriptValue value) {
   const DisplayObject* clip = object->GetDisplayObject();
   for (const DisplayObject* child = clip ? clip->FirstChild() : nullptr; child;
        child = child->NextSibling()) {
-    if (child->Name().IsAtom()) action.Push(child->Name());
+    if (child->Name().IsAtom() && isNew(child->Name().AsString())) action.Push(child->Name());
   }
   for (int visited = 0; object; object = object->GetPrototype()) {
     if (++visited > kPrototypeWalkLimit) return player.ReportStackOverflow(DebugNotice::LookupLimit);
