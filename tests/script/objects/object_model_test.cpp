@@ -260,5 +260,18 @@ TEST(NativeLoopTest, OneHeavyStepIsFollowedByALookAtTheClock) {
   }
 }
 
+// Doubling a text costs little in actions: a result of 65536 units or more brings on the check at once.
+TEST(NativeLoopTest, ALongConcatenationIsFollowedByALookAtTheClock) {
+  for (const auto& [halves, trace] :
+       {std::pair{"h + h", "before\n"}, {"h + h.substr(1)", "before\nafter\n"}}) {
+    StallingPlayer player;
+    player.PlayScript(std::string("var h = 'a'; for (var i = 0; i < 15; i++) h += h;"
+                                  "trace('before'); var s = ") +
+                          halves + "; trace('after');",
+                      8);
+    EXPECT_EQ(player.TakeTrace(), trace) << halves;
+  }
+}
+
 }  // namespace
 }  // namespace lirra
