@@ -103,6 +103,13 @@ TEST_F(RemoteObjects, ADeletionWaitsForTheServerAndCanBeTakenBack) {
   EXPECT_EQ(player_.TakeTrace(), "false\n");
 }
 
+TEST_F(RemoteObjects, AChangeOfLetterCaseIsAChange) {
+  Join("function lower() { so.data.t = 'abc'; } function upper() { so.data.t = 'ABC'; }");
+  EXPECT_EQ(Sent("lower"), "room 7 0 171: 3 t 'abc';");
+  Tell(Success("t"), 2);
+  EXPECT_EQ(Sent("upper"), "room 7 0 171: 3 t 'ABC';");
+}
+
 TEST_F(RemoteObjects, TheServersEventsAreReported) {
   Join(
       "so.setFps(0); function set() { so.data.a = 5; } function hurry() { so.setFps(10); }"
