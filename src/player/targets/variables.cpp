@@ -16,8 +16,7 @@ namespace lirra {
 namespace {
 
 bool MayWriteVariables(const Player& player, const ScriptObject& object) {
-  return Sandbox::IsInCurrentDomain(player, object) || Sandbox::IsOpenToOldContent(player, object) ||
-         Sandbox::CanAccessObject(player, object, true);
+  return Sandbox::CanAccessObject(player, object, true);
 }
 
 bool InheritsAccessor(Player& player, const ScriptObject& object, ScriptValue name) {

@@ -61,10 +61,7 @@ class MemberSearch {
     return object;
   }
 
-  bool MayRead(const ScriptObject& object) const {
-    return Sandbox::IsInCurrentDomain(player_, object) || Sandbox::IsOpenToOldContent(player_, object) ||
-           Sandbox::CanAccessObject(player_, object);
-  }
+  bool MayRead(const ScriptObject& object) const { return Sandbox::CanAccessObject(player_, object); }
 
   PropertySlot* FindVisible(const ScriptObject& object) const {
     PropertySlot* slot = object.FindSlotUnchecked(name_, CaseSensitive());

@@ -75,8 +75,7 @@ class PathWalk {
 // Any movie may name another's main timeline, if only to load something else in its place.
 bool MayBeTargeted(const Player& player, const ScriptObject& object) {
   const Timeline* clip = object.GetTimeline();
-  return (clip && clip->IsMainTimeline()) || Sandbox::IsOpenToOldContent(player, object) ||
-         Sandbox::CanAccessObject(player, object, true);
+  return (clip && clip->IsMainTimeline()) || Sandbox::CanAccessObject(player, object, true);
 }
 
 }  // namespace

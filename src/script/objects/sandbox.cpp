@@ -11,6 +11,11 @@ namespace lirra::Sandbox {
   return CanAccessObject(player, object, true);
 }
 
+bool CanAccessForeignObject(const Player& player, const ScriptObject& object, bool allowArrival) {
+  return IsOpenToOldContent(player, object) ||
+         player.currentContext->CanAccess(object.Domain(), allowArrival);
+}
+
 bool IsOpenToOldContent(const Player& player, const ScriptObject& object) {
   const Timeline* clip = object.GetTimeline();
   return Running::FrameVersion(player) < 6 && clip && clip->movie && clip->movie->ContentVersion() < 6;

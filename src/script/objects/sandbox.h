@@ -15,9 +15,12 @@ inline bool IsInCurrentDomain(const Player& player, const ScriptObject& object) 
   return current == owner || !current || (owner && &owner->Domain() == &current->Domain());
 }
 
+// The test for an object of another domain: old content's open clips, then the rules between movies.
+bool CanAccessForeignObject(const Player& player, const ScriptObject& object, bool allowArrival);
+
 // `allowArrival` also admits the objects of a movie that is only just arriving.
 inline bool CanAccessObject(const Player& player, const ScriptObject& object, bool allowArrival = false) {
-  return IsInCurrentDomain(player, object) || player.currentContext->CanAccess(object.Domain(), allowArrival);
+  return IsInCurrentDomain(player, object) || CanAccessForeignObject(player, object, allowArrival);
 }
 
 bool CanAccessForeignObjectQuietly(Player& player, const ScriptObject& object);

@@ -12,6 +12,7 @@
 #include "script/objects/clip_ref.h"
 #include "script/objects/function_object.h"
 #include "script/objects/native_call.h"
+#include "script/objects/sandbox.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -122,6 +123,24 @@ TEST_F(ObjectModelTest, AnotherSiteCanNeitherReadNorChangeAnObject) {
     EXPECT_NE(player.GetGlobalObject(), ownGlobal);
   }
   EXPECT_EQ(secret.Get("code").AsInt(), 1);
+}
+
+// Code of an old movie that runs with the rights of a newer one still sees the clips of old movies as open.
+TEST_F(ObjectModelTest, OldCodeReachesTheClipsOfOldMoviesWhateverItsRights) {
+  player.PlayScript("var secret = 1;", 5);
+  const ScriptValue secret = player.InternInScope("secret");
+  const SecurityScope newer(player, player.security->ContextForUrlVersion(Url("http://other.example/a.lrm"),
+                                                                          8, ContextMode::Network));
+  for (const int version : {5, 8}) {
+    SCOPED_TRACE(version);
+    const int depth = player.runFrames.Depth();
+    player.PushRunFrame().version = static_cast<uint8_t>(version);
+    EXPECT_EQ(Root().FindSlot(secret) != nullptr, version == 5);
+    EXPECT_EQ(Root().Set("secret", 2), version == 5);
+    EXPECT_EQ(Sandbox::CanAccessMovie(player, player.rootMovie), version == 5);
+    player.PopRunFrames(depth);
+  }
+  player.TakeWarnings();
 }
 
 TEST_F(ObjectModelTest, HandlersOfPrototypesShowInTheEventMask) {
