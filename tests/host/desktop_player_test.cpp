@@ -103,6 +103,29 @@ TEST(DesktopPlayer, ComposesKoreanInTheField) {
   CodePage::SetSystem(outerCodePage);
 }
 
+// Alt and a key belong to the menu bar, so the movie hears of neither going down, and from version 8 on not
+// of the key going up either, even when Alt is let go first.
+TEST(DesktopPlayer, HearsNothingOfAKeyThatWentDownWithAlt) {
+  for (const int version : {8, 7}) {
+    OffscreenPlayer host(
+        cue::CompileMovie({"script",
+                           "Key.addListener({onKeyDown: function () { trace('down ' + Key.getCode()); },"
+                           "onKeyUp: function () { trace('up ' + Key.getCode()); }});"},
+                          version));
+    const auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
+      QKeyEvent event(type, key, modifiers, scanCode, 0, 0, key == Qt::Key_X ? "x" : "");
+      QApplication::sendEvent(&host.Window().Stage(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, 64);
+    send(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, 53);
+    send(QEvent::KeyRelease, Qt::Key_Alt, {}, 64);
+    send(QEvent::KeyRelease, Qt::Key_X, {}, 53);
+    send(QEvent::KeyPress, Qt::Key_X, {}, 53);
+    send(QEvent::KeyRelease, Qt::Key_X, {}, 53);
+    EXPECT_EQ(host.Trace(), version >= 8 ? "down 88\nup 88\n" : "up 88\ndown 88\nup 88\n") << version;
+  }
+}
+
 TEST(DesktopPlayer, OpensTheFirstDroppedFile) {
   OffscreenPlayer host;
   const QString path =

@@ -57,8 +57,9 @@ KeyModifiers Keyboard::Track(const QKeyEvent& key, int virtualKey, bool down) {
 void Keyboard::Press(const QKeyEvent& key) {
   const int virtualKey = KeyTranslate::VirtualKeyOf(key);
   const KeyModifiers modifiers = Track(key, virtualKey, true);
-  heldKeys_[key.nativeScanCode()] = virtualKey;
+  // The movie never hears of such a press, so its release counts as one of a key that went down elsewhere.
   if (IsSystemKey(key, virtualKey)) return;
+  heldKeys_[key.nativeScanCode()] = virtualKey;
 
   if (virtualKey != VirtualKey::kNone) {
     const KeyEvent event = KeyTranslate::FromKey(key, virtualKey, modifiers);
@@ -95,7 +96,8 @@ void Keyboard::ForgetHeldKeys() {
 
 std::optional<KeyEvent> Keyboard::EventFor(char16_t character, bool control) const {
   if (!TypesCharacter(character, control)) return std::nullopt;
-  if (control && character == ControlCharacter('Z') && !player_.TrapsAllKeys()) return KeyEvent::Special(SpecialKey::Undo);
+  if (control && character == ControlCharacter('Z') && !player_.TrapsAllKeys())
+    return KeyEvent::Special(SpecialKey::Undo);
   // A field would put a control character in the place of its selection.
   if (character < u' ' && player_.FocusedField()) return EditCommandFor(character);
   return KeyEvent::Character(character);
