@@ -165,7 +165,7 @@ void CachedSurface::RedrawRect(DisplayObject& object, const Rect& pixels, bool v
   if (raster.alphaTarget) FillRect(*cacheBitmap_, pixels, 0);
 
   std::optional<BitmapDcScope> deviceText;
-  if (display.editTextUsesDeviceFonts) deviceText.emplace(*cacheBitmap_, &pixels);
+  if (display.UsesDeviceFonts()) deviceText.emplace(*cacheBitmap_, &pixels);
   DrawTarget target{raster, nullptr, deviceText ? &*deviceText : nullptr};
   if (vectorMask) target.clip = object.RenderMask(target, *object.Ext().maskLink);
 

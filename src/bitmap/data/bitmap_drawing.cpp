@@ -136,7 +136,7 @@ bool BitmapData::DrawObject(DisplayObject& object, const RenderState& state, con
     const DetachedObject detached(object, canvas, state);
     drawn = object.treeBounds;
     std::optional<BitmapDcScope> deviceText;
-    if (display_.editTextUsesDeviceFonts) deviceText.emplace(*pixels_, &canvas.raster.PixelClip());
+    if (display_.UsesDeviceFonts()) deviceText.emplace(*pixels_, &canvas.raster.PixelClip());
     object.Render({canvas.raster, nullptr, deviceText ? &*deviceText : nullptr}, state);
     canvas.raster.Paint();
   }

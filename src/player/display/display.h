@@ -144,6 +144,8 @@ class Display : public Pooled {
   bool cachedSurfacesPresent = false;
   bool drawingIntoBitmapData = false;
   bool editTextUsesDeviceFonts = false;
+  bool staticTextUsesDeviceFonts = false;  // A font that only names one of the system's has been read.
+  bool UsesDeviceFonts() const { return editTextUsesDeviceFonts || staticTextUsesDeviceFonts; }
   std::optional<std::string> printTargetPath;
   DisplayObject* printedClip = nullptr;  // While it is set, nothing else is drawn.
   bool vectorOutput = false;             // Edges are built for a printer's paths.

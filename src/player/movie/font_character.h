@@ -55,6 +55,10 @@ struct FontCharacter {
   // The first details tag that named the font, from its name-length byte on.
   BufferRef details;
   TagCode detailsCode = TagCode::End;
+  uint8_t detailsFlags = 0;
+  // A font of the first form whose glyphs have no edges, so that its details name a font of the system to
+  // draw its texts in.
+  bool namesSystemFont = false;
 
   std::vector<Rect> glyphBounds;  // May be shorter than the glyph count.
   std::unordered_map<uint32_t, int16_t> kerning;

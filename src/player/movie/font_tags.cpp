@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "player/display/display.h"
 #include "player/movie/character_record.h"
 #include "player/movie/movie.h"
 #include "player/movie/tag_dispatcher.h"
+#include "player/player.h"
+#include "render/static_text/font.h"
 
 namespace lirra {
 namespace {
@@ -99,8 +102,11 @@ void TagDispatcher::ReadFontDetails() {
   if (!font->details) {
     font->details = details;
     font->detailsCode = code_;
+    font->detailsFlags = flags;
     font->name = name;
     font->language = language;
+    font->namesSystemFont = Font::LacksOutlines(*record);
+    if (font->namesSystemFont) player_.display->staticTextUsesDeviceFonts = true;
   }
   movie_.names.AddFont(
       name, {.bold = HasBit(flags, 1), .italic = HasBit(flags, 2), .smallText = HasBit(flags, 5)}, *record);

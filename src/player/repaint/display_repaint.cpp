@@ -123,7 +123,7 @@ void Display::RenderRect(const Rect& pixels) {
   if (!raster->targetValid) AddBackground(*raster, OpaqueColorOf(backgroundColor));
 
   std::optional<BitmapDcScope> deviceText;
-  if (editTextUsesDeviceFonts) deviceText.emplace(bitmap, &pixels);
+  if (UsesDeviceFonts()) deviceText.emplace(bitmap, &pixels);
   root->Render({*raster, nullptr, deviceText ? &*deviceText : nullptr}, rootState);
 
   DrawFocusRect(*surface);

@@ -8,7 +8,9 @@ namespace {
 
 const FontCharacter& FontDataOf(const CharacterRecord& font) { return *font.As<FontCharacter>(); }
 
-bool HasGlyph(const CharacterRecord& font, uint32_t index) { return index < static_cast<uint32_t>(Font::GlyphCount(font)); }
+bool HasGlyph(const CharacterRecord& font, uint32_t index) {
+  return index < static_cast<uint32_t>(Font::GlyphCount(font));
+}
 
 }  // namespace
 
@@ -30,6 +32,18 @@ std::span<const uint8_t> Font::GlyphOutline(const CharacterRecord& font, uint32_
   MovieStream table(body, static_cast<int32_t>(index) * (wide ? 4 : 2));
   const uint32_t offset = wide ? table.ReadU32() : table.ReadU16();
   return table.Overran() || offset > body.size() ? body.last(0) : body.subspan(offset);
+}
+
+bool Font::LacksOutlines(const CharacterRecord& font) {
+  if (font.tagCode != TagCode::Font) return false;
+  for (int index = 0; index < GlyphCount(font); ++index) {
+    // After the widths of the style indexes comes the first record, whose six top bits are all clear when it
+    // is the record that ends the shape.
+    const std::span<const uint8_t> outline = GlyphOutline(font, index);
+    constexpr uint8_t kRecordKindAndFlags = 0xFC;
+    if (outline.size() >= 2 && (outline[1] & kRecordKindAndFlags) != 0) return false;
+  }
+  return true;
 }
 
 std::optional<uint16_t> Font::GlyphCode(const CharacterRecord& font, uint32_t index) {

@@ -18,6 +18,8 @@ int UnitsPerEm(const CharacterRecord& font);
 int GlyphCount(const CharacterRecord& font);
 // The records of the glyph's shape, from their index bits on.
 std::span<const uint8_t> GlyphOutline(const CharacterRecord& font, uint32_t index);
+// A font of the first form that leaves every glyph without edges is only a name for a font of the system.
+bool LacksOutlines(const CharacterRecord& font);
 // From the font's own code table.
 std::optional<uint16_t> GlyphCode(const CharacterRecord& font, uint32_t index);
 // From the ascent to the descent and as wide as the advance, in font units; nothing without a layout.

@@ -43,29 +43,39 @@ GlyphCodeTable CodeTableInDetails(const CharacterRecord& record, const FontChara
   MovieStream stream(font.details.Bytes());
   stream.Skip(stream.ReadU8());
   const uint8_t flags = stream.ReadU8();
-  if (font.detailsCode == TagCode::FontDetails62 && record.ContentVersion() >= 6) stream.ReadU8();  // The language.
+  if (font.detailsCode == TagCode::FontDetails62 && record.ContentVersion() >= 6)
+    stream.ReadU8();  // The language.
   return {stream.ReadBytes(stream.Limit()), (flags & kWideCodes) != 0, (flags & kJapaneseCodes) != 0};
 }
 
 std::optional<GlyphCodeTable> CodeTableOf(const CharacterRecord* record) {
   if (!record) return std::nullopt;
   const FontCharacter& font = *record->As<FontCharacter>();
-  if (record->tagCode == TagCode::Font) return font.details ? std::optional(CodeTableInDetails(*record, font)) : std::nullopt;
+  if (record->tagCode == TagCode::Font)
+    return font.details ? std::optional(CodeTableInDetails(*record, font)) : std::nullopt;
   if (font.codeTable == 0) return std::nullopt;
   const int64_t size = font.glyphCount * (font.flags.wideCodes ? 2 : 1);
-  return GlyphCodeTable{MovieStream(record->body.From(font.codeTable)).ReadBytes(size), font.flags.wideCodes, font.flags.doubleByte};
+  return GlyphCodeTable{MovieStream(record->body.From(font.codeTable)).ReadBytes(size), font.flags.wideCodes,
+                        font.flags.doubleByte};
 }
 
-std::optional<std::u16string> ReadRecordCharacters(StaticTextReader& reader, const GlyphCodeTable& table) {
+std::optional<std::u16string> CharactersOfGlyphs(const GlyphCodeTable& table,
+                                                 std::span<const uint32_t> glyphs) {
   std::u16string codes;
-  while (const std::optional<GlyphEntry> glyph = reader.NextGlyph()) {
-    const std::optional<char16_t> code = table.CodeOf(glyph->index);
+  for (const uint32_t glyph : glyphs) {
+    const std::optional<char16_t> code = table.CodeOf(glyph);
     if (!code) return std::nullopt;
     codes += *code;
   }
   std::u16string characters = table.ToCharacters(codes);
   if (characters.size() != codes.size()) return std::nullopt;
   return characters;
+}
+
+std::optional<std::u16string> ReadRecordCharacters(StaticTextReader& reader, const GlyphCodeTable& table) {
+  std::vector<uint32_t> glyphs;
+  while (const std::optional<GlyphEntry> glyph = reader.NextGlyph()) glyphs.push_back(glyph->index);
+  return CharactersOfGlyphs(table, glyphs);
 }
 
 }  // namespace
@@ -90,12 +100,20 @@ std::vector<StaticGlyph> StaticText::Glyphs(const DisplayObject& text, size_t co
     const CharacterRecord* font = reader.GetFont();
     for (int index = 0; const std::optional<GlyphEntry> glyph = reader.NextGlyph(); ++index) {
       if (glyphs.size() == count) return glyphs;
-      glyphs.push_back({font ? font->shared_from_this() : nullptr, reader.Color(), reader.Height(), index, selection && selection->IsSelected(glyphs.size()),
-                        Matrix::Concat(reader.GlyphMatrix(), toParent), font ? Font::GlyphBox(*font, glyph->index) : std::nullopt});
+      glyphs.push_back({font ? font->shared_from_this() : nullptr, reader.Color(), reader.Height(), index,
+                        selection && selection->IsSelected(glyphs.size()),
+                        Matrix::Concat(reader.GlyphMatrix(), toParent),
+                        font ? Font::GlyphBox(*font, glyph->index) : std::nullopt});
       reader.Advance(*glyph);
     }
   }
   return glyphs;
+}
+
+std::optional<std::u16string> StaticText::CharactersOf(const CharacterRecord* font,
+                                                       std::span<const uint32_t> glyphs) {
+  const std::optional<GlyphCodeTable> table = CodeTableOf(font);
+  return table ? CharactersOfGlyphs(*table, glyphs) : std::nullopt;
 }
 
 std::optional<GlyphText> StaticText::GetGlyphText(const DisplayObject& text) {
@@ -105,7 +123,8 @@ std::optional<GlyphText> StaticText::GetGlyphText(const DisplayObject& text) {
   while (reader.NextRecord()) {
     const std::optional<GlyphCodeTable> table = CodeTableOf(reader.GetFont());
     if (!table) return previousY ? std::optional(result) : std::nullopt;
-    if (previousY && *previousY + reader.Height() < reader.Position().y) result.lineStarts.push_back(result.characters.size());
+    if (previousY && *previousY + reader.Height() < reader.Position().y)
+      result.lineStarts.push_back(result.characters.size());
     previousY = reader.Position().y;
     const std::optional<std::u16string> characters = ReadRecordCharacters(reader, *table);
     if (!characters || result.characters.size() + characters->size() > kMaxLength) return std::nullopt;

@@ -1,10 +1,11 @@
-// A static text as scripts see it: characters, and glyphs with their places in the sprite that holds the text.
-// Glyphs are counted over all records, and each is one character.
+// A static text as scripts see it: characters, and glyphs with their places in the sprite that holds the
+// text. Glyphs are counted over all records, and each is one character.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ std::vector<StaticGlyph> Glyphs(const DisplayObject& text, size_t count);
 // The text ends at a record whose font has no codes. Nothing when that is the first, when a glyph has no
 // character, and beyond kMaxLength.
 std::optional<GlyphText> GetGlyphText(const DisplayObject& text);
+// One character for each glyph of the font; nothing when one lacks a code or the codes do not convert.
+std::optional<std::u16string> CharactersOf(const CharacterRecord* font, std::span<const uint32_t> glyphs);
 
 }  // namespace StaticText
 }  // namespace lirra

@@ -13,6 +13,7 @@
 #include "render/render_nodes.h"
 #include "render/render_state.h"
 #include "render/scale9.h"
+#include "render/static_text/static_device_text.h"
 #include "render/traversal/edit_text_drawing.h"
 #include "render/traversal/subtree_pass.h"
 
@@ -96,6 +97,10 @@ void RenderChildren(DisplayObject& parent, const DrawTarget& target, const Rende
 void DrawContent(DisplayObject& object, const DrawTarget& target, RenderState& state, const Scale9* grid) {
   object.flags.drawn = true;
   if (object.EditText()) return DrawEditText(object, target, state);
+  if (object.Is(CharacterType::Text) && object.GetDisplay().staticTextUsesDeviceFonts &&
+      StaticDeviceText::Draw(object, target, state)) {
+    return;
+  }
   if (object.Is(CharacterType::AttachedBitmap) && AttachedBitmap::TryDirectBlit(object, target, state))
     return;
   if (const RenderNodes* nodes = object.BuildRenderObjects(state, grid, Strokes::Keep)) {

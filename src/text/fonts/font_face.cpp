@@ -90,17 +90,20 @@ FontFace::~FontFace() { FT_Done_Face(face_); }
 
 uint32_t FontFace::GlyphIndex(char32_t character) const { return FT_Get_Char_Index(face_, character); }
 
-void FontFace::SetHeight(int pixelHeight) {
-  if (std::exchange(pixelHeight_, pixelHeight) != pixelHeight) FT_Set_Pixel_Sizes(face_, 0, pixelHeight);
+void FontFace::SetSize(int pixelHeight, int pixelWidth) {
+  if (pixelHeight_ == pixelHeight && pixelWidth_ == pixelWidth) return;
+  pixelHeight_ = pixelHeight;
+  pixelWidth_ = pixelWidth;
+  FT_Set_Pixel_Sizes(face_, pixelWidth, pixelHeight);
 }
 
 FontFace::Extents FontFace::VerticalExtents(int pixelHeight) {
-  SetHeight(pixelHeight);
+  SetSize(pixelHeight, 0);
   return {CeilToPixel(face_->size->metrics.ascender), CeilToPixel(-face_->size->metrics.descender)};
 }
 
 bool FontFace::LoadOutline(uint32_t glyph, const GlyphLook& look, GlyphEdges edges) {
-  SetHeight(look.pixelHeight);
+  SetSize(look.pixelHeight, look.pixelWidth);
   // The hints that today's fonts carry count on smoothing, and leave stems of uneven width without it.
   const FT_Int32 hinting =
       edges == GlyphEdges::Hard ? FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT : FT_LOAD_TARGET_NORMAL;

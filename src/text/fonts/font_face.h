@@ -19,6 +19,7 @@ struct PrintPath;
 // A face that is not bold or italic itself is made to look so.
 struct GlyphLook {
   int pixelHeight = 0;
+  int pixelWidth = 0;  // Of the em, for text that is stretched or squeezed; 0 when it is as high.
   bool bold = false;
   bool italic = false;
 };
@@ -54,12 +55,13 @@ class FontFace {
   FontFace(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face)
       : library_(std::move(library)), face_(face) {}
 
-  void SetHeight(int pixelHeight);
+  void SetSize(int pixelHeight, int pixelWidth);
   bool LoadOutline(uint32_t glyph, const GlyphLook& look, GlyphEdges edges);
 
   std::shared_ptr<FT_LibraryRec_> library_;
   FT_FaceRec_* face_;
   int pixelHeight_ = 0;
+  int pixelWidth_ = 0;
 };
 
 }  // namespace lirra

@@ -35,8 +35,10 @@ bool IsInstalledOrAliased(const std::string& family) {
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcValue name;
   FcValueBinding binding;
-  for (int i = 0; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, i, &name, &binding) == FcResultMatch; ++i) {
-    if (binding != FcValueBindingWeak && name.type == FcTypeString && IsInstalledUnderName(name.u.s)) return true;
+  for (int i = 0; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, i, &name, &binding) == FcResultMatch;
+       ++i) {
+    if (binding != FcValueBindingWeak && name.type == FcTypeString && IsInstalledUnderName(name.u.s))
+      return true;
   }
   return false;
 }
@@ -55,11 +57,11 @@ bool FontLibrary::HasFamily(std::string_view family) {
   return families_[name] = IsInstalledOrAliased(name);
 }
 
-std::shared_ptr<SystemFont> FontLibrary::GetFont(const FaceRequest& face, int pixelHeight) {
+std::shared_ptr<SystemFont> FontLibrary::GetFont(const FaceRequest& face, int pixelHeight, int pixelWidth) {
   ForgetFontsIfCrowded();
   const std::shared_ptr<FaceChain> chain = GetChain(face);
-  std::shared_ptr<SystemFont>& font = fonts_[{chain.get(), pixelHeight}];
-  if (!font) font = std::make_shared<SystemFont>(chain, pixelHeight);
+  std::shared_ptr<SystemFont>& font = fonts_[{chain.get(), pixelHeight, pixelWidth}];
+  if (!font) font = std::make_shared<SystemFont>(chain, pixelHeight, pixelWidth);
   return font;
 }
 
@@ -72,7 +74,8 @@ std::shared_ptr<FaceChain> FontLibrary::GetChain(const FaceRequest& face) {
 // Only text that zooms or a movie that tries every name gets this far, and neither comes back to old fonts.
 void FontLibrary::ForgetFontsIfCrowded() {
   if (chains_.size() >= kMaxOpenChains) chains_.clear();
-  if (chains_.empty() || fonts_.size() >= kMaxSizedFonts || SystemFont::CachedBytes() > kMaxSystemGlyphBytes) fonts_.clear();
+  if (chains_.empty() || fonts_.size() >= kMaxSizedFonts || SystemFont::CachedBytes() > kMaxSystemGlyphBytes)
+    fonts_.clear();
 }
 
 std::vector<std::string> FontLibrary::Families() {

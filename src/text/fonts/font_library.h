@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,9 @@ class FontLibrary {
 
   // A family also counts as installed when another one with the same metrics is set up to stand in for it.
   bool HasFamily(std::string_view family);
-  // Never null; on a machine without fonts it measures and draws nothing. The height is that of the em.
-  std::shared_ptr<SystemFont> GetFont(const FaceRequest& face, int pixelHeight);
+  // Never null; on a machine without fonts it measures and draws nothing. The height is that of the em, and
+  // so is a width other than 0.
+  std::shared_ptr<SystemFont> GetFont(const FaceRequest& face, int pixelHeight, int pixelWidth = 0);
 
   // The scalable families, sorted, in UTF-8.
   static std::vector<std::string> Families();
@@ -37,7 +39,7 @@ class FontLibrary {
 
   std::map<std::string, bool, std::less<>> families_;
   std::map<FaceRequest, std::shared_ptr<FaceChain>> chains_;
-  std::map<std::pair<const FaceChain*, int>, std::shared_ptr<SystemFont>> fonts_;
+  std::map<std::tuple<const FaceChain*, int, int>, std::shared_ptr<SystemFont>> fonts_;
 };
 
 // The installed families as scripts of a content version get them.

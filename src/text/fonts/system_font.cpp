@@ -24,9 +24,10 @@ char32_t TakeCharacter(std::u16string_view& text) {
 
 }  // namespace
 
-SystemFont::SystemFont(std::shared_ptr<FaceChain> faces, int pixelHeight)
+SystemFont::SystemFont(std::shared_ptr<FaceChain> faces, int pixelHeight, int pixelWidth)
     : faces_(std::move(faces)),
-      look_{std::clamp(pixelHeight, 1, kMaxPixelHeight), faces_->bold, faces_->italic} {
+      look_{std::clamp(pixelHeight, 1, kMaxPixelHeight), std::clamp(pixelWidth, 0, kMaxPixelHeight),
+            faces_->bold, faces_->italic} {
   if (FontFace* face = faces_->MainFace()) {
     const FontFace::Extents extents = face->VerticalExtents(look_.pixelHeight);
     metrics_ = {extents.ascent, extents.descent, GlyphFor(U'x').advance};
@@ -73,6 +74,17 @@ void SystemFont::ForEachGlyphNear(Rect clip, Point pen, std::u16string_view text
 void SystemFont::Draw(TextCanvas& canvas, Point pen, std::u16string_view text, int32_t spacing) {
   ForEachGlyphNear(canvas.Clip(), pen, text, spacing,
                    [&](Point at, Glyph& glyph) { DrawGlyph(canvas, at, glyph); });
+}
+
+void SystemFont::DrawPlaced(TextCanvas& canvas, int32_t baseline, std::span<const PlacedCharacter> text) {
+  Rect near = canvas.Clip();
+  near.Outset(kGlyphReach * std::max(look_.pixelHeight, look_.pixelWidth));
+  if (near.IsEmpty() || baseline < near.ymin || baseline > near.ymax) return;
+  for (const PlacedCharacter& placed : text) {
+    if (placed.x < near.xmin || placed.x > near.xmax) continue;
+    Glyph& glyph = GlyphFor(placed.character);
+    if (glyph.source.face) DrawGlyph(canvas, {placed.x, baseline}, glyph);
+  }
 }
 
 PrintPath SystemFont::Outline(const Rect& clip, Point pen, std::u16string_view text, int32_t spacing) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -23,7 +24,8 @@ class SystemFont {
  public:
   static constexpr int kMaxPixelHeight = 8192;
 
-  SystemFont(std::shared_ptr<FaceChain> faces, int pixelHeight);
+  // A width other than 0 stretches or squeezes the em to it.
+  SystemFont(std::shared_ptr<FaceChain> faces, int pixelHeight, int pixelWidth = 0);
   ~SystemFont();
 
   // The memory that the glyphs of all fonts take.
@@ -34,6 +36,12 @@ class SystemFont {
   int64_t Measure(std::u16string_view text, int32_t spacing);
   // The pen is at the start of the baseline.
   void Draw(TextCanvas& canvas, Point pen, std::u16string_view text, int32_t spacing);
+  // Each character at its own place on the baseline, whatever its advance is.
+  struct PlacedCharacter {
+    char32_t character;
+    int32_t x;
+  };
+  void DrawPlaced(TextCanvas& canvas, int32_t baseline, std::span<const PlacedCharacter> text);
   // The same for a printer, of the glyphs that may reach into the clip.
   PrintPath Outline(const Rect& clip, Point pen, std::u16string_view text, int32_t spacing);
 
