@@ -60,6 +60,15 @@ bool DecodeJpeg(std::span<const uint8_t> image, BitmapBuffer& bitmap) {
   return decoder.Open(image) && decoder.DecodeInto(bitmap);
 }
 
+// The reason for a failure may be a lack of memory, so the pixels that nothing holds are let go before a
+// second try.
+template <typename Decode>
+bool DecodeJpegTwice(Movie* movie, Decode decode) {
+  if (decode()) return true;
+  if (movie) movie->FreeIdleBitmaps();
+  return decode();
+}
+
 template <class Decoder>
 void DecodeImageFile(std::span<const uint8_t> image, BitmapBuffer& bitmap) {
   Decoder decoder(image);
@@ -73,11 +82,7 @@ void DecodeImageBitmap(MovieStream stream, bool withAlpha, Movie* movie, BitmapB
   if (Sniff::IsPng(image)) return DecodeImageFile<PngDecoder>(image, bitmap);
   if (Sniff::IsGif(image)) return DecodeImageFile<GifDecoder>(image, bitmap);
 
-  if (!DecodeJpeg(image, bitmap)) {
-    // The reason may be a lack of memory.
-    if (movie) movie->FreeIdleBitmaps();
-    if (!DecodeJpeg(image, bitmap)) return;
-  }
+  if (!DecodeJpegTwice(movie, [&] { return DecodeJpeg(image, bitmap); })) return;
   if (withAlpha) ApplyAlphaPlane(stream.ReadBytes(stream.TagBytesLeft()), bitmap);
 }
 
@@ -95,8 +100,11 @@ BitmapBuffer* CharacterRecord::DecodeBitmap() {
   } else if (tagCode != TagCode::BitmapJpeg) {
     DecodeImageBitmap(MovieStream(body), tagCode == TagCode::BitmapImageAlpha, movie, bitmap);
   } else if (movie && movie->jpegTables) {
-    movie->jpegTables->SetSource(body.Bytes());
-    movie->jpegTables->DecodeInto(bitmap);
+    JpegDecoder& tables = *movie->jpegTables;
+    DecodeJpegTwice(movie, [&] {
+      tables.SetSource(body.Bytes());
+      return tables.DecodeInto(bitmap);
+    });
   }
   return bitmap.HasPixels() ? &bitmap : nullptr;
 }

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "bitmap/codecs/image_files.h"
+#include "player/movie/character_record.h"
 #include "player/movie/movie.h"
+#include "render/raster/bitmap_buffer.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -82,6 +84,23 @@ TEST(ImageTags, EachFormIsDrawnEvenAfterABrokenOneFreedTheIdleBitmaps) {
   player.Play(movie);
   player.SetQuality(QualityLevel::Medium);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(player.Pixel(i * 10 + 5, 5), cases[i].color) << i;
+}
+
+TEST(ImageTags, AnImageOnTheSharedTablesIsTriedAgainWithTheIdleBitmapsFreed) {
+  build::Movie movie;
+  movie.SharedJpegTables(WriteJpeg(JCS_GRAYSCALE, {0}, JpegStream::TablesOnly));
+  const build::Id good = movie.Define(
+      build::Bitmap::FromJpegWithoutTables(WriteJpeg(JCS_GRAYSCALE, {50}, JpegStream::ImageOnly)));
+  const build::Id broken = movie.Define(build::Bitmap::FromJpegWithoutTables(build::Bytes{0xFF, 0xD8, 1, 2}));
+  TestPlayer player({.draw = false});
+  player.Play(movie);
+  CharacterRecord& shown = *player.rootMovie->FindCharacter(good);
+  ASSERT_TRUE(shown.DecodeBitmap());
+  EXPECT_FALSE(player.rootMovie->FindCharacter(broken)->DecodeBitmap());
+  EXPECT_FALSE(shown.As<BitmapCharacter>()->pixels.HasPixels());
+  const BitmapBuffer* again = shown.DecodeBitmap();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->SampleNearestClamped(0, 0), 0xFF323232u);
 }
 
 }  // namespace
