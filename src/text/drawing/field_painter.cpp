@@ -31,9 +31,18 @@ void FieldPainter::PaintBox() {
                 options.background ? &options.backgroundColor : nullptr);
 }
 
-// A clip is dear among vector shapes, so they get one only where text can stick out.
+// A clip is dear among vector shapes, so they get one only where text can stick out: sideways, or below a
+// first line that is taller than the field. No later line is drawn unless it fits.
 void FieldPainter::ClipToText() {
-  if (!field_.UsesEmbeddedFonts() || layout_.MaxHScroll() > 0) text_.ClipRect(OnTarget(layout_.Bounds()));
+  const Rect& bounds = layout_.Bounds();
+  const int line = field_.ScrollLine();
+  const auto isTallerThanField = [&] {
+    if (line >= field_.Storage().LineCount()) return false;
+    const LineMetrics metrics = layout_.Metrics(line);
+    return int64_t{metrics.ascent} + metrics.descent > bounds.Height();
+  };
+  if (!field_.UsesEmbeddedFonts() || layout_.MaxHScroll() > 0 || isTallerThanField())
+    text_.ClipRect(OnTarget(bounds));
 }
 
 std::optional<Point> FieldPainter::PaintLines() {

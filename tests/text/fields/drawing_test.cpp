@@ -40,6 +40,14 @@ TEST(FieldDrawing, MasksPasswordsAndClipsLongLines) {
   EXPECT_EQ(stage.Pixel(103, 10), kPaper);
 }
 
+TEST(FieldDrawing, ClipsAFirstLineThatIsTallerThanTheField) {
+  FieldStage stage({.rows = 1, .html = true});
+  stage.Set("<font size='60'>A</font>");
+  EXPECT_EQ(stage.Pixel(5, 21), 0u);
+  EXPECT_EQ(stage.Pixel(5, 23), kPaper);
+  EXPECT_EQ(stage.Pixel(5, 35), kPaper);
+}
+
 TEST(FieldDrawing, ShowsTheCaretOnlyWhereOneCanType) {
   for (const bool readOnly : {false, true}) {
     FieldStage stage({.field = [=](build::EditText& field) { field.isReadOnly = readOnly; }});
