@@ -52,6 +52,12 @@ uint32_t MapExactly(const ColorCoefficients& matrix, uint32_t color) {
   return MakePixel(channel(0), channel(1), channel(2), channel(3));
 }
 
+// Transparent black takes the offsets, whatever the factors hold, even an infinity.
+uint32_t OffsetsAlone(const ColorCoefficients& matrix) {
+  const auto channel = [&](int row) { return RoundToChannel(matrix[row * kMatrixRow + kOffsetColumn]); };
+  return MakePixel(channel(0), channel(1), channel(2), channel(3));
+}
+
 }  // namespace
 
 bool ColorMatrixFilter::Apply(const FilterJob& job) const {
@@ -78,7 +84,7 @@ bool ColorMatrixFilter::Apply(const FilterJob& job) const {
   }
 
   const uint32_t forcedAlpha = job.destination.Format() == PixelFormat::Argb32 ? 0 : kOpaqueAlpha;
-  const Pixel forNothing = PremultiplyArgb(MapExactly(matrix, 0) | forcedAlpha);
+  const Pixel forNothing = PremultiplyArgb(OffsetsAlone(matrix) | forcedAlpha);
   const auto fixed = PrepareFixed(matrix);
   return mapPixels([&](Pixel pixel) {
     const uint32_t color = StraightColor(job.source, pixel);

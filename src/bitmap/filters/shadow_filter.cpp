@@ -17,14 +17,22 @@ struct ShadowOffset {
   ShadowOffset(const ShadowFilter& filter, FilterScale scale) {
     // Content was made with this quarter turn, which is a little short.
     const double turned = (std::isnan(filter.angle) ? 0 : filter.angle) + 1.57079632;
-    const int32_t x = RoundToInt32(256 * BoundedReach(filter.distance * std::sin(turned) * scale.x));
-    const int32_t y = RoundToInt32(256 * BoundedReach(-filter.distance * std::cos(turned) * scale.y));
+    const int32_t x = In256ths(filter.distance * std::sin(turned) * scale.x);
+    const int32_t y = In256ths(-filter.distance * std::cos(turned) * scale.y);
     whole = {x >> 8, y >> 8};
     fraction = {x & 255, y & 255};
   }
 
   Point whole;
   Point fraction;
+
+ private:
+  // Rounded 256 pixels further right, as existing content was placed: the sum can drop a sliver of a
+  // fraction that decides the rounding of a value just above one half.
+  static int32_t In256ths(double pixels) {
+    constexpr double kBias = 65536;
+    return RoundToInt32(256 * BoundedReach(pixels) + kBias) - static_cast<int32_t>(kBias);
+  }
 };
 
 Point ShadowMargins(const ShadowFilter& filter, FilterScale scale) {

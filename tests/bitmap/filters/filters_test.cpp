@@ -72,6 +72,13 @@ TEST(BlurFilter, ABoxOfTwoSpreadsAQuarterToEachSide) {
               ElementsAre(0, 0x3F3F3F3F, 0x7F7F7F7F, 0x3F3F3F3F, 0));
   EXPECT_EQ(Filtered({BlurFilter{{9, 9, 0}}}, 5, row), row);
   EXPECT_EQ(Filtered({BlurFilter{{9, 9, 3}}}, 21, Words(21 * 21, kRed)), Words(21 * 21, kRed));
+
+  // Only what lands in the destination is worked on, however large the rectangle that a caller gives.
+  const auto source = BitmapOf(5, row), destination = BitmapOf(5, Words(5));
+  const Rect vast{-2, 1 << 30, -2, 1 << 30};
+  const BlurFilter blur{{2, 1, 1}};
+  EXPECT_TRUE(blur.Apply({*source, source->Bounds(), *destination, vast, source->Bounds()}));
+  EXPECT_THAT(WordsOf(*destination), ElementsAre(0, 0x3F3F3F3F, 0x7F7F7F7F, 0x3F3F3F3F, 0));
 }
 
 TEST(BoxBlur, TheBestFormEqualsThePlainOne) {
@@ -128,6 +135,11 @@ TEST(ShadowFilter, SamplesBetweenPixelsAndSurvivesAnyDistance) {
   EXPECT_THAT(std::vector(&shadow[48], &shadow[52]), ElementsAre(0, 0x7F000000, 0x7F000000, 0));
   filter.distance = 1e300;
   EXPECT_THAT(Filtered({filter}, 2, {kWhite, kWhite}), ElementsAre(0, 0));
+
+  // Just over half a 256th to the left, which content has always rounded to no offset at all.
+  filter.distance = -(0.5 + 0x1p-40) / 256;
+  filter.angle = 1.5707963267948966 - 1.57079632;
+  EXPECT_EQ(filter.OutputRect({0, 10, 0, 10}, {}), (Rect{-1, 11, -1, 11}));
 }
 
 TEST(BitmapFilter, APartIsFilteredAsItIsInTheWhole) {
@@ -165,6 +177,7 @@ TEST(ColorMatrixFilter, EachKindOfArithmetic) {
       {{{0, 0}, {1, 1}, {14, -16}}, 0xFF804020, 0xFF404010},
       {{{4, 8001}, {6, 0.5}}, 0xFF000500, 0xFFFF0200},
       {{{4, 255}, {19, 128}}, 0, 0x80800000},
+      {{{0, std::numeric_limits<float>::infinity()}, {4, 255}, {19, 255}}, 0, kRed},
   };
   for (const auto& [changes, in, out] : cases) {
     ColorMatrixFilter filter;
@@ -176,11 +189,12 @@ TEST(ColorMatrixFilter, EachKindOfArithmetic) {
 TEST(DisplacementMapFilter, EachModeReadsItsOwnPixelBeyondTheEdge) {
   struct Map final : DisplacementMap {
     const DibBitmap* MapPixels() const override { return pixels.get(); }
-    const DibBitmap* ScaledMapPixels(int32_t, int32_t) override { return nullptr; }
+    const DibBitmap* ScaledMapPixels(int32_t, int32_t) override { return pixels.get(); }
     std::unique_ptr<DibBitmap> pixels = BitmapOf(3, {0xFF810000, 0xFF820000, 0xFF860000});
   };
+  const auto map = std::make_shared<Map>();
   DisplacementMapFilter filter;
-  filter.mapBitmap = std::make_shared<Map>();
+  filter.mapBitmap = map;
   filter.mapPoint = {1, 0};
   filter.componentX = 1;
   filter.scaleX = 128;
@@ -190,6 +204,23 @@ TEST(DisplacementMapFilter, EachModeReadsItsOwnPixelBeyondTheEdge) {
     filter.SetModeByName(mode);
     EXPECT_THAT(Filtered({filter}, 5, {10, 20, 30, 40, 50}), ElementsAre(10, 25, 40, beyond, 50)) << mode;
   }
+
+  // At four times the size the largest scale reaches past 2^31 256ths of a pixel.
+  const auto source = BitmapOf(5, {10, 20, 30, 40, 50}), destination = BitmapOf(5, Words(5));
+  map->pixels = BitmapOf(5, Words(5, 0xFFFF0000));
+  filter.SetModeByName("clamp");
+  filter.mapPoint = {};
+  filter.scaleX = 65535;
+  const Rect all = source->Bounds();
+  EXPECT_TRUE(filter.Apply({*source, all, *destination, all, all, {4, 1}}));
+  EXPECT_THAT(WordsOf(*destination), ElementsAre(50, 50, 50, 50, 50));
+
+  // Bounds that miss the source give nothing to wrap around.
+  filter.SetModeByName("wrap");
+  filter.mapPoint = {10, 0};
+  const Rect beyond{10, 15, 0, 1};
+  EXPECT_TRUE(filter.Apply({*source, beyond, *destination, all, beyond}));
+  EXPECT_THAT(WordsOf(*destination), ElementsAre(kRed, kRed, kRed, kRed, kRed));
 }
 
 TEST(FilterList, ReadsRecordsAndLeavesOutOneThatIsCut) {
