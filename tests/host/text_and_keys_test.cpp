@@ -69,9 +69,11 @@ TEST(KeyTranslate, NamesKeysWhateverTheLayout) {
       {Qt::Key_A, 38, {}, {.capsLock = true}, 'A', 'A'},
       {Qt::Key_A, 38, {}, {.shift = true, .capsLock = true}, 'A', 'a'},
       {Qt::Key_Colon, 47, {}, {.shift = true}, 186, ':'},
-      {Qt::Key_Z, 29, {}, {}, 'Z', 'z'},                    // German: Z is where the US has Y,
-      {Qt::Key_Slash, 16, {}, {.shift = true}, '7', '&'},  // and Shift+7 types '/'.
-      {0x0424, 38, {}, {}, 'A', 'a'},                       // Cyrillic.
+      {Qt::Key_Z, 29, {}, {}, 'Z', 'z'},                     // German: Z is where the US has Y,
+      {Qt::Key_Slash, 16, {}, {.shift = true}, '7', '&'},    // and Shift+7 types '/'.
+      {0x0424, 38, {}, {}, 'A', 'a'},                        // Cyrillic.
+      {Qt::Key_Less, 94, {}, {}, 226, '<'},                  // The key that the US keyboard lacks,
+      {Qt::Key_Greater, 94, {}, {.shift = true}, 226, '|'},  // and what it would type there.
   };
   for (const auto& c : cases) {
     const QKeyEvent key(QEvent::KeyPress, c.key, c.toolkit, c.scanCode, 0, 0);

@@ -19,6 +19,9 @@ constexpr quint32 kRightShiftScanCode = 62;
 constexpr quint32 kRightControlScanCode = 105;
 constexpr quint32 kRightSystemScanCode = 134;
 constexpr int kRightSystem = 92;
+// Keyboards outside the US have a key between the left Shift and Z.
+constexpr quint32 kExtraKeyScanCode = 94;
+constexpr int kExtraKey = 226;
 
 struct NamedKey {
   Qt::Key key;
@@ -64,8 +67,11 @@ struct KeyRow {
   std::string_view characters;
 };
 
-constexpr KeyRow kUsRows[] = {
-    {10, "1234567890-="}, {24, "QWERTYUIOP[]"}, {38, "ASDFGHJKL;'`"}, {51, "\\ZXCVBNM,./"}};
+constexpr KeyRow kUsRows[] = {{10, "1234567890-="},
+                              {24, "QWERTYUIOP[]"},
+                              {38, "ASDFGHJKL;'`"},
+                              {51, "\\ZXCVBNM,./"},
+                              {kExtraKeyScanCode, "\\"}};
 constexpr std::string_view kUsUnshifted = ";=,-./`[\\]'0123456789";
 constexpr std::string_view kUsShifted = ":+<_>?~{|}\")!@#$%^&*(";
 // Those of the first characters of kUsUnshifted.
@@ -134,8 +140,9 @@ int VirtualKeyOf(const QKeyEvent& key) {
     if (named.key == key.key()) return named.virtualKey;
   }
   // Latin letters follow the layout. Every other key is named after its place.
-  return CStr::IsAsciiLetter(key.key()) ? key.key()
-                                        : VirtualKeyOfUsCharacter(UsCharacterAt(key.nativeScanCode()));
+  if (CStr::IsAsciiLetter(key.key())) return key.key();
+  if (key.nativeScanCode() == kExtraKeyScanCode) return kExtraKey;
+  return VirtualKeyOfUsCharacter(UsCharacterAt(key.nativeScanCode()));
 }
 
 KeyEvent FromKey(const QKeyEvent& key, int virtualKey, KeyModifiers modifiers) {
