@@ -28,6 +28,39 @@ TEST(Runner, AsksAboutAnEndlessLoopUntilItIsAborted) {
   EXPECT_EQ(player.TakeTrace(), "a new movie runs\n");
 }
 
+// From the script's first trace on, each look at the script clock finds a second gone. The time limit is
+// counted from just before a 31-bit reading would wrap.
+class WrappingClockPlayer : public TestPlayer {
+ public:
+  void WriteTrace(std::string_view line) override {
+    TestPlayer::WriteTrace(line);
+    ticking = true;
+    RestartScriptTime();
+  }
+  int64_t ScriptClockMs() override {
+    if (!ticking) return now;
+    // Should the limit never trip, the loop is ended here rather than by the test's time-out.
+    if (++readings > 1000) abortScripts = true;
+    return now += 1000;
+  }
+  bool ShowSlowScriptBox() override {
+    ++questions;
+    return true;
+  }
+
+  bool ticking = false;
+  int64_t now = INT32_MAX - 5000;
+  int readings = 0;
+  int questions = 0;
+};
+
+TEST(Runner, TheTimeLimitHoldsWhereAThirtyOneBitClockWouldWrap) {
+  WrappingClockPlayer player;
+  player.PlayScript("trace('start'); for (;;) {}");
+  EXPECT_EQ(player.questions, 1);
+  EXPECT_LT(player.readings, 100);
+}
+
 TEST(Runner, NativeCodeCallsScripts) {
   TestPlayer player;
   player.PlayScript("function minus(a, b) { return a - b; } function fail() { throw 'oops'; }");
