@@ -100,6 +100,21 @@ TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {
   EXPECT_EQ(desktop.PlayerOutput(), "lirra-player: cannot open " + web.UrlOf("/gone.lrm") + " as a movie\n");
 }
 
+TEST(Window, TakesALongPathWholeAndNoSecondMovie) {
+  VirtualDesktop desktop;
+  std::string name;
+  for (int folder = 0; folder < 12; ++folder) name += "a folder named \"" + std::to_string(folder) + "\"/";
+  const std::string movie = desktop.WriteFile(name + "the movie.lrm", MovieOf(kQuarterMovie));
+  ASSERT_GT(movie.size(), 260u);
+  desktop.Launch({movie});
+  EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
+  EXPECT_EQ(desktop.PlayerOutput(), "");
+
+  desktop.Spawn({movie, movie});
+  EXPECT_EQ(desktop.AwaitExit(), 2);
+  EXPECT_EQ(desktop.PlayerOutput(), "usage: lirra-player [MOVIE|URL]\n");
+}
+
 TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   VirtualDesktop desktop;
   const std::string good = desktop.WriteFile("good.lrm", MovieOf(kQuarterMovie + "trace('good');"));
