@@ -81,7 +81,7 @@ TEST_F(CrossDomain, ARedirectNeedsThePolicyOfTheHostItLeadsTo) {
     if (granted) {
       EXPECT_EQ(trace, "data 4\n");
     } else {
-      EXPECT_THAT(trace, testing::MatchesRegex("(undefined 0\n)+"));
+      EXPECT_EQ(trace, "undefined 0\n");  // Once, although both the stream and the policy end the load.
     }
   }
 }
