@@ -295,6 +295,30 @@ TEST(Printing, AScriptsUrlPrintsTheFramesOfItsTarget) {
   EXPECT_THAT(ExtentOfInk(pages[1], kInkGreen), IsAbout(width / 2, width / 4, width / 2, width / 4));
 }
 
+TEST(Printing, StaticTextInASystemFontPrintsWhereItShows) {
+  build::Font font = build::Font::Blocks("DejaVu Sans", u"H");
+  for (auto& [code, glyph] : font.glyphs) glyph.outline = build::Shape();
+  font.tag = TagCode::Font;
+  build::Movie movie({.width = 200, .height = 100});
+  const build::Id fontId = movie.Define(font);
+  movie.FontDetails(fontId, font);
+  movie.Place(1,
+              movie.Define(build::StaticText({}, TagCode::StaticText)
+                               .Add(fontId, font, u"HH", {.size = 60, .color = kInkBlue, .x = 10, .y = 80})));
+  PrintingPlayer host(movie);
+  const QRect screen = ExtentOfInk(host.Window().Stage().grab().toImage(), kInkBlue);
+  ASSERT_GT(screen.width(), 80);
+  for (const std::string url : {"Print:", "PrintAsBitmap:"}) {
+    const std::vector<QImage> pages = host.PagesOfUrl(url);
+    ASSERT_EQ(pages.size(), 1u);
+    // The stage fills the page's width.
+    const double scale = pages[0].width() / 200.0;
+    EXPECT_THAT(ExtentOfInk(pages[0], kInkBlue), IsAbout(screen.x() * scale, screen.y() * scale,
+                                                         screen.width() * scale, screen.height() * scale))
+        << url;
+  }
+}
+
 TEST(PrintJob, PrintsAClipAloneAtOnePointToThePixel) {
   PrintingPlayer host(kCardMovie + std::string(R"(
     onMouseDown = function () {

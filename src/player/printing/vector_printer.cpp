@@ -5,10 +5,12 @@
 
 #include "bitmap/cached_surface.h"
 #include "player/display/display.h"
+#include "player/movie/character_record.h"
 #include "player/printing/print_doc.h"
 #include "player/printing/print_path_builder.h"
 #include "render/render_nodes.h"
 #include "render/scale9.h"
+#include "render/static_text/static_device_text.h"
 #include "text/bitmap_dc_scope.h"
 #include "text/text_field.h"
 
@@ -85,6 +87,10 @@ void VectorPrinter::PrintChildren(DisplayObject& parent, const RenderState& stat
 
 void VectorPrinter::PrintShape(DisplayObject& object, const RenderState& state, const Scale9* grid) {
   if (object.EditText()) return PrintTextField(object, state);
+  if (object.Is(CharacterType::Text) && object.GetDisplay().staticTextUsesDeviceFonts) {
+    const PrintDoc::ClipScope clip(document_);
+    if (StaticDeviceText::Print(object, BitmapDcScope(document_, page_), state)) return;
+  }
   PrintNodes(object.BuildRenderObjects(state, grid, Strokes::Keep));
 }
 

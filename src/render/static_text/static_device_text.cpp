@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "foundation/numbers/int_conversion.h"
+#include "player/display/display.h"
 #include "player/movie/character_record.h"
 #include "player/player.h"
+#include "player/printing/print_doc.h"
+#include "player/printing/print_path.h"
 #include "render/display_object.h"
 #include "render/raster/raster_context.h"
 #include "render/render_state.h"
@@ -57,13 +60,11 @@ FaceRequest FaceOf(const FontCharacter& font, int version) {
 
 class StaticDeviceDraw {
  public:
-  StaticDeviceDraw(DisplayObject& text, DibBitmap& bitmap, const Rect& clip, const Matrix& toPixels,
+  StaticDeviceDraw(DisplayObject& text, const BitmapDcScope& target, const Matrix& toPixels,
                    const RenderState& state)
-      : text_(text),
-        version_(text.character->ContentVersion()),
+      : version_(text.character->ContentVersion()),
         reader_(*text.character, text.GetPlayer().MatrixVersion()),
-        bitmap_(bitmap),
-        clip_(clip),
+        target_(target),
         toPixels_(toPixels),
         state_(state) {}
 
@@ -117,34 +118,49 @@ class StaticDeviceDraw {
       placed.push_back({(*characters)[i], static_cast<int32_t>(x)});
       x += glyphs[i].distance;
     }
-    TextCanvas canvas(bitmap_, clip_, state_.colorTransform.ApplyToColor(reader_.Color()));
+    const Rgba8 color = state_.colorTransform.ApplyToColor(reader_.Color());
+    if (target_.page) target_.page->FillPath(systemFont->OutlinePlaced(target_.clip, start.y, placed), color);
+    if (!target_.bitmap) return;
+    TextCanvas canvas(*target_.bitmap, target_.clip, color);
     systemFont->DrawPlaced(canvas, start.y, placed);
   }
 
-  DisplayObject& text_;
   const int version_;
   StaticTextReader reader_;
-  DibBitmap& bitmap_;
-  const Rect clip_;
+  const BitmapDcScope& target_;
   const Matrix toPixels_;
   const RenderState& state_;
   bool hasColor_ = false;
 };
+
+// Nothing when the text is not to be drawn so.
+std::optional<Matrix> ToPixels(const DisplayObject& text, const RasterContext& context,
+                               const RenderState& state) {
+  const CharacterRecord& definition = *text.character;
+  const int matrixVersion = text.GetPlayer().MatrixVersion();
+  if (definition.tagCode != TagCode::StaticText || !UsesOnlySystemFonts(definition, matrixVersion))
+    return std::nullopt;
+  const Matrix toPixels = context.ScaleMatrix(
+      Matrix::Concat(StaticTextReader(definition, matrixVersion).TextMatrix(), state.matrix));
+  return toPixels.IsPositiveScaleOnly() ? std::optional(toPixels) : std::nullopt;
+}
 
 }  // namespace
 
 bool StaticDeviceText::Draw(DisplayObject& text, const DrawTarget& target, const RenderState& state) {
   const BitmapDcScope* scope = target.deviceText;
   if (!scope || !scope->bitmap || target.clip || !state.blendStack.IsEmpty()) return false;
-  const CharacterRecord& definition = *text.character;
-  const int matrixVersion = text.GetPlayer().MatrixVersion();
-  if (definition.tagCode != TagCode::StaticText || !UsesOnlySystemFonts(definition, matrixVersion))
-    return false;
-  StaticTextReader reader(definition, matrixVersion);
-  const Matrix toPixels = target.context.ScaleMatrix(Matrix::Concat(reader.TextMatrix(), state.matrix));
-  if (!toPixels.IsPositiveScaleOnly()) return false;
+  const std::optional<Matrix> toPixels = ToPixels(text, target.context, state);
+  if (!toPixels) return false;
   target.context.Flush();
-  StaticDeviceDraw(text, *scope->bitmap, scope->clip, toPixels, state).Run();
+  StaticDeviceDraw(text, *scope, *toPixels, state).Run();
+  return true;
+}
+
+bool StaticDeviceText::Print(DisplayObject& text, const BitmapDcScope& page, const RenderState& state) {
+  const std::optional<Matrix> toPixels = ToPixels(text, *text.GetDisplay().raster, state);
+  if (!toPixels) return false;
+  StaticDeviceDraw(text, page, *toPixels, state).Run();
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 namespace lirra {
 
+class BitmapDcScope;
 class DisplayObject;
 struct DrawTarget;
 struct RenderState;
@@ -13,6 +14,8 @@ namespace StaticDeviceText {
 
 // False when the text is to be built as shapes instead.
 bool Draw(DisplayObject& text, const DrawTarget& target, const RenderState& state);
+// As outlines onto a printer's page.
+bool Print(DisplayObject& text, const BitmapDcScope& page, const RenderState& state);
 
 }  // namespace StaticDeviceText
 }  // namespace lirra

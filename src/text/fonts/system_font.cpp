@@ -76,15 +76,30 @@ void SystemFont::Draw(TextCanvas& canvas, Point pen, std::u16string_view text, i
                    [&](Point at, Glyph& glyph) { DrawGlyph(canvas, at, glyph); });
 }
 
-void SystemFont::DrawPlaced(TextCanvas& canvas, int32_t baseline, std::span<const PlacedCharacter> text) {
-  Rect near = canvas.Clip();
-  near.Outset(kGlyphReach * std::max(look_.pixelHeight, look_.pixelWidth));
-  if (near.IsEmpty() || baseline < near.ymin || baseline > near.ymax) return;
+template <typename Visit>
+void SystemFont::ForEachPlacedGlyphNear(Rect clip, int32_t baseline, std::span<const PlacedCharacter> text,
+                                        Visit visit) {
+  clip.Outset(kGlyphReach * std::max(look_.pixelHeight, look_.pixelWidth));
+  if (clip.IsEmpty() || baseline < clip.ymin || baseline > clip.ymax) return;
   for (const PlacedCharacter& placed : text) {
-    if (placed.x < near.xmin || placed.x > near.xmax) continue;
+    if (placed.x < clip.xmin || placed.x > clip.xmax) continue;
     Glyph& glyph = GlyphFor(placed.character);
-    if (glyph.source.face) DrawGlyph(canvas, {placed.x, baseline}, glyph);
+    if (glyph.source.face) visit(Point{placed.x, baseline}, glyph);
   }
+}
+
+void SystemFont::DrawPlaced(TextCanvas& canvas, int32_t baseline, std::span<const PlacedCharacter> text) {
+  ForEachPlacedGlyphNear(canvas.Clip(), baseline, text,
+                         [&](Point at, Glyph& glyph) { DrawGlyph(canvas, at, glyph); });
+}
+
+PrintPath SystemFont::OutlinePlaced(const Rect& clip, int32_t baseline,
+                                    std::span<const PlacedCharacter> text) {
+  PrintPath path;
+  ForEachPlacedGlyphNear(clip, baseline, text, [&](Point at, const Glyph& glyph) {
+    glyph.source.face->AddOutline(glyph.source.index, look_, at, path);
+  });
+  return path;
 }
 
 PrintPath SystemFont::Outline(const Rect& clip, Point pen, std::u16string_view text, int32_t spacing) {

@@ -42,6 +42,7 @@ class SystemFont {
     int32_t x;
   };
   void DrawPlaced(TextCanvas& canvas, int32_t baseline, std::span<const PlacedCharacter> text);
+  PrintPath OutlinePlaced(const Rect& clip, int32_t baseline, std::span<const PlacedCharacter> text);
   // The same for a printer, of the glyphs that may reach into the clip.
   PrintPath Outline(const Rect& clip, Point pen, std::u16string_view text, int32_t spacing);
 
@@ -56,6 +57,9 @@ class SystemFont {
     return character < latin_.size() && latin_[character] ? *latin_[character] : FindGlyph(character);
   }
   Glyph& FindGlyph(char32_t character);
+  template <typename Visit>
+  void ForEachPlacedGlyphNear(Rect clip, int32_t baseline, std::span<const PlacedCharacter> text,
+                              Visit visit);
   template <typename Visit>
   void ForEachGlyphNear(Rect clip, Point pen, std::u16string_view text, int32_t spacing, Visit visit);
   void DrawGlyph(TextCanvas& canvas, Point pen, Glyph& glyph);
