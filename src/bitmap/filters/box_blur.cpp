@@ -43,8 +43,6 @@ struct BlurLines {
   }
 
   void Blur(double size, int passes) const {
-    constexpr double kWidestBox = 254;
-    size = std::min({size, kWidestBox, length * 0.5});
     if (size <= 1 || passes <= 0) return;
 
     const BoxKernel kernel = MakeKernel(size, sizeof(Sample) > 1);
@@ -72,12 +70,17 @@ struct BlurLines {
   ptrdiff_t across;
 };
 
+constexpr double kWidestBox = 254;
+
+double LimitedBox(double size, double lineLength) { return std::min({size, kWidestBox, lineLength * 0.5}); }
+
 template <typename Sample>
-void BlurBothWays(Sample* samples, int width, int height, ptrdiff_t stride, FilterScale box, int passes) {
+void BlurBothWays(Sample* samples, int width, int height, ptrdiff_t stride, FilterScale box, int passes,
+                  FilterScale lines) {
   constexpr double kNoBlur = 1.00001;
   if (box.x <= kNoBlur && box.y <= kNoBlur) return;
-  BlurLines<Sample>{samples, width, height, 1, stride}.Blur(box.x, passes);
-  BlurLines<Sample>{samples, height, width, stride, 1}.Blur(box.y, passes);
+  BlurLines<Sample>{samples, width, height, 1, stride}.Blur(LimitedBox(box.x, lines.x), passes);
+  BlurLines<Sample>{samples, height, width, stride, 1}.Blur(LimitedBox(box.y, lines.y), passes);
 }
 
 }  // namespace
@@ -94,12 +97,22 @@ FilterScale BlurAmount::Spread(FilterScale scale) const {
   return {BoundedReach(box.x * QualityFactor(quality) + 1), BoundedReach(box.y * QualityFactor(quality) + 1)};
 }
 
-void BoxBlurArgb(Pixel* pixels, int width, int height, ptrdiff_t stride, FilterScale box, int passes) {
-  BlurBothWays(pixels, width, height, stride, box, passes);
+void BoxBlurArgb(Pixel* pixels, int width, int height, ptrdiff_t stride, FilterScale box, int passes,
+                 std::optional<FilterScale> wholeLines) {
+  const FilterScale lines{static_cast<double>(width), static_cast<double>(height)};
+  BlurBothWays(pixels, width, height, stride, box, passes, wholeLines.value_or(lines));
 }
 
 void BoxBlurAlpha(uint8_t* samples, int width, int height, ptrdiff_t stride, FilterScale box, int passes) {
-  BlurBothWays(samples, width, height, stride, box, passes);
+  BlurBothWays(samples, width, height, stride, box, passes, {double(width), double(height)});
+}
+
+Point BoxReach(FilterScale box, int passes) {
+  // A pass reaches one pixel beyond the whole ones on each side of the center.
+  const auto along = [passes = std::max(passes, 0)](double size) {
+    return size <= 1 ? 0 : passes * (static_cast<int>(std::min(size, kWidestBox) / 2) + 1);
+  };
+  return {along(box.x), along(box.y)};
 }
 
 void BlurPassPlain(const BlurSlice* in, BlurSlice* out, int length, const BoxKernel& kernel) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "bitmap/filters/filter_job.h"
 
@@ -24,9 +25,13 @@ struct BlurAmount {
   int32_t quality = 1;  // The number of passes.
 };
 
-// Both work in place. The stride is in samples.
-void BoxBlurArgb(Pixel* pixels, int width, int height, ptrdiff_t stride, FilterScale box, int passes);
+// Both work in place. The stride is in samples. A box is at most half as wide as the lines, which may be
+// longer than those given: a part of them then stands for the whole, as far as it reaches.
+void BoxBlurArgb(Pixel* pixels, int width, int height, ptrdiff_t stride, FilterScale box, int passes,
+                 std::optional<FilterScale> wholeLines = {});
 void BoxBlurAlpha(uint8_t* samples, int width, int height, ptrdiff_t stride, FilterScale box, int passes);
+// How far all the passes carry a pixel's value, at most.
+Point BoxReach(FilterScale box, int passes);
 
 // Sixteen bytes of neighboring lines, which are blurred side by side.
 struct alignas(16) BlurSlice : std::array<uint8_t, 16> {};

@@ -81,6 +81,26 @@ TEST(BlurFilter, ABoxOfTwoSpreadsAQuarterToEachSide) {
   EXPECT_THAT(WordsOf(*destination), ElementsAre(0, 0x3F3F3F3F, 0x7F7F7F7F, 0x3F3F3F3F, 0));
 }
 
+TEST(BlurFilter, AnOutputCutByTheDestinationIsACropOfTheWhole) {
+  std::mt19937 random(8);
+  Words words(30 * 30);
+  for (Pixel& word : words) word = PremultiplyArgb(random() | kOpaqueAlpha);
+  const auto source = BitmapOf(30, words);
+  // Several passes reach farther than the margins; a box of 30 is wider than the part that is left.
+  for (const BlurFilter blur : {BlurFilter{{9, 7, 4}}, BlurFilter{{30, 7, 1}}}) {
+    const Rect output = blur.OutputRect(source->Bounds(), {source->Bounds()});
+    const auto filterAt = [&](int width, Point corner) {
+      auto destination = BitmapOf(width, Words(width * 200));
+      const Rect rect = Moved({0, output.Width(), 0, output.Height()}, corner + TopLeft(output));
+      EXPECT_TRUE(blur.Apply({*source, source->Bounds(), *destination, rect, source->Bounds()}));
+      return destination;
+    };
+    const auto whole = filterAt(200, {50, 50}), cut = filterAt(11, {-4, 50});
+    for (int y = 0; y < 200; ++y)
+      ASSERT_TRUE(std::equal(cut->Row32(y), cut->Row32(y) + 11, whole->Row32(y) + 54)) << blur.quality << y;
+  }
+}
+
 TEST(BoxBlur, TheBestFormEqualsThePlainOne) {
   std::mt19937 random(6);
   for (const BoxKernel kernel :
