@@ -216,6 +216,29 @@ TEST(DesktopPlayer, ChoosesFilesForUpload) {
   EXPECT_THAT(host.player.BrowseForFiles(choice), testing::ElementsAre(first, second));
 }
 
+TEST(DesktopPlayer, ChoosesAMovieToTrustOrAFolder) {
+  OffscreenPlayer host;
+  const std::string movie = host.WriteFile("films/a.lrm", "a");
+  host.OnDialog<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Choose File(s)");
+    EXPECT_EQ(dialog.nameFilters().join('|').toStdString(),
+              "Lirra Movies (*.lrm) (*.lrm)|Applications (*.exe) (*.exe)|All Files (*.*) (*)");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("fileNameEdit")->text(), "");
+    dialog.selectFile(movie.c_str());
+    static_cast<QDialog&>(dialog).accept();
+  });
+  EXPECT_THAT(host.player.BrowseForFiles({.purpose = FilePurpose::TrustLocalMovie}),
+              testing::ElementsAre(movie));
+
+  host.OnDialog<QFileDialog>([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Choose Folder");
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+    dialog.setDirectory(host.PathOf("films").c_str());
+    static_cast<QDialog&>(dialog).accept();
+  });
+  EXPECT_EQ(host.player.BrowseForFolder(), host.PathOf("films"));
+}
+
 TEST(DesktopPlayer, LetsAMovieSuggestANameButNoFolderForADownload) {
   OffscreenPlayer host;
   std::optional<std::vector<std::string>> chosen;

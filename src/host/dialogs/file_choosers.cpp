@@ -80,7 +80,10 @@ void SetUpChooser(QFileDialog& dialog, const FileChoice& choice, std::string_vie
     case FilePurpose::TrustLocalMovie:
       dialog.setWindowTitle("Choose File(s)");
       SetFilters(dialog, {{"Lirra Movies (*.lrm)", "*.lrm"}, {"Applications (*.exe)", "*.exe"}, kAllFiles});
-      StartAt(dialog, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+      // Not every desktop has a folder of its own, and a missing one would be offered as a file name.
+      if (const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+          QFileInfo(desktop).isDir())
+        dialog.setDirectory(desktop);
       return StartAt(dialog, ToQt(choice.initialPath));
     case FilePurpose::Download:
       dialog.setAcceptMode(QFileDialog::AcceptSave);
