@@ -74,6 +74,8 @@ TEST(KeyTranslate, NamesKeysWhateverTheLayout) {
       {0x0424, 38, {}, {}, 'A', 'a'},                        // Cyrillic.
       {Qt::Key_Less, 94, {}, {}, 226, '<'},                  // The key that the US keyboard lacks,
       {Qt::Key_Greater, 94, {}, {.shift = true}, 226, '|'},  // and what it would type there.
+      {Qt::Key_Backslash, 97, {}, {}, 226, '\\'},            // Japanese: Ro,
+      {Qt::Key_Bar, 132, {}, {.shift = true}, 220, '|'},     // and Yen.
   };
   for (const auto& c : cases) {
     const QKeyEvent key(QEvent::KeyPress, c.key, c.toolkit, c.scanCode, 0, 0);

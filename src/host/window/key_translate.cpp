@@ -1,6 +1,7 @@
 #include "host/window/key_translate.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -19,9 +20,6 @@ constexpr quint32 kRightShiftScanCode = 62;
 constexpr quint32 kRightControlScanCode = 105;
 constexpr quint32 kRightSystemScanCode = 134;
 constexpr int kRightSystem = 92;
-// Keyboards outside the US have a key between the left Shift and Z.
-constexpr quint32 kExtraKeyScanCode = 94;
-constexpr int kExtraKey = 226;
 
 struct NamedKey {
   Qt::Key key;
@@ -67,15 +65,28 @@ struct KeyRow {
   std::string_view characters;
 };
 
-constexpr KeyRow kUsRows[] = {{10, "1234567890-="},
-                              {24, "QWERTYUIOP[]"},
-                              {38, "ASDFGHJKL;'`"},
-                              {51, "\\ZXCVBNM,./"},
-                              {kExtraKeyScanCode, "\\"}};
+constexpr KeyRow kUsRows[] = {
+    {10, "1234567890-="}, {24, "QWERTYUIOP[]"}, {38, "ASDFGHJKL;'`"}, {51, "\\ZXCVBNM,./"}};
+
+// Keys that the US keyboard lacks: the one between the left Shift and Z on keyboards elsewhere, and the Ro
+// and Yen keys of Japanese ones. Under Shift each counts as a backslash, the nearest that the US has.
+struct ExtraKey {
+  quint32 scanCode;
+  int virtualKey;
+};
+constexpr ExtraKey kExtraKeys[] = {{94, 226}, {97, 226}, {132, 220}};
+constexpr char kExtraKeyCharacter = '\\';
+
 constexpr std::string_view kUsUnshifted = ";=,-./`[\\]'0123456789";
 constexpr std::string_view kUsShifted = ":+<_>?~{|}\")!@#$%^&*(";
 // Those of the first characters of kUsUnshifted.
 constexpr int kPunctuationKeys[] = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222};
+
+const ExtraKey* ExtraKeyAt(quint32 scanCode) {
+  const auto* key = std::find_if(std::begin(kExtraKeys), std::end(kExtraKeys),
+                                 [scanCode](const ExtraKey& extra) { return extra.scanCode == scanCode; });
+  return key != std::end(kExtraKeys) ? key : nullptr;
+}
 
 // 0 for a key outside the main block.
 char UsCharacterAt(quint32 scanCode) {
@@ -83,7 +94,7 @@ char UsCharacterAt(quint32 scanCode) {
     if (scanCode - row.firstScanCode < row.characters.size())
       return row.characters[scanCode - row.firstScanCode];
   }
-  return 0;
+  return ExtraKeyAt(scanCode) ? kExtraKeyCharacter : 0;
 }
 
 int VirtualKeyOfUsCharacter(char character) {
@@ -141,7 +152,7 @@ int VirtualKeyOf(const QKeyEvent& key) {
   }
   // Latin letters follow the layout. Every other key is named after its place.
   if (CStr::IsAsciiLetter(key.key())) return key.key();
-  if (key.nativeScanCode() == kExtraKeyScanCode) return kExtraKey;
+  if (const ExtraKey* extra = ExtraKeyAt(key.nativeScanCode())) return extra->virtualKey;
   return VirtualKeyOfUsCharacter(UsCharacterAt(key.nativeScanCode()));
 }
 
