@@ -99,8 +99,10 @@ class StaticDeviceDraw {
     const int pixelHeight = RoundToInt32(glyphToPixels.GetD() * kFontUnits);
     if (pixelHeight <= 0) return;
     const double stretch = glyphToPixels.GetA() / glyphToPixels.GetD();
-    const int pixelWidth =
-        std::abs(stretch - 1) > kStretchTolerance ? RoundToInt32(stretch * pixelHeight) : 0;
+    const bool isStretched = std::abs(stretch - 1) > kStretchTolerance;
+    const int pixelWidth = isStretched ? RoundToInt32(stretch * pixelHeight) : 0;
+    // Squeezed to nothing.
+    if (isStretched && pixelWidth <= 0) return;
     const std::shared_ptr<SystemFont> systemFont =
         FontLibrary::Shared().GetFont(FaceOf(*font, version_), pixelHeight, pixelWidth);
 

@@ -69,6 +69,7 @@ TEST_F(StaticDeviceTextTest, StretchesWithTheText) {
   const TextInk wide = Draw(u"H", build::Scaled(3, 1));
   EXPECT_NEAR(wide.box.Height(), plain.box.Height(), 1);
   EXPECT_NEAR(wide.box.Width(), 3 * plain.box.Width(), 3);
+  EXPECT_TRUE(Draw(u"H", build::Scaled(0.01, 1)).box.IsEmpty()) << "squeezed to nothing";
 }
 
 TEST_F(StaticDeviceTextTest, OtherTextsStayAsTheirGlyphsAre) {
