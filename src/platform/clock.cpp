@@ -37,7 +37,14 @@ int64_t Clock::NowMs() {
 
 bool Clock::IsVirtual() { return virtualNowMs != kNoVirtualTime; }
 
-double Time::NowUtcMs() { return static_cast<double>(UtcMs()); }
+// In the system clock's 100-nanosecond units, so that a date keeps the fraction of a millisecond that content
+// before version 8 sees. Virtual time has whole milliseconds only.
+double Time::NowUtcMs() {
+  if (Clock::IsVirtual()) return static_cast<double>(UtcMs());
+  using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<double>(std::chrono::duration_cast<Ticks>(sinceEpoch).count()) * 0.0001;
+}
 
 VirtualClock::VirtualClock() : VirtualClock(Clock::NowMs()) {}
 

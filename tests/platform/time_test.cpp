@@ -73,6 +73,13 @@ TEST_F(TimeZoneTest, NoticesANewZoneInTheNextMinute) {
   EXPECT_EQ(Time::LocalOffsetMs(), -10 * kHourMs);
 }
 
+// Dates made by old content show it.
+TEST(UtcClock, KeepsAFractionOfAMillisecond) {
+  bool fraction = false;
+  for (int i = 0; i < 10 && !fraction; ++i) fraction = std::fmod(Time::NowUtcMs(), 1) != 0;
+  EXPECT_TRUE(fraction);
+}
+
 TEST(VirtualClock, MovesBothClocksAndGivesWayAgain) {
   {
     VirtualClock clock(INT32_MAX);
