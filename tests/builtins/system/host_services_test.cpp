@@ -55,6 +55,17 @@ TEST(Timers, OfVersion8AreClosedToOtherDomains) {
   }
 }
 
+// The clock that times them goes on past the 31 bits that a tick once had.
+TEST(Timers, FireOnAcrossTheWrapOfA31BitTick) {
+  const VirtualClock clock(INT32_MAX - 500);
+  TestPlayer player;
+  player.PlayScript(
+      "var id = setInterval(function () { if (getTimer() > 1000) { trace('on'); clearInterval(id); } }, "
+      "100);");
+  player.RunFor(2000);
+  EXPECT_EQ(player.TakeTrace(), "on\n");
+}
+
 TEST(SystemServices, ReachTheHost) {
   struct ImePlayer : TestPlayer {
     bool ImeSetEnabled(bool) override { return true; }
