@@ -38,11 +38,19 @@ std::vector<build::Id> DefineEveryText(build::Movie& movie) {
   font.tag = TagCode::Font48;
   const build::Id id = movie.Define(font);
 
+  // Glyphs without edges leave the drawing to the system's font of that name.
+  build::Font named = build::Font::Blocks("_sans", u"ab");
+  for (auto& [code, glyph] : named.glyphs) glyph.outline = build::Shape();
+  named.tag = TagCode::Font;
+  const build::Id system = movie.Define(named);
+  movie.FontDetails(system, named);
+
   const build::Id field =
       movie.Define(build::EditText{.text = "ab", .variable = "v", .font = id, .embedsFonts = true});
   movie.RenderText(field, {});
   return {field, movie.Define(build::StaticText({}, TagCode::StaticText).Add(id, font, u"ab", {.y = 20})),
-          movie.Define(build::StaticText().Add(id, font, u"ba", {.y = 40}))};
+          movie.Define(build::StaticText().Add(id, font, u"ba", {.y = 40})),
+          movie.Define(build::StaticText({}, TagCode::StaticText).Add(system, named, u"ab", {.y = 60}))};
 }
 
 }  // namespace
