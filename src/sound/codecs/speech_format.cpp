@@ -26,9 +26,7 @@ constexpr float kCodebooks[] = {
     0.734165f,  0.803216f,  0.878404f,  0.956621f,  1.039707f,  1.129377f,  1.221116f,  1.308028f,
     1.40248f,   1.505682f,  1.622773f,  1.772496f,  1.943088f,  2.290393f};
 
-// 1 / kCodedCoefficients, as the format rounds it.
-constexpr int kReciprocal = 4228;
-constexpr int kReciprocalExponent = 19;
+constexpr FixedReciprocal kReciprocal = Reciprocal(kCodedCoefficients);
 
 constexpr int kMaxTrials = 20;
 
@@ -87,13 +85,14 @@ class Allocator {
     for (const int level : levels_) surplus += level;
     if (surplus == 0) return 0;
     const int shifts = NormalizingShifts(surplus, 0x40000000, -0x40000000);
-    return ShiftLeft((surplus << shifts >> 16) * kReciprocal >> 15, 31 - kReciprocalExponent - shifts);
+    return ShiftLeft((surplus << shifts >> 16) * kReciprocal.mantissa >> 15,
+                     31 - kReciprocal.exponent - shifts);
   }
 
   int StepFor(int excessBits) const {
     const int shifts = NormalizingShifts(excessBits, 0x4000, -0x4001);
-    return ShiftLeft((excessBits << shifts) * kReciprocal >> 15,
-                     unitShift_ - kReciprocalExponent - shifts + 15);
+    return ShiftLeft((excessBits << shifts) * kReciprocal.mantissa >> 15,
+                     unitShift_ - kReciprocal.exponent - shifts + 15);
   }
 
   // Steps until the target is passed, then bisects.

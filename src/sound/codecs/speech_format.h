@@ -3,6 +3,7 @@
 // energies alone, so every rounding in that calculation is part of the format.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -41,6 +42,28 @@ std::span<const float> Codebook(int width);
 
 template <typename T>
 using PerCoefficient = std::array<T, kCodedCoefficients>;
+
+// 1 / value as a 16-bit mantissa over 2^exponent, refined twice from a table, as the allocation rounds it.
+struct FixedReciprocal {
+  int mantissa = 0;
+  int exponent = 0;
+  bool operator==(const FixedReciprocal&) const = default;
+};
+
+constexpr FixedReciprocal Reciprocal(int16_t value) {
+  constexpr int kSeeds[] = {32767, 30840, 29127, 27594, 26214, 24966, 23831, 22795, 21845,
+                            20972, 20165, 19418, 18725, 18079, 17476, 16913, 16384};
+  if (value == 0) return {};
+  const int sign = value > 0 ? 1 : -1;
+  int normalized = value * sign;
+  int shifts = 0;
+  for (; (normalized & 0x8000) == 0; normalized <<= 1) ++shifts;
+  normalized >>= 1;
+  const int first = kSeeds[(normalized - 0x3E00) >> 10];
+  const int second = (((0x40004000 - first * normalized) >> 15) * first + 0x4000) >> 15;
+  const int third = ((((0x20004000 - second * normalized) >> 15) * second + 0x2000) >> 14) * sign;
+  return {std::clamp(third, -0x8000, 0x7FFF), 27 - (shifts - 1)};
+}
 
 // Widths that sum to kBitsPerHalf, or a little less.
 PerCoefficient<int> AllocateBits(const PerCoefficient<int>& energies);

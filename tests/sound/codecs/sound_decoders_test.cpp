@@ -106,6 +106,27 @@ TEST(SpeechCodec, CodesSilenceToKnownBytesAndAToneFaithfully) {
   EXPECT_EQ(passes[0], passes[1]);
 }
 
+TEST(SpeechCodec, ReciprocalsAreTheFormatsOwn) {
+  EXPECT_EQ(SpeechCodec::Reciprocal(124), (SpeechCodec::FixedReciprocal{4228, 19}));
+  EXPECT_EQ(SpeechCodec::Reciprocal(0), SpeechCodec::FixedReciprocal{});
+  double worst = 0;
+  for (int value = INT16_MIN; value <= INT16_MAX; ++value) {
+    const auto [mantissa, exponent] = SpeechCodec::Reciprocal(static_cast<int16_t>(value));
+    if (value != 0) worst = std::max(worst, std::abs(std::ldexp(mantissa, -exponent) * value - 1));
+  }
+  EXPECT_LT(worst, 0x1p-12);
+}
+
+// Its energies add up to far beyond the range of a float.
+TEST(SpeechCodec, TheLoudestBlockThereIsSaturates) {
+  const VirtualClock clock;
+  std::array<uint8_t, 64> loudest;
+  loudest.fill(0xFF);
+  SpeechDecoder decoder;
+  for (int pass = 0; pass < 2; ++pass)
+    EXPECT_THAT(decoder.Decode(loudest), testing::Each(testing::AnyOf(INT16_MIN, INT16_MAX))) << pass;
+}
+
 TEST(Mp3SoundDecoder, AToneFromAnOutsideEncoderKeepsItsPitchAndPlace) {
   constexpr int kEncoderDelay = 1105;
   const ScratchFolder folder;
