@@ -127,6 +127,38 @@ TEST(SpeechCodec, TheLoudestBlockThereIsSaturates) {
     EXPECT_THAT(decoder.Decode(loudest), testing::Each(testing::AnyOf(INT16_MIN, INT16_MAX))) << pass;
 }
 
+TEST(Mp3FrameHeader, GivesTheSizeOfEveryVersionAndLayer) {
+  const struct {
+    std::array<uint8_t, 4> bytes;
+    uint32_t frameBytes, samples, sampleRate;
+    int channels;
+  } cases[] = {
+      {{0xFF, 0xFB, 0x90, 0x64}, 417, 1152, 44100, 2},  // MPEG-1 layer III, 128 kbit/s
+      {{0xFF, 0xFB, 0x92, 0xC0}, 418, 1152, 44100, 1},  // padded, mono
+      {{0xFF, 0xFD, 0xC4, 0x00}, 768, 1152, 48000, 2},  // layer II, 256 kbit/s
+      {{0xFF, 0xFF, 0xA2, 0x00}, 352, 384, 44100, 2},   // layer I, 320 kbit/s, padded by a slot of 4
+      {{0xFF, 0xF3, 0x80, 0x00}, 208, 576, 22050, 2},   // MPEG-2 layer III, 64 kbit/s
+      {{0xFF, 0xF5, 0xE4, 0x00}, 960, 1152, 24000, 2},  // MPEG-2 layer II, 160 kbit/s
+      {{0xFF, 0xF7, 0xE8, 0x00}, 768, 384, 16000, 2},   // MPEG-2 layer I, 256 kbit/s
+      {{0xFF, 0xE3, 0x10, 0x00}, 52, 576, 11025, 2},    // MPEG-2.5 layer III, 8 kbit/s
+  };
+  for (const auto& each : cases) {
+    const auto header = Mp3::ParseFrameHeader(each.bytes);
+    ASSERT_TRUE(header) << int{each.bytes[1]};
+    EXPECT_EQ(std::tuple(header->frameBytes, header->samples, header->sampleRate, header->channels),
+              std::tuple(each.frameBytes, each.samples, each.sampleRate, each.channels))
+        << int{each.bytes[1]} << ' ' << int{each.bytes[2]};
+  }
+  EXPECT_FLOAT_EQ(Mp3::ParseFrameHeader(cases[0].bytes)->durationMs, 1152000.0f / 44100);
+
+  // Free format, bitrate 15, rate 3, layer 0, version 1, no sync, too short.
+  const std::vector<std::vector<uint8_t>> invalid = {
+      {0xFF, 0xFB, 0x00, 0}, {0xFF, 0xFB, 0xF0, 0}, {0xFF, 0xFB, 0x9C, 0}, {0xFF, 0xF9, 0x90, 0},
+      {0xFF, 0xEB, 0x90, 0}, {0xFE, 0xFB, 0x90, 0}, {0xFF, 0xFB, 0x90}};
+  for (const auto& bytes : invalid)
+    EXPECT_FALSE(Mp3::ParseFrameHeader(bytes)) << int{bytes[1]} << ' ' << int{bytes[2]};
+}
+
 TEST(Mp3SoundDecoder, AToneFromAnOutsideEncoderKeepsItsPitchAndPlace) {
   constexpr int kEncoderDelay = 1105;
   const ScratchFolder folder;
