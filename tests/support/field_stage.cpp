@@ -22,6 +22,7 @@ build::Movie FieldStage::MakeMovie(const FieldSetup& setup) {
                         .wrapsWords = setup.wrap};
   if (setup.field) setup.field(field);
   const build::Id id = movie.Define(field);
+  if (setup.rendering) movie.RenderText(id, *setup.rendering);
   if (setup.movie) setup.movie(movie);
   movie.Place(1, id, {.name = "f"});
   return movie;

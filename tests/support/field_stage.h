@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ struct FieldSetup {
   std::function<void(build::Font&)> font;
   std::function<void(build::EditText&)> field;
   std::function<void(build::Movie&)> movie;
+  // How the field's glyphs are drawn, when not as outlines.
+  std::optional<build::TextRendering> rendering;
 };
 
 class FieldStage : public TestPlayer {

@@ -46,6 +46,17 @@ TEST(FieldLayout, AFieldNarrowerThanACharacterBreaksOnlyFromVersion8) {
   }
 }
 
+// Fitted glyphs are not measured one by one: a line that is too long scales its estimate down. Here the
+// first ten characters pass the limit by a tenth of a twip, so that the estimate must fall although the
+// line's width, cut to a whole twip, is the limit itself.
+TEST(FieldLayout, TheAdvancedRendererScalesALongLineDown) {
+  const auto narrow = [](build::Font& font) { font.glyphs[u'a'].advance = 511; };
+  FieldStage stage({.html = true, .font = narrow, .rendering = build::TextRendering{}});
+  ASSERT_TRUE(stage.Field().AdvancedRunFor(TextAlign::Left));
+  stage.Set("<font letterspacing='0.05'>aaaa</font>" + std::string(27, 'a'));
+  EXPECT_EQ(stage.Lines(), "aaaaaaaaa|aaaaaaaaaa|aaaaaaaaaa|aa");
+}
+
 TEST(LineBreak, KeepsSignsWithTheirNumbersAndFollowsTheLanguage) {
   EXPECT_FALSE(LineBreak::Allowed(u'\uFFE5', u'1'));
   EXPECT_TRUE(LineBreak::Allowed(u'\uFFE5', u'x'));
