@@ -156,14 +156,14 @@ void TextField::RelayoutAll() {
   RewrapFrom(0);
 }
 
-// A change may let a word move up into the line before it.
+// A change may let a word move up into the line before it. The paragraphs after the change keep their lines.
 void TextField::RelayoutAfterEdit(int firstLine, int lastLine) {
-  if (version_ >= 7) return RewrapFrom(firstLine - 1);
+  if (version_ >= 7) return Rewrap(WrapRuleOf(version_), firstLine - 1, lastLine);
   Rewrap(WrapRule::Reflow, firstLine - 1, lastLine);
 }
 
 void TextField::RelayoutAfterInsert(int firstLine, int lastLine) {
-  if (version_ >= 7) return RewrapFrom(firstLine - 1);
+  if (version_ >= 7) return Rewrap(WrapRuleOf(version_), firstLine - 1, lastLine);
   Rewrap(WrapRule::Version7, firstLine, lastLine);
   if (firstLine > 0) Rewrap(WrapRule::Reflow, firstLine - 1, firstLine - 1);
 }

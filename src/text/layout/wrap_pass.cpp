@@ -24,17 +24,25 @@ WrapPass::WrapPass(TextField& field, TextStorage& storage, WrapRule rule)
 void WrapPass::Run(int firstLine, int lastLine) {
   const DeviceText::Scope scope(field_.GetDeviceText());
   settings_.averageWidth = AverageWidth(firstLine);
-  old_ = storage_.TakeLinesFrom(firstLine);
+  old_ = storage_.TakeLines(firstLine, EndOfParagraph(std::max(firstLine, lastLine)));
+  int index = firstLine;
   for (SkipChars(0); line_ < old_.size(); SkipChars(0)) {
-    const int index = storage_.LineCount();
     TextLine& next = old_[line_];
     const LinePlace place{storage_.StartsParagraph(index), flow_.MarginsOfNextLine(next.chars[offset_])};
     if (place.startsParagraph && firstLine + static_cast<int>(line_) > lastLine) break;
-    storage_.AppendLine(CanKeep(next, place) ? std::move(old_[line_++]) : CutLine(place));
-    flow_.PassLine(index);
+    storage_.PutLine(CanKeep(next, place) ? std::move(old_[line_++]) : CutLine(place));
+    flow_.PassLine(index++);
   }
-  for (; line_ < old_.size(); ++line_) storage_.AppendLine(std::move(old_[line_]));
+  for (; line_ < old_.size(); ++line_) storage_.PutLine(std::move(old_[line_]));
   storage_.FinishLines();
+}
+
+// One past the line that ends the paragraph, or past the text.
+int WrapPass::EndOfParagraph(int line) const {
+  for (; line < storage_.LineCount(); ++line) {
+    if (storage_.Line(line).EndsParagraph()) return line + 1;
+  }
+  return storage_.LineCount();
 }
 
 int32_t WrapPass::AverageWidth(int index) {

@@ -1,7 +1,7 @@
-// Cuts the text of a field into lines again, from some line on. It takes the old lines out of the storage,
-// reads on through them as one stream and puts new ones back. An old line is put back as it is when neither
-// it, nor the line that it runs into, nor its place has changed since it was cut, so an edit costs only the
-// lines that it moves.
+// Cuts the text of a field into lines again, from some line to the end of a paragraph. It takes the old lines
+// out of the storage, reads on through them as one stream and puts new ones back. An old line is put back as
+// it is when neither it, nor the line that it runs into, nor its place has changed since it was cut, so an
+// edit costs only the lines that it moves.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ class WrapPass {
 
  private:
   int32_t AverageWidth(int line);
+  int EndOfParagraph(int line) const;
   bool CanKeep(const TextLine& line, LinePlace place) const;
   // Copies up to `limit` characters from the cursor on. True when they reach the end of the paragraph.
   bool FillWindow(size_t limit);

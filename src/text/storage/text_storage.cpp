@@ -12,7 +12,8 @@ void TextStorage::MoveMarkTo(int line) const {
 LinePosition TextStorage::IndexToLineOffset(int index) const {
   index = std::clamp(index, 0, length_);
   while (mark_.start > index) MoveMarkTo(mark_.line - 1);
-  while (mark_.line + 1 < LineCount() && mark_.start + lines_[mark_.line].Count() <= index) MoveMarkTo(mark_.line + 1);
+  while (mark_.line + 1 < LineCount() && mark_.start + lines_[mark_.line].Count() <= index)
+    MoveMarkTo(mark_.line + 1);
   return {mark_.line, index - mark_.start};
 }
 
@@ -59,7 +60,8 @@ int TextStorage::Insert(LinePosition at, std::span<const TextChar> chars) {
     from = to;
   }
   line->chars.insert(line->chars.end(), tail.begin(), tail.end());
-  lines_.insert(lines_.begin() + at.line + 1, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+  lines_.insert(lines_.begin() + at.line + 1, std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
   return at.line + static_cast<int>(added.size());
 }
 
@@ -85,7 +87,8 @@ void TextStorage::Remove(TextRange range) {
 
 void TextStorage::WriteFormats(int begin, std::span<const TextChar> chars) {
   ++revision_;
-  for (LinePosition at = IndexToLineOffset(begin); !chars.empty() && at.line < LineCount(); at = {at.line + 1, 0}) {
+  for (LinePosition at = IndexToLineOffset(begin); !chars.empty() && at.line < LineCount();
+       at = {at.line + 1, 0}) {
     TextLine& line = lines_[at.line];
     line.DropCaches();
     for (; at.offset < line.Count() && !chars.empty(); chars = chars.subspan(1)) {
@@ -102,16 +105,33 @@ void TextStorage::Clear() {
   ++revision_;
 }
 
-std::vector<TextLine> TextStorage::TakeLinesFrom(int first) {
+std::vector<TextLine> TextStorage::TakeLines(int first, int end) {
   MoveMarkTo(first);
-  std::vector<TextLine> taken(std::make_move_iterator(lines_.begin() + first), std::make_move_iterator(lines_.end()));
-  lines_.resize(first);
-  return taken;
+  refill_ = {first, end, {}};
+  return {std::make_move_iterator(lines_.begin() + first), std::make_move_iterator(lines_.begin() + end)};
 }
 
-void TextStorage::AppendLine(TextLine line) { lines_.push_back(std::move(line)); }
+// The lines after the taken ones move only when their number changes, and then once.
+void TextStorage::PutLine(TextLine line) {
+  if (refill_.next == refill_.end && refill_.end < LineCount()) {
+    refill_.tail.assign(std::make_move_iterator(lines_.begin() + refill_.end),
+                        std::make_move_iterator(lines_.end()));
+    lines_.resize(refill_.end);
+  }
+  if (refill_.next < refill_.end) {
+    lines_[refill_.next] = std::move(line);
+  } else {
+    lines_.push_back(std::move(line));
+    ++refill_.end;
+  }
+  ++refill_.next;
+}
 
 void TextStorage::FinishLines() {
+  lines_.erase(lines_.begin() + refill_.next, lines_.begin() + refill_.end);
+  lines_.insert(lines_.end(), std::make_move_iterator(refill_.tail.begin()),
+                std::make_move_iterator(refill_.tail.end()));
+  refill_ = {};
   if (StartsParagraph(LineCount())) lines_.emplace_back();
   MoveMarkTo(std::min(mark_.line, LineCount() - 1));
 }

@@ -84,9 +84,10 @@ class TextStorage {
   // The formats stay.
   void Clear();
 
-  // Between these calls the text is incomplete.
-  std::vector<TextLine> TakeLinesFrom(int first);
-  void AppendLine(TextLine line);
+  // Takes the lines from `first` up to `end` out, to be put back in order, holding the same characters, and
+  // then finished. Until then their places are empty.
+  std::vector<TextLine> TakeLines(int first, int end);
+  void PutLine(TextLine line);
   void FinishLines();
 
   const FormatTable<TextFormat>& Formats() const { return formats_; }
@@ -108,6 +109,14 @@ class TextStorage {
     int start = 0;
   };
 
+  // The places of the lines that were taken out, where the next one is put, and the lines after them while
+  // more are put than were taken.
+  struct Refill {
+    int next = 0;
+    int end = 0;
+    std::vector<TextLine> tail;
+  };
+
   void MoveMarkTo(int line) const;
   std::vector<bool> IndexesInUse(uint16_t TextChar::*member) const;
 
@@ -115,6 +124,7 @@ class TextStorage {
   int length_ = 0;
   uint64_t revision_ = 0;
   mutable Mark mark_;
+  Refill refill_;
   FormatTable<TextFormat> formats_;
   FormatTable<ParagraphFormat> paragraphs_;
 };
