@@ -47,7 +47,7 @@ void NativeMath(NativeCall& call) {
     case MathMethod::Atan2: return call.Return(std::atan2(x, y));
     case MathMethod::Tan: return call.Return(std::tan(x));
     case MathMethod::Exp: return call.Return(Math::Exp(x));
-    case MathMethod::Log: return call.Return(std::log(x));
+    case MathMethod::Log: return call.Return(Math::Log(x));
     case MathMethod::Sqrt: return call.Return(std::sqrt(x));
     case MathMethod::Round: return call.Return(Num::RoundHalfUp(x));
     case MathMethod::Random: return call.Return(Random::Shared().NextFraction());

@@ -6,6 +6,8 @@
 
 namespace lirra::Math {
 
+double Log(double x) { return static_cast<double>(std::log(static_cast<long double>(x))); }
+
 double Asin(double x) { return std::atan2(x, std::sqrt(1 - x * x)); }
 
 double Acos(double x) { return std::atan2(std::sqrt(1 - x * x), x); }

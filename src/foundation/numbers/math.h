@@ -1,11 +1,14 @@
 // The elementary functions whose script definition differs from <cmath>. For the others (sine, cosine,
-// tangent, arctangent, logarithm, square root, floor, ceiling, frexp) <cmath> is the definition.
+// tangent, arctangent, square root, floor, ceiling, frexp) <cmath> is the definition.
 #pragma once
 
 #include <cstdint>
 
 namespace lirra::Math {
 
+// ln 2 times log2(x), at extended precision and then rounded to double: about one result in two thousand
+// differs from std::log's in the last bit.
+double Log(double x);
 double Asin(double x);
 double Acos(double x);
 
