@@ -13,7 +13,8 @@ int32_t FixedPoint(double value, int fractionBits) {
   return static_cast<int32_t>(std::llround(std::ldexp(value, fractionBits)));
 }
 
-// The player finds a bitmap's header again by stepping back over the long form.
+// Bitmap tags are written in the long form whatever their length, so that movies built here meet that form
+// by default; the player reads either.
 bool NeedsLongHeader(TagCode code) {
   return code == TagCode::BitmapJpeg || code == TagCode::BitmapZlib || code == TagCode::BitmapZlibAlpha ||
          code == TagCode::BitmapImage || code == TagCode::BitmapImageAlpha;
