@@ -21,7 +21,7 @@ ScriptValue TargetValueOf(Player& player, const LoadRequest& request) {
   if (request.targetObject) return ScriptValue::FromObjectUnchecked(request.targetObject);
   if (!request.target) return ScriptValue::Undefined();
   const auto level = TargetPath::LevelNumber(*request.target, player.scopeMovie->caseSensitive);
-  if (level && *level >= 0) return ScriptValue::FromInt(player.gc, *level);
+  if (level) return ScriptValue::FromInt(player.gc, *level);
   if (!request.kind.loadTarget) return ScriptValue::Undefined();
   return ScriptValue::FromCString(player.gc, *request.target, player.CurrentContentVersion());
 }

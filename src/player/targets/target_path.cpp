@@ -46,7 +46,8 @@ std::optional<int> ParseLevelName(std::basic_string_view<Char> text, bool caseSe
   if (!allowTrailing && !text.empty()) return std::nullopt;
 
   const auto number = static_cast<int>(negative ? 0 - magnitude : magnitude);
-  // Other negative numbers are level names, although no such level can be loaded.
+  // "_level-1" names no level, since -1 has always meant none. Other negative levels can be loaded, and lie
+  // beneath level 0.
   if (number == -1) return std::nullopt;
   return number;
 }

@@ -4,6 +4,7 @@
 
 #include "builtins/clips/clip_load_request.h"
 #include "movie_builder/movie.h"
+#include "player/display/display.h"
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
 #include "script/objects/script_object.h"
@@ -62,6 +63,23 @@ TEST_F(LoadRequests, LevelsAreLoadedReplacedAndUnloaded) {
   EXPECT_TRUE(!player.FindLevel(2) && player.FindLevel(3));
   EXPECT_EQ(TraceAfter(2), "new root\n");
   EXPECT_FALSE(player.FindLevel(3));
+}
+
+// Only -1 is no level; a level below 0 lies beneath level 0.
+TEST_F(LoadRequests, NegativeLevelIsLoadedBeneathLevelZero) {
+  const build::MovieHeader header{.usesNetwork = true};
+  WriteMovie("level.lrm", "trace(this);", header);
+  build::Movie movie(header);
+  movie.Script("getURL('level.lrm', '_level-2'); getURL('level.lrm', '_level-1');").ShowFrame(3);
+  movie.Script("getURL('', '_level-2'); stop();");
+  player.Play(movie);
+  EXPECT_EQ(TraceAfter(2), "_level-2\n");
+  const Movie* level = player.FindLevel(-2);
+  ASSERT_TRUE(level && level->displayObject);
+  EXPECT_EQ(player.display->root->FirstChild(), level->displayObject);
+  EXPECT_EQ(player.openedUrls.size(), 1u) << "_level-1 is a window";
+  player.RunFrames(2);
+  EXPECT_FALSE(player.FindLevel(-2));
 }
 
 TEST_F(LoadRequests, ClipTakesAMovieAndIsEmptiedAgain) {

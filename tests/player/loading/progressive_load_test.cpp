@@ -4,8 +4,10 @@
 #include <random>
 
 #include "movie_builder/movie.h"
+#include "net/loads/load_stream.h"
 #include "net/security/security_context.h"
 #include "player/display/display.h"
+#include "player/loading/load_request.h"
 #include "player/movie/movie.h"
 #include "support/test_player.h"
 
@@ -155,6 +157,45 @@ TEST(ProgressiveLoad, QueryVariablesAreSetOnce) {
   player.Feed(std::span(file).last(4));
   player.RunFrames();
   EXPECT_EQ(player.TakeTrace(), "1x y\nchanged\n");
+}
+
+// A load into a clip whose bytes the test hands over.
+class FedClipLoad : public LoadStream {
+ public:
+  using LoadStream::LoadStream;
+  bool Start() override { return CheckUrl(url.text) && Open(); }
+};
+
+// A clip that shows a loaded movie is that movie's main timeline, which is never duplicated; so no copy can
+// stand, without a timeline of its own, for its parent while the movie arrives.
+TEST(ProgressiveLoad, ClipStillLoadingIsNotDuplicated) {
+  build::Movie child;
+  child.Place(1, child.Define(build::Shape::Rectangle({0, 0, 10, 10}, 0xFF0000))).ShowFrame();
+  child.Raw(static_cast<TagCode>(100), build::Bytes(200)).ShowFrame();
+  const build::Bytes file = child.Build();
+
+  build::Movie movie;
+  movie.Script(
+      "createEmptyMovieClip('holder', 1);"
+      "onEnterFrame = function () {"
+      "  if (copied || holder._totalframes != 2 || holder._framesloaded == 2) return;"
+      "  copied = true;"
+      "  holder.duplicateMovieClip('copy', 2);"
+      "  copy._x = 50;"
+      "  trace(_root._x + ' ' + copy + ' ' + eval('/copy'));"
+      "};"
+      "stop();");
+  TestPlayer player({.draw = false});
+  player.Play(movie);
+  auto* load = new FedClipLoad(player);  // The task registry owns it.
+  LoadRequest request;
+  load->Setup(Url("file:///child.lrm"), request, ScriptValue::FromCString(player.gc, "_level0.holder", 8),
+              std::nullopt, true);
+  ASSERT_TRUE(load->Start());
+  load->OnData(std::span(file).first(file.size() - 100));
+  player.RunFrames(2);
+  EXPECT_EQ(player.TakeTrace(), "0 undefined undefined\n");
+  EXPECT_FALSE(player.rootMovie->displayObject->ChildAtDepth(kFirstScriptDepth + 2));
 }
 
 TEST(ProgressiveLoad, AttributesChooseTheLocalSandboxHoweverTheyAreCut) {
