@@ -103,10 +103,13 @@ void TextField::DeleteRange(TextRange range) {
   if (range.IsEmpty()) return;
   const InlineImages::List removed = images_.AdjustForDelete(range);
   const int line = storage_.IndexToLineOffset(range.begin).line;
+  const bool joinsLines = storage_.IndexToLineOffset(range.end).line != line;
   storage_.Remove(range);
   anchor_ = std::min(anchor_, Length());
   caret_ = std::min(caret_, Length());
-  RelayoutAfterEdit(line, line);
+  // What is left of the range's last line follows its first line, and may run into it even when that is
+  // empty.
+  RelayoutAfterEdit(line, line + joinsLines);
   images_.RemoveClips(removed);
 }
 

@@ -95,6 +95,17 @@ TEST(FieldLayout, EditsLeaveTheLinesOfAFreshLayout) {
   }
 }
 
+// The range empties the line that it begins on, and what is left of its last line runs on into the next one.
+TEST(FieldLayout, WhatADeletionLeavesOfAParagraphFlowsOn) {
+  for (const int version : {6, 7, 8}) {
+    FieldStage stage({.version = version, .columns = 12});
+    stage.Set("x\nab\none two three four");
+    ASSERT_EQ(stage.Lines(), "x\n|ab\n|one two |three four");
+    stage.Field().DeleteRange({2, 9});
+    EXPECT_EQ(stage.Lines(), "x\n|two three |four") << "version " << version;
+  }
+}
+
 TEST(FieldLayout, PlacesCharactersByAlignmentMarginsAndTabs) {
   const struct {
     int version;
