@@ -95,6 +95,8 @@ class TextField : public CollectedObject {
   int Length() const { return storage_.Length(); }
   // What a variable bound to the field holds: the source of a styled text, else HTML or plain text.
   std::string GetText() const;
+  // The same text, kept while the storage stays as it is; a plain text is not encoded or copied again.
+  std::shared_ptr<const std::string> GetSharedText() const;
   // An LF becomes the separator and a CR is left out.
   std::string GetPlainText(TextRange range, std::string_view separator) const;
   // The text is parsed with a style sheet always, and otherwise when both `asHtml` and the HTML option say
@@ -322,7 +324,11 @@ class TextField : public CollectedObject {
   std::string variablePath_;
   std::optional<SyncedText> synced_;
   // Typing reads the whole text before and after each key, so the last plain text read is kept.
-  mutable std::optional<SyncedText> readText_;
+  struct ReadText {
+    std::shared_ptr<const std::string> text;
+    uint64_t revision;
+  };
+  mutable std::optional<ReadText> readText_;
   bool wasBound_ = false;
   bool syncing_ = false;
   CountedValue styleSheet_;

@@ -1,6 +1,7 @@
 // The host's key events. Going down and up is told to everyone; what the key does is offered first to the
 // buttons, then to keyboard navigation, and last to the text field that has the focus.
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -41,16 +42,24 @@ void StoreEditedText(Player& player, Timeline* holder, const std::string& variab
   if (holder->scriptObject) player.InvokeHandler(*holder->scriptObject, handler);
 }
 
+// The object's own timeline when scripts know it as a text field, and so can hear of its changes.
+Timeline* ScriptedFieldTimeline(const DisplayObject& object) {
+  Timeline* own = object.OwnTimeline();
+  return own && own->scriptObject && own->scriptObject->Is(NativeKind::TextField) ? own : nullptr;
+}
+
 void EditFocusedText(Player& player, DisplayObject& object, const KeyEvent& key) {
   TextField& field = *object.EditText();
-  const std::string before = field.GetText();
-  if (field.EditCommand(key) && !object.IsRemoved()) {
-    if (const std::string after = field.GetText(); after != before) {
-      StoreEditedText(player, object.Parent()->timeline, field.VariableName(), after);
-      Timeline* own = object.OwnTimeline();
-      if (own && own->scriptObject && own->scriptObject->Is(NativeKind::TextField)) {
+  // In a long field, reading the whole text costs more than the key, so it is read only when a variable or a
+  // script would hear of a change. A plain text that the key left as it was is the same shared string.
+  std::shared_ptr<const std::string> before;
+  if (!field.VariableName().empty() || ScriptedFieldTimeline(object)) before = field.GetSharedText();
+  if (field.EditCommand(key) && !object.IsRemoved() && before) {
+    if (const std::shared_ptr<const std::string> after = field.GetSharedText();
+        after != before && *after != *before) {
+      StoreEditedText(player, object.Parent()->timeline, field.VariableName(), *after);
+      if (Timeline* own = ScriptedFieldTimeline(object))
         player.display->actions.normal.AppendEvent(player, ClipEvent::Changed, *own);
-      }
     }
   }
   object.Invalidate();

@@ -15,7 +15,8 @@ namespace lirra {
 namespace {
 
 Curve BlendCurves(const Curve& start, const Curve& end, int32_t ratio) {
-  return {Point::Interpolate(start.anchor0, end.anchor0, ratio), Point::Interpolate(start.control, end.control, ratio),
+  return {Point::Interpolate(start.anchor0, end.anchor0, ratio),
+          Point::Interpolate(start.control, end.control, ratio),
           Point::Interpolate(start.anchor1, end.anchor1, ratio), start.isLine && end.isLine};
 }
 
@@ -27,7 +28,8 @@ class ShapeBuild {
         body_(shape.character.body.Bytes()),
         parser_(body_, shape.state.matrix, shape.grid),
         styles_(shape, parser_.Stream(), nodes),
-        tracer_(nodes.edges, nodes.settings, shape.grid ? OutlineTracer::Mode::EdgesOnGrid : OutlineTracer::Mode::Edges) {
+        tracer_(nodes.edges, nodes.settings,
+                shape.grid ? OutlineTracer::Mode::EdgesOnGrid : OutlineTracer::Mode::Edges) {
     if (MeasuresInShape()) {
       tracer_.SetBoundsMatrix(Matrix::Invert(shape.state.matrix.AsFloat(), nodes.settings.version));
     }
@@ -36,7 +38,8 @@ class ShapeBuild {
   void Run() {
     const bool isMorph = shape_.character.type == CharacterType::MorphShape;
     if (isMorph ? BeginMorph() : styles_.ReadStyles()) TraceRecords();
-    FillMapping{nodes_.context, shape_.state.matrix, shape_.character.ContentVersion(), MeasuresInShape()}.InvertAll(nodes_.fills);
+    FillMapping{nodes_.context, shape_.state.matrix, shape_.character.ContentVersion(), MeasuresInShape()}
+        .InvertAll(nodes_.fills);
   }
 
  private:
@@ -45,7 +48,8 @@ class ShapeBuild {
 
   bool BeginMorph() {
     const uint64_t endOffset = sizeof(uint32_t) + uint64_t{parser_.Stream().ReadU32()};
-    endParser_.emplace(body_.subspan(std::min<uint64_t>(endOffset, body_.size())), shape_.state.matrix, shape_.grid);
+    endParser_.emplace(body_.subspan(std::min<uint64_t>(endOffset, body_.size())), shape_.state.matrix,
+                       shape_.grid);
     endParser_->ReadIndexBits();
     return styles_.ReadMorphStyles();
   }
@@ -66,7 +70,8 @@ class ShapeBuild {
     }
     if (!ReadEndEdge()) return false;
     const Segment& end = endParser_->Edge();
-    tracer_.Add({BlendCurves(start.plain, end.plain, shape_.ratio), BlendCurves(start.onGrid, end.onGrid, shape_.ratio)});
+    tracer_.Add({BlendCurves(start.plain, end.plain, shape_.ratio),
+                 BlendCurves(start.onGrid, end.onGrid, shape_.ratio)});
     return true;
   }
 
@@ -110,14 +115,39 @@ class ShapeBuild {
 
 void ShapeBuilder::Build(const ShapeInstance& shape, RenderNodes& nodes) { ShapeBuild(shape, nodes).Run(); }
 
-void ShapeBuilder::BuildGlyph(std::span<const uint8_t> outline, const Matrix& matrix, RasterFill& fill, RenderNodes& nodes) {
-  ShapeParser parser(outline, matrix);
-  EdgeBuilder builder(nodes.edges, nodes.settings);
-  const auto fillOf = [&fill](uint32_t index) { return index == 1 ? &fill : nullptr; };
+void ShapeBuilder::BuildGlyph(std::span<const uint8_t> outline, const Matrix& matrix, RasterFill& fill,
+                              RenderNodes& nodes) {
+  BuildGlyph(ReadGlyph(outline, matrix), {matrix.tx, matrix.ty}, fill, nodes.edges, nodes.settings);
+}
+
+ShapeBuilder::GlyphPath ShapeBuilder::ReadGlyph(std::span<const uint8_t> outline, const Matrix& matrix) {
+  Matrix linear = matrix;
+  linear.tx = 0;
+  linear.ty = 0;
+  ShapeParser parser(outline, linear);
+  GlyphPath path;
   parser.ReadIndexBits();
   for (auto record = parser.NextRecord(); record && !record->hasNewStyles; record = parser.NextRecord()) {
-    if (record->isEdge) builder.AddCurve(parser.Edge().plain);
-    if (record->changesFills) builder.SetFills(fillOf(parser.Fill0()), fillOf(parser.Fill1()), EdgeRule::NonZero);
+    if (record->isEdge) path.steps.push_back({.edge = parser.Edge().plain, .isEdge = true});
+    if (record->changesFills)
+      path.steps.push_back({.fill0 = parser.Fill0() == 1, .fill1 = parser.Fill1() == 1});
+  }
+  return path;
+}
+
+void ShapeBuilder::BuildGlyph(const GlyphPath& path, Point translation, RasterFill& fill, EdgeList& edges,
+                              const EdgeBuilder::Settings& settings) {
+  EdgeBuilder builder(edges, settings);
+  for (const GlyphPath::Step& step : path.steps) {
+    if (!step.isEdge) {
+      builder.SetFills(step.fill0 ? &fill : nullptr, step.fill1 ? &fill : nullptr, EdgeRule::NonZero);
+    } else if (step.edge.isLine) {
+      // As the pen makes it, from its moved ends.
+      builder.AddCurve(Curve::MakeLine(step.edge.anchor0 + translation, step.edge.anchor1 + translation));
+    } else {
+      builder.AddCurve(Curve::Make(step.edge.anchor0 + translation, step.edge.control + translation,
+                                   step.edge.anchor1 + translation));
+    }
   }
 }
 

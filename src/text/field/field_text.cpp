@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,14 @@ namespace lirra {
 std::string TextField::GetText() const {
   if (HasStyleSheet()) return styledSource_.value_or("");
   if (options.html) return HtmlWriter(storage_, version_).Write({0, Length()});
-  if (!readText_ || readText_->revision != storage_.Revision())
-    readText_ = {GetPlainText({0, Length()}, "\r"), storage_.Revision(), false};
+  return *GetSharedText();
+}
+
+std::shared_ptr<const std::string> TextField::GetSharedText() const {
+  if (HasStyleSheet() || options.html) return std::make_shared<const std::string>(GetText());
+  if (!readText_ || readText_->revision != storage_.Revision()) {
+    readText_ = {std::make_shared<const std::string>(GetPlainText({0, Length()}, "\r")), storage_.Revision()};
+  }
   return readText_->text;
 }
 

@@ -1,5 +1,8 @@
 #include "text/fonts/field_shapes.h"
 
+#include <bit>
+#include <functional>
+
 #include "render/display_object.h"
 #include "render/raster/stroker.h"
 #include "render/render_nodes.h"
@@ -14,12 +17,14 @@ FieldShapes::~FieldShapes() = default;
 void FieldShapes::End() {
   clip_.reset();
   if (!glyphFills_.empty()) glyphFills_.clear();
+  if (!glyphPaths_.empty()) glyphPaths_.clear();
 }
 
 void FieldShapes::ReleaseNodes() {
   boxNodes_.reset();
   clipNodes_.reset();
   glyphFills_.clear();
+  glyphPaths_.clear();
 }
 
 std::unique_ptr<RenderNodes> FieldShapes::NewNodes() const {
@@ -45,7 +50,28 @@ void FieldShapes::AddGlyph(std::span<const uint8_t> outline, const Matrix& toDev
   if (!nodes) return;
   RasterFill*& fill = glyphFills_[color.ToPixel()];
   if (!fill) fill = &NewFill(*nodes, color);
-  ShapeBuilder::BuildGlyph(outline, toDevice, *fill, *nodes);
+  ShapeBuilder::BuildGlyph(PathOf(outline, toDevice), {toDevice.tx, toDevice.ty}, *fill, nodes->edges,
+                           nodes->settings);
+}
+
+size_t FieldShapes::PathKeyHash::operator()(const PathKey& key) const {
+  size_t hash = std::hash<const uint8_t*>()(key.outline) ^ key.size;
+  for (const int32_t element : key.linear) hash = hash * 1'000'003 ^ static_cast<uint32_t>(element);
+  return hash;
+}
+
+const ShapeBuilder::GlyphPath& FieldShapes::PathOf(std::span<const uint8_t> outline, const Matrix& toDevice) {
+  const auto bits = [&toDevice](Matrix::Element element) {
+    return toDevice.isFloat ? std::bit_cast<int32_t>(element.real) : element.fixed;
+  };
+  const PathKey key{outline.data(),
+                    outline.size(),
+                    {bits(toDevice.a), bits(toDevice.b), bits(toDevice.c), bits(toDevice.d)},
+                    toDevice.isFloat};
+  auto found = glyphPaths_.find(key);
+  if (found == glyphPaths_.end())
+    found = glyphPaths_.emplace(key, ShapeBuilder::ReadGlyph(outline, toDevice)).first;
+  return found->second;
 }
 
 template <typename AddSegments>

@@ -3,12 +3,15 @@
 // them, outside the text's clip, in nodes of their own. A field that is a clip layer draws nothing.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
 
+#include "render/shapes/shape_builder.h"
 #include "text/device_text.h"
 
 namespace lirra {
@@ -42,6 +45,19 @@ class FieldShapes {
   RasterFill& NewFill(RenderNodes& nodes, Rgba8 color) const;
   template <typename AddSegments>
   void AddHairline(TextLayer layer, Rgba8 color, AddSegments addSegments);
+  const ShapeBuilder::GlyphPath& PathOf(std::span<const uint8_t> outline, const Matrix& toDevice);
+
+  // An outline read under the part of a matrix that is not its translation.
+  struct PathKey {
+    const uint8_t* outline;
+    size_t size;
+    std::array<int32_t, 4> linear;
+    bool isFloat;
+    bool operator==(const PathKey&) const = default;
+  };
+  struct PathKeyHash {
+    size_t operator()(const PathKey& key) const;
+  };
 
   TextField& field_;
   const ColorTransform& colors_;
@@ -50,6 +66,9 @@ class FieldShapes {
   std::optional<Rect> clip_;
   // Only glyphs share fills: the outlines of other things may run the other way, and would cut holes.
   std::unordered_map<uint32_t, RasterFill*> glyphFills_;
+  // A page of text repeats few glyphs at one size; within one drawing each is read once. The outlines stay
+  // where they are while the field draws.
+  std::unordered_map<PathKey, ShapeBuilder::GlyphPath, PathKeyHash> glyphPaths_;
 };
 
 }  // namespace lirra
