@@ -49,7 +49,9 @@ TEST(GlyphPath, PlacedAtAnyTranslationItGivesTheEdgesOfReadingItThere) {
         const EdgeList expected = ReadInPlace(outline, matrix, fill, settings);
         EdgeList placed;
         ShapeBuilder::BuildGlyph(path, at, fill, placed, settings);
-        if (at.x == 0) ASSERT_FALSE(expected.empty());
+        if (at.x == 0) {
+          ASSERT_FALSE(expected.empty());
+        }
         ASSERT_EQ(placed.size(), expected.size()) << static_cast<int>(code) << " at " << at.x << ", " << at.y;
         for (size_t i = 0; i < placed.size(); ++i) {
           EXPECT_EQ(placed[i].ToCurve(), expected[i].ToCurve()) << static_cast<int>(code) << " edge " << i;
