@@ -3,7 +3,6 @@
 // frame cut short can be told from one that merely ends.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -16,26 +15,35 @@ class BoolDecoder {
   BoolDecoder() = default;
   explicit BoolDecoder(std::span<const uint8_t> bytes) : next_(bytes.data()), end_(next_ + bytes.size()) {}
 
+  // For a choice of what is read next.
   [[gnu::always_inline]] bool Bool(Probability probability) {
     if (spareBits_ < 0) Refill();
     const uint32_t split = 1 + (((range_ - 1) * probability) >> 8);
-    const uint64_t threshold = uint64_t{split} << kTopByte;
-    const bool bit = window_ >= threshold;
+    const bool bit = (window_ >> kTopByte) >= split;
     range_ = bit ? range_ - split : split;
-    window_ -= bit ? threshold : 0;
-
-    const int shift = std::countl_zero(range_) - 24;
-    range_ <<= shift;
-    window_ <<= shift;
-    spareBits_ -= shift;
+    window_ -= bit ? uint64_t{split} << kTopByte : 0;
+    Normalize();
     return bit;
   }
 
-  bool EvenBool() { return Bool(128); }
+  // For a bit of a value (a sign, the low bits of a magnitude or a run). These are close to even odds, and a
+  // branch on them would be mispredicted about half the time, so they are taken without one.
+  [[gnu::always_inline]] int Bit(Probability probability) {
+    if (spareBits_ < 0) Refill();
+    return TakeBit(((range_ - 1) * probability) >> 8);
+  }
+
+  // Bit(128), whose split is half the range rounded up.
+  [[gnu::always_inline]] int EvenBit() {
+    if (spareBits_ < 0) Refill();
+    return TakeBit((range_ - 1) >> 1);
+  }
+
+  bool EvenBool() { return EvenBit(); }
 
   int Literal(int bits) {
     int value = 0;
-    while (bits-- > 0) value = value << 1 | EvenBool();
+    while (bits-- > 0) value = value << 1 | EvenBit();
     return value;
   }
 
@@ -54,6 +62,26 @@ class BoolDecoder {
  private:
   static constexpr int kTopByte = 56;
   static constexpr int kSlackBytes = 16;
+
+  // The split less one; the bit is 1 when the top byte of the window reaches the split. Both are below 256,
+  // so the sign of their difference is the bit.
+  [[gnu::always_inline]] int TakeBit(uint32_t belowSplit) {
+    const uint32_t split = belowSplit + 1;
+    const int32_t top = static_cast<int32_t>(window_ >> kTopByte);
+    const int32_t one = (static_cast<int32_t>(belowSplit) - top) >> 31;  // All ones, or zero.
+    range_ = split + ((range_ - 2 * split) & static_cast<uint32_t>(one));
+    window_ -= (uint64_t{split} << kTopByte) & static_cast<uint64_t>(int64_t{one});
+    Normalize();
+    return one & 1;
+  }
+
+  // The range is never 0, so a clz will do.
+  [[gnu::always_inline]] void Normalize() {
+    const int shift = __builtin_clz(range_) - 24;
+    range_ <<= shift;
+    window_ <<= shift;
+    spareBits_ -= shift;
+  }
 
   void Refill() {
     for (; spareBits_ <= kTopByte - 8; spareBits_ += 8) {

@@ -42,25 +42,26 @@ class BoolTokenReader {
   [[gnu::always_inline]] static int ReadValue(BoolDecoder& bools, const TokenProbabilities& tree,
                                               int16_t& value) {
     const int magnitude = bools.Bool(tree[2]) ? ReadLargeMagnitude(bools, tree) : 1;
-    value = static_cast<int16_t>(bools.Bool(128) ? -magnitude : magnitude);
+    const int negative = bools.EvenBit();
+    value = static_cast<int16_t>((magnitude ^ -negative) + negative);
     return ContextAfter(magnitude);
   }
 
   [[gnu::always_inline]] static int ReadLargeMagnitude(BoolDecoder& bools, const TokenProbabilities& tree) {
-    if (!bools.Bool(tree[3])) return bools.Bool(tree[4]) ? 3 + bools.Bool(tree[5]) : 2;
+    if (!bools.Bool(tree[3])) return bools.Bool(tree[4]) ? 3 + bools.Bit(tree[5]) : 2;
 
-    const int pair = bools.Bool(tree[6]) ? 1 + bools.Bool(tree[8]) : 0;
-    const TokenCategory& category = kTokenCategories[2 * pair + bools.Bool(tree[pair == 0 ? 7 : 8 + pair])];
+    const int pair = bools.Bool(tree[6]) ? 1 + bools.Bit(tree[8]) : 0;
+    const TokenCategory& category = kTokenCategories[2 * pair + bools.Bit(tree[pair == 0 ? 7 : 8 + pair])];
     int extra = 0;
-    for (int i = 0; i < category.extraBits; ++i) extra = extra << 1 | bools.Bool(category.probabilities[i]);
+    for (int i = 0; i < category.extraBits; ++i) extra = extra << 1 | bools.Bit(category.probabilities[i]);
     return category.lowest + extra;
   }
 
   [[gnu::always_inline]] static int ReadZeroRun(BoolDecoder& bools, const RunProbabilities& tree) {
-    if (!bools.Bool(tree[0])) return bools.Bool(tree[1]) ? 3 + bools.Bool(tree[3]) : 1 + bools.Bool(tree[2]);
-    if (!bools.Bool(tree[4])) return bools.Bool(tree[5]) ? 7 + bools.Bool(tree[7]) : 5 + bools.Bool(tree[6]);
+    if (!bools.Bool(tree[0])) return bools.Bool(tree[1]) ? 3 + bools.Bit(tree[3]) : 1 + bools.Bit(tree[2]);
+    if (!bools.Bool(tree[4])) return bools.Bool(tree[5]) ? 7 + bools.Bit(tree[7]) : 5 + bools.Bit(tree[6]);
     int run = kLongRun;
-    for (int bit = 0; bit < kLongRunBits; ++bit) run += bools.Bool(tree[8 + bit]) << bit;
+    for (int bit = 0; bit < kLongRunBits; ++bit) run += bools.Bit(tree[8 + bit]) << bit;
     return run;
   }
 

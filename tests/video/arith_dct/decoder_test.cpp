@@ -110,6 +110,30 @@ TEST(ArithDctDecoder, PostProcessesWhatItShowsButNotItsReference) {
   }
 }
 
+// Fine quantizers over a larger moving picture: long runs of large coefficients in every category, with
+// both token codings, shown as decoded and fully post-processed.
+TEST(ArithDctDecoder, ALongFinelyQuantizedStreamShowsWhatTheEncoderSaw) {
+  constexpr ArithDctDecoder::Size kSize{320, 240};
+  for (const bool huffman : {false, true}) {
+    dct::Encoder encoder({.huffman = huffman});
+    ArithDctDecoder decoders[2];
+    SetPostProcessLevel(decoders[0], 0);
+    SetPostProcessLevel(decoders[1], 4);
+    for (int frame = 0; frame < 20; ++frame) {
+      const dct::FrameOptions options{.key = frame % 10 == 0,
+                                      .quantizer = 63 - frame % 8,
+                                      .refreshGolden = frame % 7 == 3,
+                                      .motion = {6, -2}};
+      const dct::Bytes data = encoder.Encode(VariedScene(frame, kSize), options);
+      for (int i : {0, 1}) {
+        ASSERT_TRUE(decoders[i].Decode(data, kSize)) << "frame " << frame;
+        ASSERT_TRUE(Shows(decoders[i], encoder.Shown(4 * i)))
+            << "frame " << frame << ", level " << 4 * i << ", huffman " << huffman;
+      }
+    }
+  }
+}
+
 TEST(ArithDctDecoder, RefusesBadHeadersAndCarriesOn) {
   dct::Encoder encoder;
   const dct::Bytes key = encoder.Encode(VariedScene(0), {.key = true});

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "video/arith_dct/arith_dct_decoder.h"
+#include "video/arith_dct/bool_decoder.h"
 #include "video/arith_dct/frame_writer.h"
 #include "video/arith_dct/writer_tables.h"
 
@@ -60,6 +61,30 @@ TEST(ArithDctFrameWriter, TheCoderAgreesWithItsDecodingRule) {
   BoolReader reader(bytes);
   for (size_t i = 0; i < decisions.size(); ++i)
     ASSERT_EQ(reader.Get(decisions[i].second), decisions[i].first) << i;
+}
+
+// The decoder reads a decision with a branch or, for the bits of a value, without one; both must give the
+// same bits and leave the same state behind.
+TEST(ArithDctDecoder, ReadsEveryDecisionAlikeWithOrWithoutABranch) {
+  std::mt19937 random(8);
+  std::vector<std::pair<bool, int>> decisions;
+  for (int i = 0; i < 30000; ++i) {
+    const int probability = random() % 4 == 0 ? 128 : 1 + static_cast<int>(random() % 255);
+    decisions.emplace_back(random() % 256 >= static_cast<unsigned>(probability), probability);
+  }
+  BoolWriter writer;
+  for (auto [bit, probability] : decisions) writer.Put(bit, probability);
+  const std::vector<uint8_t> bytes = writer.Finish();
+  ArithDct::BoolDecoder bools(bytes);
+  for (size_t i = 0; i < decisions.size(); ++i) {
+    const auto probability = static_cast<ArithDct::Probability>(decisions[i].second);
+    const int form = static_cast<int>(random() % 3);
+    const bool bit = form == 0                         ? bools.Bool(probability)
+                     : form == 1 || probability != 128 ? bools.Bit(probability) != 0
+                                                       : bools.EvenBit() != 0;
+    ASSERT_EQ(bit, decisions[i].first) << i;
+  }
+  EXPECT_FALSE(bools.Exhausted());
 }
 
 testing::AssertionResult Shows(const ArithDctDecoder& decoder, const Picture& expected) {
