@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace lirra::ArithDct {
@@ -83,7 +84,20 @@ class BoolDecoder {
     spareBits_ -= shift;
   }
 
-  void Refill() {
+  // Called when the window holds less than its top byte, and fills it with as many whole bytes as fit.
+  [[gnu::always_inline]] void Refill() {
+    if (end_ - next_ < 8) [[unlikely]]
+      return RefillNearTheEnd();
+    uint64_t bytes;
+    std::memcpy(&bytes, next_, sizeof bytes);
+    const int count = (kTopByte - spareBits_) / 8;
+    bytes = __builtin_bswap64(bytes) & ~uint64_t{0} << (64 - 8 * count);
+    window_ |= bytes >> (8 + spareBits_);
+    next_ += count;
+    spareBits_ += 8 * count;
+  }
+
+  void RefillNearTheEnd() {
     for (; spareBits_ <= kTopByte - 8; spareBits_ += 8) {
       if (next_ != end_) {
         window_ |= uint64_t{*next_++} << (kTopByte - 8 - spareBits_);
@@ -92,6 +106,7 @@ class BoolDecoder {
       }
     }
   }
+
 
   const uint8_t* next_ = nullptr;
   const uint8_t* end_ = nullptr;
