@@ -126,6 +126,7 @@ bool ArithDctDecoder::DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReade
     for (DcPredictor& predictor : predictors) predictor.StartRow();
     for (int column = 0; column < header_.columns; ++column) {
       const Macroblock macroblock = header_.keyFrame ? Macroblock() : macroblocks_.Read(modes, row, column);
+      if (!header_.keyFrame) PrefetchReference(row, column);
       for (int index = 0; index < kBlocks; ++index) {
         const BlockPlace place = BlockPlace::Of(index, row, column);
         const bool chroma = place.plane != 0;
@@ -143,6 +144,21 @@ bool ArithDctDecoder::DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReade
     }
   }
   return !modes.Exhausted() && !tokens.Exhausted();
+}
+
+// Most blocks are predicted from near their own place. The rows that a macroblock a few places to the right
+// will read are fetched early, since each row of them is a cache line of its own.
+void ArithDctDecoder::PrefetchReference(int row, int column) const {
+  constexpr int kAhead = 4;
+  constexpr int kReach = 2;
+  if (column % kAhead != 0) return;
+  for (size_t index = 0; index < previous_.Planes().size(); ++index) {
+    const Yuv::Plane& plane = previous_[index];
+    const int size = index == 0 ? Yuv::kMacroblockSize : Yuv::kBlockSize;
+    const int x = std::min((column + 2 * kAhead) * size, plane.width - 1);
+    for (int y = row * size - kReach; y < (row + 1) * size + kReach + 1; ++y)
+      __builtin_prefetch(plane.At(x, y));
+  }
 }
 
 void ArithDctDecoder::Predict(const Yuv::BlockPlace& place, ArithDct::Reference reference,

@@ -48,6 +48,7 @@ class ArithDctDecoder : public Pooled {
   bool DecodePicture(ArithDct::Partitions& partitions);
   template <typename TokenReader>
   bool DecodeMacroblocks(ArithDct::BoolDecoder& modes, TokenReader&& tokens);
+  void PrefetchReference(int row, int column) const;
   void Predict(const Yuv::BlockPlace& place, ArithDct::Reference reference, Yuv::MotionVector vector);
   const Yuv::FrameBuffer& PostProcess();
   Size CodedSize() const;
