@@ -142,5 +142,31 @@ TEST(InlineImages, ALoadedPictureBringsItsSizeOrTakesTheGivenOne) {
   }
 }
 
+// Centred, the line starts half a pixel in. A font of whole-pixel advances starts it on a pixel of the field
+// from version 7, which the field's scale then keeps apart from the device's pixels.
+TEST(FieldDrawing, WholePixelFontsStartOnAPixelFromVersion7) {
+  for (const int version : {6, 7}) {
+    FieldStage stage({.version = version,
+                      .font =
+                          [](build::Font& font) {
+                            font.isSmallText = true;
+                            font.glyphs[u'A'].advance = 563;  // 219.9 twips, so the line takes 220.
+                          },
+                      .field =
+                          [](build::EditText& field) {
+                            field.layout = build::EditText::Layout{.align = build::EditText::Align::Center};
+                          }});
+    stage.Object().matrix = Matrix::ScaleFixed(2 * Fixed::kOne, 2 * Fixed::kOne);
+    stage.Object().Invalidate();
+    stage.Set("A");
+    ASSERT_EQ(stage.Field().Layout().CharX({0, 0}), 930) << version;
+    const int start = version == 6 ? 93 : 94;
+    EXPECT_EQ(stage.Pixel(start - 1, 20), kPaper) << version;
+    EXPECT_EQ(stage.Pixel(start, 20), 0u) << version;
+    EXPECT_EQ(stage.Pixel(start + 19, 20), 0u) << version;
+    EXPECT_EQ(stage.Pixel(start + 20, 20), kPaper) << version;
+  }
+}
+
 }  // namespace
 }  // namespace lirra
