@@ -38,11 +38,6 @@ IoTask* IoTaskRegistry::FindLive(IoTaskId id) const {
   return task && !task->IsDetached() ? task : nullptr;
 }
 
-IoTask* IoTaskRegistry::FindDetached(IoTaskId id) const {
-  IoTask* task = Find(id);
-  return task && task->IsDetached() ? task : nullptr;
-}
-
 std::vector<IoTaskId> IoTaskRegistry::Select(const Filter& filter) const {
   const std::lock_guard lock(mutex_);
   std::vector<IoTaskId> ids;

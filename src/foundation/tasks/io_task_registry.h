@@ -22,7 +22,6 @@ class IoTaskRegistry {
   ~IoTaskRegistry();
 
   IoTask* FindLive(IoTaskId id) const;
-  IoTask* FindDetached(IoTaskId id) const;
   // Whether any live task waits for its worker.
   bool HasWorkOutstanding() const;
   // This also counts a task whose worker has ended, but whose last events are still to be delivered.

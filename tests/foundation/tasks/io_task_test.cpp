@@ -52,7 +52,7 @@ TEST_F(IoTaskTest, IsDeletedOnlyWhenBothFinishedAndDetached) {
   task->Detach();
   registry.PurgeFinished();
   EXPECT_EQ(registry.FindLive(1), nullptr);
-  ASSERT_EQ(registry.FindDetached(1), task);
+  ASSERT_EQ(log, "");
   task->SetFinished(true);
   registry.PurgeFinished();
   EXPECT_EQ(log, "~a");
