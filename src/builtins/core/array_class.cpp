@@ -36,10 +36,6 @@ bool ChangesArray(ArrayMethod method) {
          method != ArrayMethod::ToString;
 }
 
-void NoteElementSet(ScriptObject& array, int32_t index) {
-  if (array.IsPersistent()) SharedObject::OnDataMemberSet(array, array.GetPlayer().IntToAtom(index));
-}
-
 // Missing elements arrive as undefined. False when the loop was given up.
 bool AppendElements(ScriptObject& target, const ScriptObject& source, int32_t start, int32_t end) {
   for (int32_t i = start; i < end; ++i) {
@@ -64,10 +60,7 @@ void ArrayConstruct(NativeCall& call) {
 }
 
 void ArrayPushArguments(NativeCall& call, ScriptObject& array) {
-  for (const ScriptValue element : call.args) {
-    array.ArrayPush(element);
-    if (array.IsPersistent()) NoteElementSet(array, array.GetLength() - 1);
-  }
+  for (const ScriptValue element : call.args) array.ArrayPush(element);
   call.Return(array.GetLength());
 }
 
@@ -92,10 +85,7 @@ void ArrayShift(NativeCall& call, ScriptObject& array) {
 
 void ArrayUnshift(NativeCall& call, ScriptObject& array) {
   array.ArrayShiftElements(call.Count());
-  for (int i = 0; i < call.Count(); ++i) {
-    array.ReplaceIndexed(i, call.Arg(i));
-    NoteElementSet(array, i);
-  }
+  for (int i = 0; i < call.Count(); ++i) array.ReplaceIndexed(i, call.Arg(i));
   call.Return(array.GetLength());
 }
 

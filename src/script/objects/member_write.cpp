@@ -1,5 +1,5 @@
 // The one path by which members are written and deleted, and all that has to follow a write: an array's
-// length, the cached prototype, the event mask, bound text fields and the debugger's view.
+// length, the cached prototype, the event mask, bound text fields, shared data and the debugger's view.
 #include "debugger/debugger_client.h"
 #include "foundation/values/number_text.h"
 #include "script/objects/accessor_entry.h"
@@ -43,7 +43,7 @@ class MemberWrite {
     }
     if (slot->Has(SlotFlags::Accessor)) [[unlikely]]
       return WriteAccessor(object_, value, isNew);
-    return Store(*slot, value);
+    return Store(*slot, value, isNew);
   }
 
  private:
@@ -116,8 +116,9 @@ class MemberWrite {
       slot = FindIn(holder);
       if (!slot) return nullptr;
     }
-    if (!inherited) return Store(*slot, value);
+    if (!inherited) return Store(*slot, value, isNew);
     LiftGates(*slot);
+    if (object_.IsPersistent() && !player_.quiet) slot->AddFlags(SlotFlags::Changed);
     return Announce(*slot, value, holder);
   }
 
@@ -153,16 +154,30 @@ class MemberWrite {
     slot.ClearFlags(Without(gates, request_));
   }
 
-  PropertySlot* Store(PropertySlot& slot, ScriptValue value) {
+  PropertySlot* Store(PropertySlot& slot, ScriptValue value, bool isNew) {
     if (slot.Has(Without(SlotFlags::VersionGates, request_))) LiftGates(slot);
     value = Running::Checked(player_, value);
     // A clip's variable goes by its own path, never by that of the variable it was copied from.
     if (slot.value->IsIndirect() || (value.IsIndirect() && object_.GetTimeline())) [[unlikely]] {
       value = value.WithAttachedAtom(player_.gc, slot.value->AttachedAtom());
     }
+    if (object_.IsPersistent()) [[unlikely]]
+      return StoreSharedData(slot, value, isNew);
     slot.value = value;
     slot.ClearFlags(Without(SlotFlags::LegacyOnly, request_));
     return Announce(slot, value, object_);
+  }
+
+  // Whatever action, native or callback writes shared data, its shared object has to hear of it.
+  [[gnu::noinline]] PropertySlot* StoreSharedData(PropertySlot& slot, ScriptValue value, bool isNew) {
+    const bool changes = SharedObject::ChangesData(object_, name_, isNew ? nullptr : &slot, value);
+    slot.value = value;
+    slot.ClearFlags(Without(SlotFlags::LegacyOnly, request_));
+    if (!player_.quiet) slot.AddFlags(SlotFlags::Changed);
+    PropertySlot* stored = Announce(slot, value, object_);
+    if (!stored || !changes) return stored;
+    SharedObject::OnDataMemberSet(object_, name_);
+    return FindIn(object_);
   }
 
   PropertySlot* Announce(PropertySlot& slot, ScriptValue value, const ScriptObject& holder) {
@@ -172,7 +187,6 @@ class MemberWrite {
     } else if (initial == 'o' || initial == 'O') {
       NoteHandler();
     }
-    if (object_.IsPersistent() && !player_.quiet) slot.AddFlags(SlotFlags::Changed);
     const bool showsInFields = !player_.bindings.IsEmpty() && &holder == &object_ && object_.GetTimeline();
     if (!showsInFields && !player_.debugger->IsConnected()) [[likely]]
       return &slot;

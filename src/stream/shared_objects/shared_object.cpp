@@ -26,6 +26,13 @@ class DataOwner : public NativePeer {
   SharedObject& owner_;  // It takes the peer away before it lets go of the data.
 };
 
+bool IsSameData(ScriptValue a, ScriptValue b) {
+  if (a.IsNumber() && b.IsNumber()) return a.AsNumber() == b.AsNumber();
+  if (a.IsString() && b.IsString()) return a.Chars() == b.Chars();
+  if (a.IsClipRef() && b.IsClipRef()) return a.ToDisplayObject() == b.ToDisplayObject();
+  return a.Direct() == b.Direct();
+}
+
 }  // namespace
 
 SharedObject::SharedObject(ScriptObject& object, SecurityContext& movie, SharedObjectIdentity identity,
@@ -37,6 +44,16 @@ SharedObject::SharedObject(ScriptObject& object, SecurityContext& movie, SharedO
       object_(&object),
       lastSendMs_(Clock::NowMs()),
       sendIntervalMs_(player_.rootMovie->frameInterval) {}
+
+bool SharedObject::ChangesData(ScriptObject& object, ScriptValue name, const PropertySlot* member,
+                               ScriptValue value) {
+  if (const SharedObject* owner = DataOwner::Of(object); owner && owner->IsWritingItself(name)) return false;
+  if (!member) return true;
+  const ScriptValue old = member->Value();
+  if (IsSameData(old, value)) return false;
+  if (ScriptObject* held = old.ObjectOrNull()) ContainerLinks::Remove(*held, object);
+  return true;
+}
 
 void SharedObject::OnDataMemberSet(ScriptObject& object, ScriptValue name) {
   PropertySlot* slot = object.FindSlot(name);
@@ -57,7 +74,7 @@ bool SharedObject::OnDataMemberDelete(ScriptObject& object, ScriptValue name) {
   MarkContainersDirty(object);
   if (ScriptObject* held = slot->Value().ObjectOrNull()) ContainerLinks::Remove(*held, object);
   SharedObject* owner = DataOwner::Of(object);
-  if (!owner || owner->deletingForServer_) return false;
+  if (!owner || owner->IsWritingItself(name)) return false;
   owner->MarkMember(*slot);
   if (!owner->IsRemote()) return false;
   slot->value.Clear();

@@ -65,7 +65,12 @@ class SharedObject : public Pooled {
 
   // ---- For the script engine ----
 
-  // A script has changed a member of a shared object's data, or of an object held in it.
+  // Asked before a member of a shared object's data, or of an object held in it, takes a value (`member` is
+  // null for a new one): whether that is a change that its shared object has to hear of. An object that the
+  // member held is let go of when it does.
+  static bool ChangesData(ScriptObject& object, ScriptValue name, const PropertySlot* member,
+                          ScriptValue value);
+  // After such a change.
   static void OnDataMemberSet(ScriptObject& object, ScriptValue name);
   // Called before such a member is deleted. True when it has to stay, until the server has been told.
   static bool OnDataMemberDelete(ScriptObject& object, ScriptValue name);
@@ -113,6 +118,9 @@ class SharedObject : public Pooled {
   struct Sync;
 
   bool IsRemote() const { return !identity_.flags.local; }
+  bool IsWritingItself(ScriptValue name) const {
+    return readingFile_ || ScriptValue::NamesEqual(name, serversMember_, true);
+  }
   void SendStatus(ScriptValue info);
   void DetachData();
   void NoteChange();
@@ -151,7 +159,9 @@ class SharedObject : public Pooled {
   bool changesPending_ = false;
   bool awaitingAnswer_ = false;
   bool awaitingFirstSync_ = true;
-  bool deletingForServer_ = false;
+  // What it writes into its data itself is no change: a member from the server, or all that its file holds.
+  ScriptValue serversMember_;
+  bool readingFile_ = false;
   int64_t lastSendMs_;
   double sendIntervalMs_;
 };

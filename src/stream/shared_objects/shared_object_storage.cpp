@@ -48,7 +48,9 @@ void SharedObject::ReadFile() {
   if (!file || file->name != identity_.address.name) return;
 
   AmfReader reader(player_, file->members);
+  readingFile_ = true;
   const AmfReader::DataSummary summary = reader.ReadDataMembers(*data, file->members.size(), IsRemote());
+  readingFile_ = false;
   if (data != data_) return;
   reserved_ = file->reserved;
   revision_ = summary.revision;

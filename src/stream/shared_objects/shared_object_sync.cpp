@@ -245,7 +245,9 @@ void SharedObject::ApplyChange(AmfReader& body, Sync& sync) {
   } else {
     sync.Report("change", member->name);
   }
+  serversMember_ = member->name;
   PropertySlot* slot = data->SetMember(member->name, member->value);
+  serversMember_ = {};
   if (!slot || data != data_) return;
   slot->markByte = 0;
   ContainerLinks::Link(*data, *slot);
@@ -273,9 +275,9 @@ void SharedObject::ApplyDelete(ScriptValue name, Sync& sync) {
 }
 
 bool SharedObject::DeleteForServer(ScriptValue name) {
-  deletingForServer_ = true;
+  serversMember_ = name;
   const bool deleted = data_->DeleteMember(name);
-  deletingForServer_ = false;
+  serversMember_ = {};
   return deleted;
 }
 

@@ -80,6 +80,31 @@ TEST_F(LocalObjects, NoticeAChangeAtAnyDepth) {
   }
 }
 
+// Not only the member action writes members.
+TEST_F(LocalObjects, KeepAChangeWhateverWritesIt) {
+  const char* changes[] = {
+      "with (d) { n = 5; }",
+      "__SetVariable('d.n', 5);",
+      "__SetVariable('/:d.n', 5);",
+      "d.watch('n', function () { return 5; }); d.n = 1;",
+      "LoadVars.prototype.decode.call(d, 'n=5');",
+  };
+  for (const char* change : changes) {
+    WithScores("so.clear(); so.data.n = 1;");
+    EXPECT_EQ(WithScores(std::string(change) + "trace(d.n);"), "5\n") << change;
+    EXPECT_EQ(WithScores("trace(d.n)"), "5\n") << change;
+  }
+}
+
+TEST_F(LocalObjects, AreNotWrittenAgainForBeingRead) {
+  WithScores("d.n = {m: 1};");
+  const std::string file = StoreRoot() + kScoresFile;
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(file, longAgo);
+  EXPECT_EQ(WithScores("trace(d.n.m);"), "1\n");
+  EXPECT_EQ(std::filesystem::last_write_time(file), longAgo);
+}
+
 TEST_F(LocalObjects, AreSavedWhenTheirScriptObjectDies) {
   SitePlayer player;
   player.Run(

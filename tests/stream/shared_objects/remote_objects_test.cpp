@@ -110,6 +110,30 @@ TEST_F(RemoteObjects, AChangeOfLetterCaseIsAChange) {
   EXPECT_EQ(Sent("upper"), "room 7 0 171: 3 t 'ABC';");
 }
 
+TEST_F(RemoteObjects, AChangeIsSentWhateverWritesIt) {
+  Join(
+      "function first() { so.data.a = 1; so.data.b = 1; so.data.c = 1; }"
+      "function second() { with (so.data) { a = 2; } __SetVariable('so.data.b', 2);"
+      "  so.data.watch('c', function () { return 2; }); so.data.c = 1; }");
+  EXPECT_EQ(Sent("first"), "room 7 0 171: 3 a 1; 3 b 1; 3 c 1;");
+  Tell(ObjectEvent(5, wire::Name("a") + wire::Name("b") + wire::Name("c")), 4);
+  EXPECT_EQ(Sent("second"), "room 7 0 171: 3 a 2; 3 b 2; 3 c 2;");
+}
+
+// Only what the scripts change goes back, but all of that, even from a watcher of the server's change.
+TEST_F(RemoteObjects, TheServersChangesAreNotTakenForTheScripts) {
+  Join(
+      "o = {}; function first() { so.data.x = o; so.data.y = o; } function later() { o.k = 1; }"
+      "function watch() { so.data.watch('x', function (name, old, v) { so.data.seen = v; return v; }); }");
+  EXPECT_EQ(Sent("first"), "room 7 0 171: 3 x {}; 3 y {};");
+  Tell(Success("x") + Success("y"), 3);
+  player_.Do("watch");
+  EXPECT_EQ(Tell(Change("x", 1), 2), "change x [object Object]\nsynced\n");
+  EXPECT_EQ(NextMessage(), "room 7 0 171: 3 seen 1;");
+  Tell(Success("seen"), 2);
+  EXPECT_EQ(Sent("later"), "room 7 0 171: 3 y {k: 1};");
+}
+
 TEST_F(RemoteObjects, TheServersEventsAreReported) {
   Join(
       "so.setFps(0); function set() { so.data.a = 5; } function hurry() { so.setFps(10); }"

@@ -9,8 +9,6 @@
 #include "script/interpreter/actions/case_warnings.h"
 #include "script/objects/function_object.h"
 #include "script/objects/sandbox.h"
-#include "stream/shared_objects/container_links.h"
-#include "stream/shared_objects/shared_object.h"
 
 namespace lirra {
 namespace {
@@ -38,21 +36,6 @@ void OpGetMember(ActionContext& action) {
   action.Push(member.value);
 }
 
-bool IsSameData(ScriptValue a, ScriptValue b) {
-  if (a.IsNumber() && b.IsNumber()) return a.AsNumber() == b.AsNumber();
-  if (a.IsString() && b.IsString()) return a.Chars() == b.Chars();
-  if (a.IsClipRef() && b.IsClipRef()) return a.ToDisplayObject() == b.ToDisplayObject();
-  return a.Direct() == b.Direct();
-}
-
-// A shared object hears only of the writes that change its data.
-void SetPersistentMember(ScriptObject& object, ScriptValue name, ScriptValue value) {
-  const std::optional<ScriptValue> old = object.GetOwn(name);
-  const bool changes = !old || !IsSameData(*old, value);
-  if (changes && old && old->IsObject()) ContainerLinks::Remove(*old->AsObject(), object);
-  if (object.SetMember(name, value) && changes) SharedObject::OnDataMemberSet(object, name);
-}
-
 void OpSetMember(ActionContext& action) {
   Player& player = action.player;
   const ScriptValue value = action.Pop();
@@ -70,7 +53,6 @@ void OpSetMember(ActionContext& action) {
   if (FunctionObject* function = value.IsObject() ? value.AsObject()->AsFunction() : nullptr) {
     function->NoteStoredAs(name, *object);
   }
-  if (object->IsPersistent()) return SetPersistentMember(*object, name, value);
   object->SetMember(name, value);
 }
 
