@@ -55,17 +55,17 @@ class ScriptValue {
   static ScriptValue FromInt(Gc& gc, int64_t n) {
     return FitsInt(n) ? FromSmallInt(static_cast<int32_t>(n)) : Box(gc, static_cast<double>(n));
   }
+  // Whether an integer holds `x` exactly; -0 counts as 0.
+  static bool IsIntegral(double x) { return x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x; }
   // An integer whenever one holds `x` exactly; -0 becomes 0.
   static ScriptValue FromNumber(Gc& gc, double x) {
-    if (x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x)
-      return FromSmallInt(static_cast<int32_t>(x));
+    if (IsIntegral(x)) return FromSmallInt(static_cast<int32_t>(x));
     return Box(gc, x);
   }
   // The same, but a double goes into `spare` in place of a new box. `spare` is a boxed double that nothing
   // but the caller refers to, such as a result that has only just been made.
   static ScriptValue FromNumberInto(ScriptValue spare, double x) {
-    if (x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x)
-      return FromSmallInt(static_cast<int32_t>(x));
+    if (IsIntegral(x)) return FromSmallInt(static_cast<int32_t>(x));
     *spare.Pointer<double>() = x;
     return spare;
   }

@@ -47,7 +47,8 @@ class ActionLoop {
   }
 
   Flow Run(CodeRange window) {
-    const auto width = static_cast<uint64_t>(window.end - window.start);
+    windowStart_ = window.start;
+    windowWidth_ = static_cast<uint64_t>(window.end - window.start);
     do {
       const ActionCode code{bytes_[position_]};
       if (code == ActionCode::Push) {
@@ -62,7 +63,7 @@ class ActionLoop {
         CheckScriptLimits(context_.player);
         return Flow::Continue;
       }
-    } while (static_cast<uint64_t>(position_ - window.start) < width);
+    } while (InWindow(position_));
     return Leave(Flow::Continue);
   }
 
@@ -77,6 +78,7 @@ class ActionLoop {
     position_ = context_.frame->position;
     top_ = context_.stack.TopPointer();
     bottom_ = context_.stack.Values().data();
+    end_ = context_.stack.EndPointer();
     countdown_ = context_.player.run.actionsUntilTimeCheck;
   }
 
@@ -91,6 +93,10 @@ class ActionLoop {
     return flow;
   }
 
+  bool InWindow(int64_t position) const {
+    return static_cast<uint64_t>(position - windowStart_) < windowWidth_;
+  }
+
   bool Holds(int64_t position, size_t count) const { return position + count <= bytes_.size(); }
 
   template <class T>
@@ -98,6 +104,11 @@ class ActionLoop {
     T value;
     std::memcpy(&value, bytes_.data() + position, sizeof value);
     return value;
+  }
+
+  // High word first.
+  double DoubleAt(int64_t position) const {
+    return std::bit_cast<double>(std::rotl(ReadAt<uint64_t>(position), 32));
   }
 
   // False when the action does not lie wholly in the file.
@@ -135,37 +146,63 @@ class ActionLoop {
     if (!StepOver(ActionCode::Push)) return false;
     // No entry is shorter than a byte.
     const auto mostValues = static_cast<size_t>(position_ - entry);
-    if (top_ + mostValues > context_.stack.EndPointer()) [[unlikely]] {
+    if (top_ + mostValues > end_) [[unlikely]] {
       Store();
       const bool reserved = ReserveOperands(context_.player, mostValues);
       Load();
       if (!reserved) return false;
     }
-    while (entry < position_) entry = PushEntry(PushType{bytes_[entry]}, entry + 1);
+    // The last entry may also run the next action.
+    const int64_t end = position_;
+    while (entry < end) entry = PushEntry(PushType{bytes_[entry]}, entry + 1, end);
+    return true;
+  }
+
+  // A fractional literal at the end of a push, which the next action at once combines with the number beneath
+  // it, is never boxed: the two actions run as one, but count as two.
+  // A literal that the push would make an integer is combined only with a double, where it gives the same.
+  bool CombineLiteral(double literal) {
+    if (countdown_ == 1 || !InWindow(position_) || !HasOperands(1) || literal == 0) return false;
+    const ValueTag tag = top_[-1].Tag();
+    if (tag != ValueTag::Double && (tag != ValueTag::Int || ScriptValue::IsIntegral(literal))) return false;
+    const double a = top_[-1].AsNumber();
+    double x;
+    switch (ActionCode{bytes_[position_]}) {
+      case ActionCode::AddNumbers:
+      case ActionCode::AddValues: x = a + literal; break;
+      case ActionCode::Subtract: x = a - literal; break;
+      case ActionCode::Multiply: x = a * literal; break;
+      case ActionCode::Divide: x = a / literal; break;
+      default: return false;
+    }
+    --countdown_;
+    spare_ = std::exchange(fresh_, {});
+    top_[-1] = NumberResult(x, top_[-1] == spare_);
+    context_.lastName = {};
+    ++position_;
     return true;
   }
 
   // Returns where the next entry starts. The last one may reach beyond the payload, but not beyond the file.
-  int64_t PushEntry(PushType type, int64_t data) {
-    if (type == PushType::Register) {
-      return PushData<uint8_t>(
-          data, [&](size_t n) { return n < registers_.size() ? registers_[n] : ScriptValue(); });
-    }
-    if (type == PushType::Constant8) return PushConstant<uint8_t>(data);
+  int64_t PushEntry(PushType type, int64_t data, int64_t end) {
     Player& player = context_.player;
-    if (type == PushType::Integer)
-      return PushData<int32_t>(data, [&](int32_t n) { return ScriptValue::FromInt(player.gc, n); });
-
     switch (type) {
+      case PushType::Register:
+        return PushData<uint8_t>(
+            data, [&](size_t n) { return n < registers_.size() ? registers_[n] : ScriptValue(); });
+      case PushType::Constant8: return PushConstant<uint8_t>(data);
+      case PushType::Integer:
+        return PushData<int32_t>(data, [&](int32_t n) { return ScriptValue::FromInt(player.gc, n); });
       case PushType::Text: return PushText(data);
-      case PushType::Float: return PushData<float>(data, [&](float x) { return BoxLiteral(player, x); });
+      case PushType::Float:
+        if (data + 4 == end && CombineLiteral(ReadAt<float>(data))) return end;
+        return PushData<float>(data, [&](float x) { return BoxLiteral(player, x); });
       case PushType::Null: *top_++ = ScriptValue::Null(); return data;
       case PushType::Undefined: *top_++ = ScriptValue::Undefined(); return data;
       case PushType::Boolean: return PushData<uint8_t>(data, ScriptValue::FromBool);
       case PushType::Double:
-        return PushData<uint64_t>(data, [&](uint64_t words) {
-          return BoxLiteral(player, std::bit_cast<double>(std::rotl(words, 32)));
-        });
+        if (data + 8 == end && CombineLiteral(DoubleAt(data))) return end;
+        return PushData<uint64_t>(data, [&](uint64_t) { return BoxLiteral(player, DoubleAt(data)); });
       case PushType::Constant16: return PushConstant<uint16_t>(data);
       default: return data;
     }
@@ -259,7 +296,7 @@ class ActionLoop {
   }
 
   bool DuplicateTop() {
-    if (!HasOperands(1) || top_ == context_.stack.EndPointer()) return false;
+    if (!HasOperands(1) || top_ == end_) return false;
     *top_ = top_[-1];
     ++top_;
     ++position_;
@@ -316,15 +353,18 @@ class ActionLoop {
   }
 
   // A result that an operand held only for this action takes over that operand's box.
+  ScriptValue NumberResult(double x, bool ownsSpare) {
+    const ScriptValue result =
+        ownsSpare ? ScriptValue::FromNumberInto(spare_, x) : ScriptValue::FromNumber(context_.player.gc, x);
+    if (result.Tag() == ValueTag::Double) fresh_ = result;
+    return result;
+  }
+
   template <class Operation>
   bool CalculateDoubles(Operation operation) {
     if (!HasTwoNumbers()) return false;
     const double x = operation(top_[-2].AsNumber(), top_[-1].AsNumber());
-    const ScriptValue result = top_[-2] == spare_ || top_[-1] == spare_
-                                   ? ScriptValue::FromNumberInto(spare_, x)
-                                   : ScriptValue::FromNumber(context_.player.gc, x);
-    if (result.Tag() == ValueTag::Double) fresh_ = result;
-    return ReplaceTwo(result);
+    return ReplaceTwo(NumberResult(x, top_[-2] == spare_ || top_[-1] == spare_));
   }
 
   template <class Operation>
@@ -380,7 +420,10 @@ class ActionLoop {
   int64_t position_;
   ScriptValue* top_;
   ScriptValue* bottom_;
+  ScriptValue* end_;
   uint16_t countdown_;
+  int64_t windowStart_ = 0;
+  uint64_t windowWidth_ = 0;
   // The box of the last result, while only pushes have followed it: the stack alone refers to it then.
   ScriptValue fresh_;
   // The same, taken over by the action at hand.

@@ -20,6 +20,7 @@ struct BytecodeCase {
 // clang-format off
 #define PUSH_INT(byte) "\x96\x05\x00\x07" byte "\x00\x00\x00"
 #define PUSH_CHAR(letter) "\x96\x03\x00\x00" letter "\x00"
+#define PUSH_DOUBLE(high) "\x96\x09\x00\x06" high "\x00\x00\x00\x00"
 #define TRACE "\x26"
 
 constexpr BytecodeCase kBytecodeCases[] = {
@@ -65,6 +66,15 @@ constexpr BytecodeCase kBytecodeCases[] = {
      PUSH_CHAR("k") "\x96\x05\x00\x07\xFF\xFF\xFF\xFF" "\x42" TRACE
      "\x96\x05\x00\x07\xFF\xFF\xFF\xFF" "\x96\x08\x00\x00String\x00" "\x3D" "\x17" TRACE ""sv,
      "7\nobject\nundefined\nk\n"},
+    // 1.5, -0, 0.25 as a float, 0.125: a literal is taken straight into the arithmetic that follows it, as if
+    // it had been pushed.
+    {"LiteralsThatArithmeticTakesAtOnce",
+     PUSH_DOUBLE("\x00\x00\xF8\x3F") PUSH_DOUBLE("\x00\x00\x00\x80") "\x0D" TRACE
+     PUSH_CHAR("s") PUSH_DOUBLE("\x00\x00\xF8\x3F") "\x47" TRACE
+     PUSH_DOUBLE("\x00\x00\xF8\x3F") "\x96\x05\x00\x01\x00\x00\x80\x3E" "\x0C" "\x87\x01\x00\x00"
+     "\x96\x05\x00\x01\x00\x00\x80\x3E" "\x0B" PUSH_DOUBLE("\x00\x00\xC0\x3F") "\x47" TRACE
+     "\x96\x02\x00\x04\x00" TRACE ""sv,
+     "Infinity\ns1.5\n0.25\n0.375\n"},
     {"JumpBeforeTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\x00\x80" TRACE ""sv, "1\n"},
     {"JumpPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\xFF\x7F" TRACE ""sv, "1\n"},
     {"PayloadPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x96\xFF\xFF\x02" TRACE ""sv, "1\n"},
@@ -73,6 +83,7 @@ constexpr BytecodeCase kBytecodeCases[] = {
 
 #undef PUSH_INT
 #undef PUSH_CHAR
+#undef PUSH_DOUBLE
 #undef TRACE
 // clang-format on
 
