@@ -197,5 +197,35 @@ TEST(CachedSurface, PartialUpdatesGiveTheSamePixelsAsAFullRedraw) {
   }
 }
 
+// A scroll moves the pixels of the cache, and with them everything that lies in it: the caches of its
+// children and the margins of their filters.
+TEST(CachedSurface, ScrollingGivesTheSamePixelsAsAFullRedraw) {
+  const char* const setups[] = {
+      "pair.cacheAsBitmap = true; pair.left.filters = [new lirra.filters.GlowFilter(0, 1, 4, 4, 2, 1)];",
+      "pair.filters = [new lirra.filters.BlurFilter(4, 4, 1)];",
+      "pair.cacheAsBitmap = true; pair.left.opaqueBackground = 0x00FF00;"
+      "pair.left.scrollRect = new Rectangle(2, 2, 10, 10);",
+      "pair.cacheAsBitmap = true; pair._xscale = 200; pair._yscale = 150;",
+      "pair.cacheAsBitmap = true; pair._rotation = 20; pair.opaqueBackground = 0x00FF00;",
+  };
+  const char* const steps[] = {"r.x -= 4; pair.left._alpha = 30;", "r.x += 2.5; r.y += 1;"};
+  for (const bool antiAliased : {false, true}) {
+    for (const char* setup : setups) {
+      for (const char* step : steps) {
+        TestPlayer player;
+        PlayWithPair(player, std::string(setup) +
+                                 "pair.scrollRect = new Rectangle(0, 0, 25, 20); var n = 0;" +
+                                 "function onEnterFrame() { if (++n % 2) return; var r = pair.scrollRect; " +
+                                 step + " pair.scrollRect = r; }");
+        if (antiAliased) player.SetQuality(QualityLevel::High);
+        for (int frame = 0; frame < 4; ++frame) {
+          player.RunFrames(1);
+          ASSERT_TRUE(EqualsFullRepaint(player, antiAliased ? 2 : 0)) << setup << " " << step << " " << frame;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lirra
