@@ -107,7 +107,6 @@ class BoolDecoder {
     }
   }
 
-
   const uint8_t* next_ = nullptr;
   const uint8_t* end_ = nullptr;
   uint64_t window_ = 0;

@@ -33,6 +33,7 @@ constexpr Taps kBicubicTaps[17][3] = {
 // Interpolation reads up to two pixels on every side of a block.
 constexpr int kReach = 2;
 constexpr int kSourceSize = kBlockSize + 2 * kReach;
+static_assert(kSourceSize == kLoopFilterLines);
 constexpr int kWorkStride = 16;
 
 struct Source {
@@ -50,23 +51,14 @@ void CopySquare(Source source, uint8_t* target, ptrdiff_t stride) {
   for (int y = 0; y < kSize; ++y) std::memcpy(target + y * stride, source.pixels + y * source.stride, kSize);
 }
 
-void LoopFilterEdge(uint8_t* afterEdge, ptrdiff_t across, ptrdiff_t along, int limit) {
-  for (int i = 0; i < kSourceSize; ++i) {
-    uint8_t* p = afterEdge + i * along;
-    const int step =
-        BoundedCorrection((3 * (p[0] - p[-across]) + p[-2 * across] - p[across] + 4) >> 3, limit);
-    p[-across] = ClampSample(p[-across] + step);
-    p[0] = ClampSample(p[0] - step);
-  }
-}
-
 // A copy of the source in which the block edges of the reference that run through it are smoothed.
 Source LoopFiltered(Source source, int wholeX, int wholeY, int limit, uint8_t* work) {
   CopySquare<kSourceSize>({source.pixels - kReach * source.stride - kReach, source.stride}, work,
                           kWorkStride);
-  if (const int edge = -wholeX & 7) LoopFilterEdge(work + kReach + edge, 1, kWorkStride, limit);
+  const Routines& routines = Routines::Best();
+  if (const int edge = -wholeX & 7) routines.loopFilterVerticalEdge(work + kReach + edge, kWorkStride, limit);
   if (const int edge = -wholeY & 7)
-    LoopFilterEdge(work + (kReach + edge) * kWorkStride, kWorkStride, 1, limit);
+    routines.loopFilterHorizontalEdge(work + (kReach + edge) * kWorkStride, kWorkStride, limit);
   return {work + kReach * kWorkStride + kReach, kWorkStride};
 }
 

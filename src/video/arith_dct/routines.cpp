@@ -97,6 +97,16 @@ void DeringPlain(uint8_t* block, ptrdiff_t stride, DeringWeights weights) {
   for (int y = 0; y < kBlockSize; ++y) std::memcpy(block + y * stride, filtered[y], kBlockSize);
 }
 
+void LoopFilterEdgePlain(uint8_t* afterEdge, ptrdiff_t across, ptrdiff_t along, int limit) {
+  for (int i = 0; i < kLoopFilterLines; ++i) {
+    uint8_t* p = afterEdge + i * along;
+    const int step =
+        BoundedCorrection((3 * (p[0] - p[-across]) + p[-2 * across] - p[across] + 4) >> 3, limit);
+    p[-across] = ClampSample(p[-across] + step);
+    p[0] = ClampSample(p[0] - step);
+  }
+}
+
 }  // namespace
 
 const Routines& Routines::Plain() {
@@ -113,6 +123,10 @@ const Routines& Routines::Plain() {
             return DeblockEdgePlain(pixels, pixels, 1, stride, limits);
           },
       .dering = DeringPlain,
+      .loopFilterVerticalEdge = [](uint8_t* afterEdge, ptrdiff_t stride,
+                                   int limit) { LoopFilterEdgePlain(afterEdge, 1, stride, limit); },
+      .loopFilterHorizontalEdge = [](uint8_t* afterEdge, ptrdiff_t stride,
+                                     int limit) { LoopFilterEdgePlain(afterEdge, stride, 1, limit); },
   };
   return kPlain;
 }

@@ -58,7 +58,14 @@ struct Routines {
                                         DeblockLimits limits);
   EdgeActivity (*deblockVerticalEdge)(uint8_t* pixels, ptrdiff_t stride, DeblockLimits limits);
   void (*dering)(uint8_t* block, ptrdiff_t stride, DeringWeights weights);
+  // Both point at the first pixel after the edge and correct the pixel on either side of it, on each of
+  // kLoopFilterLines lines. They may read five pixels after the edge and two before it.
+  void (*loopFilterVerticalEdge)(uint8_t* afterEdge, ptrdiff_t stride, int limit);
+  void (*loopFilterHorizontalEdge)(uint8_t* afterEdge, ptrdiff_t stride, int limit);
 };
+
+// The lines of a block and of the pixels that interpolation reads around it.
+inline constexpr int kLoopFilterLines = 12;
 
 // A small step is a block artifact and is corrected in full; one of twice the limit is left as a true edge.
 inline int BoundedCorrection(int step, int limit) {

@@ -119,11 +119,63 @@ void DeringSse2(uint8_t* block, ptrdiff_t stride, DeringWeights weights) {
   }
 }
 
+// Each lane is one line across the edge; the pixels beside it are clamped when they are stored.
+[[gnu::always_inline]] inline void LoopFilterLanes(const Lanes (&x)[kBlockSize], Lanes& before, Lanes& after,
+                                                   int limit) {
+  const Lanes bound = Splat(limit);
+  const Lanes step = ((x[2] - x[1]) * 3 + x[0] - x[3] + 4) >> 3;
+  const Lanes correction = WithSign(Max(bound - Abs(Abs(step) - bound), Splat(0)), SignOf(step));
+  before = x[1] + correction;
+  after = x[2] - correction;
+}
+
+// Twelve lines as two overlapping halves of eight, both read before either is written.
+constexpr int kHalves[] = {0, kLoopFilterLines - kBlockSize};
+
+void LoopFilterVerticalEdgeSse2(uint8_t* afterEdge, ptrdiff_t stride, int limit) {
+  Lanes rows[2][kBlockSize];
+  for (int half = 0; half < 2; ++half) {
+#pragma GCC unroll 8
+    for (int y = 0; y < kBlockSize; ++y)
+      rows[half][y] = LoadPixels(afterEdge + (kHalves[half] + y) * stride - 2);
+  }
+  for (Lanes(&columns)[kBlockSize] : rows) {
+    Transpose(columns);
+    LoopFilterLanes(columns, columns[1], columns[2], limit);
+    Transpose(columns);
+  }
+  for (int half = 0; half < 2; ++half) {
+#pragma GCC unroll 8
+    for (int y = 0; y < kBlockSize; ++y)
+      StorePixels(afterEdge + (kHalves[half] + y) * stride - 2, rows[half][y]);
+  }
+}
+
+void LoopFilterHorizontalEdgeSse2(uint8_t* afterEdge, ptrdiff_t stride, int limit) {
+  Lanes lines[2][kBlockSize];
+  for (int half = 0; half < 2; ++half) {
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) lines[half][i] = LoadPixels(afterEdge + (i - 2) * stride + kHalves[half]);
+  }
+  for (int half = 0; half < 2; ++half) {
+    Lanes before, after;
+    LoopFilterLanes(lines[half], before, after, limit);
+    StorePixels(afterEdge - stride + kHalves[half], before);
+    StorePixels(afterEdge + kHalves[half], after);
+  }
+}
+
 }  // namespace
 
 const Routines& Routines::Best() {
-  static constexpr Routines kSse2 = {AddTransformedSse2,        AddConstantSse2,         InterpolateSse2,
-                                     DeblockHorizontalEdgeSse2, DeblockVerticalEdgeSse2, DeringSse2};
+  static constexpr Routines kSse2 = {AddTransformedSse2,
+                                     AddConstantSse2,
+                                     InterpolateSse2,
+                                     DeblockHorizontalEdgeSse2,
+                                     DeblockVerticalEdgeSse2,
+                                     DeringSse2,
+                                     LoopFilterVerticalEdgeSse2,
+                                     LoopFilterHorizontalEdgeSse2};
   return kSse2;
 }
 

@@ -62,7 +62,7 @@ TEST(ArithDctRoutines, TheFastFormsGiveTheSameBytes) {
     const DeringWeights weights{32 + upTo(9), 1 + upTo(1), upTo(27), -upTo(12)};
 
     const auto run = [&](const Routines& routines) {
-      std::array<Patch, 7> out;
+      std::array<Patch, 9> out;
       out.fill(start);
       constexpr ptrdiff_t kStride = Patch::kStride;
       routines.addTransformed(block, steps, out[0].Block(), kStride);
@@ -73,6 +73,8 @@ TEST(ArithDctRoutines, TheFastFormsGiveTheSameBytes) {
           routines.deblockHorizontalEdge(start.Block(), out[4].Block(), kStride, limits);
       const EdgeActivity along = routines.deblockVerticalEdge(out[5].Block(), kStride, limits);
       routines.dering(out[6].Block(), kStride, weights);
+      routines.loopFilterVerticalEdge(out[7].Block() + 4, kStride, limits.correction);
+      routines.loopFilterHorizontalEdge(out[8].Block() + 4 * kStride, kStride, limits.correction);
       return std::tuple(out, across.before, across.after, along.before, along.after);
     };
     ASSERT_TRUE(run(Routines::Plain()) == run(Routines::Best())) << "round " << round;
