@@ -34,7 +34,6 @@ constexpr Taps kBicubicTaps[17][3] = {
 constexpr int kReach = 2;
 constexpr int kSourceSize = kBlockSize + 2 * kReach;
 static_assert(kSourceSize == kLoopFilterLines);
-constexpr int kWorkStride = 16;
 
 struct Source {
   const uint8_t* pixels;
@@ -53,9 +52,8 @@ void CopySquare(Source source, uint8_t* target, ptrdiff_t stride) {
 
 // A copy of the source in which the block edges of the reference that run through it are smoothed.
 Source LoopFiltered(Source source, int wholeX, int wholeY, int limit, uint8_t* work) {
-  CopySquare<kSourceSize>({source.pixels - kReach * source.stride - kReach, source.stride}, work,
-                          kWorkStride);
   const Routines& routines = Routines::Best();
+  routines.copyWorkArea(source.pixels - kReach * source.stride - kReach, source.stride, work);
   if (const int edge = -wholeX & 7) routines.loopFilterVerticalEdge(work + kReach + edge, kWorkStride, limit);
   if (const int edge = -wholeY & 7)
     routines.loopFilterHorizontalEdge(work + (kReach + edge) * kWorkStride, kWorkStride, limit);
@@ -102,7 +100,7 @@ void PredictBlock(const FrameHeader& header, const Plane& reference, const Block
   Source source{reference.At(ClampToBorder(place.x + wholeX, reference.width, reference.border),
                              ClampToBorder(place.y + wholeY, reference.height, reference.border)),
                 stride};
-  uint8_t work[kSourceSize * kWorkStride];
+  alignas(16) uint8_t work[kSourceSize * kWorkStride];
   if (header.advancedProfile && header.loopFilter && ((wholeX | wholeY) & 7) != 0) {
     source = LoopFiltered(source, wholeX, wholeY, kLoopFilterLimit[header.quantizer], work);
   }

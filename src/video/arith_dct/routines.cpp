@@ -107,6 +107,11 @@ void LoopFilterEdgePlain(uint8_t* afterEdge, ptrdiff_t across, ptrdiff_t along, 
   }
 }
 
+void CopyWorkAreaPlain(const uint8_t* source, ptrdiff_t stride, uint8_t* work) {
+  for (int y = 0; y < kLoopFilterLines; ++y, source += stride, work += kWorkStride)
+    std::memcpy(work, source, kLoopFilterLines);
+}
+
 }  // namespace
 
 const Routines& Routines::Plain() {
@@ -127,6 +132,7 @@ const Routines& Routines::Plain() {
                                    int limit) { LoopFilterEdgePlain(afterEdge, 1, stride, limit); },
       .loopFilterHorizontalEdge = [](uint8_t* afterEdge, ptrdiff_t stride,
                                      int limit) { LoopFilterEdgePlain(afterEdge, stride, 1, limit); },
+      .copyWorkArea = CopyWorkAreaPlain,
   };
   return kPlain;
 }

@@ -62,10 +62,14 @@ struct Routines {
   // kLoopFilterLines lines. They may read five pixels after the edge and two before it.
   void (*loopFilterVerticalEdge)(uint8_t* afterEdge, ptrdiff_t stride, int limit);
   void (*loopFilterHorizontalEdge)(uint8_t* afterEdge, ptrdiff_t stride, int limit);
+  // Copies kLoopFilterLines square pixels into rows of kWorkStride, the last bytes of which are left
+  // undefined.
+  void (*copyWorkArea)(const uint8_t* source, ptrdiff_t stride, uint8_t* work);
 };
 
 // The lines of a block and of the pixels that interpolation reads around it.
 inline constexpr int kLoopFilterLines = 12;
+inline constexpr ptrdiff_t kWorkStride = 16;
 
 // A small step is a block artifact and is corrected in full; one of twice the limit is left as a true edge.
 inline int BoundedCorrection(int step, int limit) {

@@ -1,5 +1,7 @@
 #ifdef __SSE2__
 
+#include <cstring>
+
 #include "video/arith_dct/routines.h"
 #include "video/yuv/frame_buffer.h"
 #include "video/yuv/lanes_sse2.h"
@@ -165,6 +167,17 @@ void LoopFilterHorizontalEdgeSse2(uint8_t* afterEdge, ptrdiff_t stride, int limi
   }
 }
 
+// Each row is stored whole, so that the filters and the interpolation that read it next are served from
+// the store rather than wait for it to reach the cache.
+void CopyWorkAreaSse2(const uint8_t* source, ptrdiff_t stride, uint8_t* work) {
+  for (int y = 0; y < kLoopFilterLines; ++y, source += stride, work += kWorkStride) {
+    int32_t last;
+    std::memcpy(&last, source + kBlockSize, sizeof last);
+    const __m128i row = _mm_unpacklo_epi64(_mm_loadu_si64(source), _mm_cvtsi32_si128(last));
+    _mm_store_si128(reinterpret_cast<__m128i*>(work), row);
+  }
+}
+
 }  // namespace
 
 const Routines& Routines::Best() {
@@ -175,7 +188,8 @@ const Routines& Routines::Best() {
                                      DeblockVerticalEdgeSse2,
                                      DeringSse2,
                                      LoopFilterVerticalEdgeSse2,
-                                     LoopFilterHorizontalEdgeSse2};
+                                     LoopFilterHorizontalEdgeSse2,
+                                     CopyWorkAreaSse2};
   return kSse2;
 }
 

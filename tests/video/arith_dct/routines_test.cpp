@@ -75,7 +75,12 @@ TEST(ArithDctRoutines, TheFastFormsGiveTheSameBytes) {
       routines.dering(out[6].Block(), kStride, weights);
       routines.loopFilterVerticalEdge(out[7].Block() + 4, kStride, limits.correction);
       routines.loopFilterHorizontalEdge(out[8].Block() + 4 * kStride, kStride, limits.correction);
-      return std::tuple(out, across.before, across.after, along.before, along.after);
+      alignas(16) std::array<uint8_t, kLoopFilterLines * kWorkStride> work;
+      work.fill(0);
+      routines.copyWorkArea(start.Block() - 2 * kStride - 2, kStride, work.data());
+      for (int y = 0; y < kLoopFilterLines; ++y)
+        std::fill_n(work.begin() + y * kWorkStride + kLoopFilterLines, kWorkStride - kLoopFilterLines, 0);
+      return std::tuple(out, across.before, across.after, along.before, along.after, work);
     };
     ASSERT_TRUE(run(Routines::Plain()) == run(Routines::Best())) << "round " << round;
   }
