@@ -76,9 +76,10 @@ class BoolDecoder {
     return one & 1;
   }
 
-  // The range is never 0, so a clz will do.
+  // The range is never 0, so a clz will do. It is at least 24 for a range below 256, and taking 24 away is then
+  // the same as flipping those bits, which folds into the instruction that counts them.
   [[gnu::always_inline]] void Normalize() {
-    const int shift = __builtin_clz(range_) - 24;
+    const int shift = __builtin_clz(range_) ^ 24;
     range_ <<= shift;
     window_ <<= shift;
     spareBits_ -= shift;
