@@ -70,14 +70,24 @@ class BoolDecoder {
     const uint32_t split = belowSplit + 1;
     const int32_t top = static_cast<int32_t>(window_ >> kTopByte);
     const int32_t one = (static_cast<int32_t>(belowSplit) - top) >> 31;  // All ones, or zero.
+#ifdef __x86_64__
+    // A conditional move is two steps shorter than the masks, and compilers will not reliably choose one.
+    uint32_t range = range_ - split;
+    asm("cmp %[split], %[top]\n\tcmovb %[split], %[range]"
+        : [range] "+r"(range)
+        : [split] "r"(split), [top] "r"(top)
+        : "cc");
+    range_ = range;
+#else
     range_ = split + ((range_ - 2 * split) & static_cast<uint32_t>(one));
+#endif
     window_ -= (uint64_t{split} << kTopByte) & static_cast<uint64_t>(int64_t{one});
     Normalize();
     return one & 1;
   }
 
-  // The range is never 0, so a clz will do. It is at least 24 for a range below 256, and taking 24 away is then
-  // the same as flipping those bits, which folds into the instruction that counts them.
+  // The range is never 0, so a clz will do. It is at least 24 for a range below 256, and taking 24 away is
+  // then the same as flipping those bits, which folds into the instruction that counts them.
   [[gnu::always_inline]] void Normalize() {
     const int shift = __builtin_clz(range_) ^ 24;
     range_ <<= shift;
