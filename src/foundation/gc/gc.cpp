@@ -11,24 +11,6 @@ constexpr size_t kItemsPerBatch = 100;
 
 }  // namespace
 
-class Gc::PauseTimer {
- public:
-  PauseTimer(Gc& gc, GcPauseKind kind) : stats_(gc.stats_), kind_(kind) {}
-  ~PauseTimer() {
-    if (const auto pause = Elapsed(); pause > stats_.longestPause) {
-      stats_.longestPause = pause;
-      stats_.longestPauseKind = kind_;
-    }
-  }
-
-  std::chrono::nanoseconds Elapsed() const { return std::chrono::steady_clock::now() - start_; }
-
- private:
-  GcStats& stats_;
-  GcPauseKind kind_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
 Gc::Gc(Player* owner) : owner_(owner) { GcPageMap::Attach(); }
 
 Gc::~Gc() {
@@ -101,7 +83,7 @@ void Gc::FinishIncrementalCollection() {
   }
   PauseTimer timer(*this, GcPauseKind::Sweeping);
   SetCollecting(true);
-  Sweep();
+  Sweep(SweepFull::Later);
   SetCollecting(false);
 }
 

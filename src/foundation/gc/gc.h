@@ -171,11 +171,31 @@ class Gc {
   friend class GcRoot;
   friend class GcWeakLink;
   friend class ScriptString;
-  class PauseTimer;
   using RootList = IntrusiveList<GcRoot, &GcRoot::links_>;
   using WeakLinkList = IntrusiveList<GcWeakLink, &GcWeakLink::links_>;
 
   static constexpr size_t kScannedPools = 1;
+  // After a collection that ends in slices, blocks without room are swept a few at a time.
+  enum class SweepFull { Now, Later };
+
+  // Records the time from its making to its end as a pause, when that is the longest so far.
+  class PauseTimer {
+   public:
+    PauseTimer(Gc& gc, GcPauseKind kind) : stats_(gc.stats_), kind_(kind) {}
+    ~PauseTimer() {
+      if (const auto pause = Elapsed(); pause > stats_.longestPause) {
+        stats_.longestPause = pause;
+        stats_.longestPauseKind = kind_;
+      }
+    }
+
+    std::chrono::nanoseconds Elapsed() const { return std::chrono::steady_clock::now() - start_; }
+
+   private:
+    GcStats& stats_;
+    GcPauseKind kind_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  };
 
   template <typename T>
   static constexpr uint8_t FlagsFor() {
@@ -255,13 +275,16 @@ class Gc {
 
   // gc_sweeping.cpp
   void FinishSweeping();
+  void SweepSome();
+  void SweepUntilAvailable(GcPool& pool);
   void ClearMarks();
-  void Sweep();
+  void Sweep(SweepFull full = SweepFull::Now);
   void ClearDeadWeakLinks();
   void ClearWeakLinksTo(void* object);
   void FinalizeUnmarked();
   static void Finalize(void* object);
-  void SweepPool(GcPool& pool);
+  static void RunDestructor(void* object, uint8_t& flags);
+  void SweepPool(GcPool& pool, SweepFull full);
   void SweepBlock(GcPool& pool, GcBlock& block);
   void SweepNextBlock(GcPool& pool);
 
@@ -297,6 +320,7 @@ class Gc {
   IntrusiveList<GcLargeBlock, &GcLargeBlock::links> largeBlocks_;
   size_t blockCount_ = 0;
   size_t blocksSinceCollection_ = 0;
+  size_t unsweptBlocks_ = 0;
   int deferrals_ = 0;
 
   Buffer<void*> markStack_;

@@ -45,7 +45,7 @@ void* Gc::AllocSlowly(size_t size, uint8_t flags, Need need) {
 void* Gc::AllocSmall(size_t size, uint8_t flags, Need need) {
   const size_t sizeClass = kGcSizeClasses.IndexFor(size);
   GcPool& pool = PoolFor(sizeClass, flags);
-  while (!pool.available && pool.unswept) SweepNextBlock(pool);
+  SweepUntilAvailable(pool);
   if (!pool.available) {
     void* storage = AllocBlocks(1, false, need);
     if (!storage) return nullptr;
@@ -101,9 +101,12 @@ void* Gc::AllocBlocks(size_t count, bool zeroed, Need need) {
 void* Gc::TakeBlocksIncrementally(size_t count, bool zeroed) {
   if (marking_) {
     MarkSlice();
-  } else if (IsCollectionDue()) {
-    const PageHeap::Usage usage = PageHeap::Global().GetUsage();
-    if (usage.Idle() * kHeadroomDivisor < usage.committed) StartIncrementalCollection();
+  } else {
+    if (unsweptBlocks_ != 0) SweepSome();
+    if (unsweptBlocks_ == 0 && IsCollectionDue()) {
+      const PageHeap::Usage usage = PageHeap::Global().GetUsage();
+      if (usage.Idle() * kHeadroomDivisor < usage.committed) StartIncrementalCollection();
+    }
   }
   if (void* blocks = TakeIdleBlocks(count, zeroed)) return blocks;
   FinishIncrementalCollection();
@@ -155,7 +158,7 @@ void Gc::Reclaim(void* object) {
   if (GcLargeBlock::IsLarge(object)) return FreeLarge(*BlockHeaderOf<GcLargeBlock>(object));
 
   GcBlock* block = BlockHeaderOf<GcBlock>(object);
-  if (!block->freeCells) {
+  if (!block->freeCells && !block->unswept) {
     GcPool& pool = PoolFor(kGcSizeClasses.IndexFor(block->cellSize), FlagsOf(object));
     block->nextAvailable = std::exchange(pool.available, block);
   }

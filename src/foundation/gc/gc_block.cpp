@@ -38,6 +38,15 @@ bool GcBlock::HasCell(uint8_t with, uint8_t without) {
   return false;
 }
 
+uint64_t GcBlock::CellsAt(size_t first, uint8_t with, uint8_t without) {
+  const uint64_t word = LoadFlagWord(Flags() + first);
+  uint64_t cells = CellsWith(word, with);
+  for (uint8_t rest = without; rest != 0; rest &= rest - 1) {
+    cells &= ~CellsWith(word, static_cast<uint8_t>(rest & -rest));
+  }
+  return cells;
+}
+
 void GcBlock::FreeUnmarkedCells() {
   if (!HasCell(GcFlag::kAllocated, GcFlag::kMarked)) return;
   for (size_t index = cellCount; index-- > 0;) {

@@ -56,6 +56,9 @@ struct GcBlock {
 
   // Whether some cell has the flag `with` and lacks the flag `without`.
   bool HasCell(uint8_t with, uint8_t without = 0);
+  // Of the eight cells from `first`, a multiple of eight: a 1 in byte i for cell first + i when it has the
+  // flag `with` and none of the flags `without`.
+  uint64_t CellsAt(size_t first, uint8_t with, uint8_t without);
   void FreeUnmarkedCells();
   void ClearMarks();
 
@@ -67,6 +70,7 @@ struct GcBlock {
   uint16_t cellSize;
   uint16_t cellCount;
   uint16_t firstCell;
+  bool unswept = false;  // Still holds the dead of the last collection; no cell of it is handed out.
 };
 
 struct GcLargeBlock {
@@ -90,7 +94,7 @@ inline constexpr GcSizeClasses kGcSizeClasses;
 struct GcPool {
   IntrusiveList<GcBlock, &GcBlock::links> blocks;
   GcBlock* available = nullptr;  // Swept, with a cell to give.
-  GcBlock* unswept = nullptr;    // Had a cell to give at the last collection, and still holds its dead.
+  GcBlock* unswept = nullptr;    // Not yet swept since the last collection.
 };
 
 }  // namespace lirra

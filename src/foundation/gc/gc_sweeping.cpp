@@ -1,15 +1,40 @@
-// Sweeping. All dead objects are destroyed before any memory is reused. Full blocks are then swept at once;
-// the others wait until their pool needs a cell or the next collection begins.
+// Sweeping. All dead objects are destroyed before any memory is reused. Blocks with room wait until their
+// pool needs a cell or the next collection begins. Full blocks are swept at once after a full collection;
+// after one that ends in slices they too wait, and are swept a few at a time whenever the collector needs
+// a block, so that the closing pause does not grow with the heap.
 #include <vector>
 
 #include "foundation/gc/gc.h"
 
 namespace lirra {
+namespace {
+
+// The most blocks that one step sweeps: a few tens of microseconds.
+constexpr size_t kBlocksPerSweepStep = 256;
+
+}  // namespace
 
 void Gc::FinishSweeping() {
   ForEachPool([this](GcPool& pool) {
     while (pool.unswept) SweepNextBlock(pool);
   });
+}
+
+void Gc::SweepSome() {
+  PauseTimer timer(*this, GcPauseKind::Sweeping);
+  size_t budget = kBlocksPerSweepStep;
+  ForEachPool([&](GcPool& pool) {
+    for (; budget > 0 && pool.unswept; --budget) SweepNextBlock(pool);
+  });
+}
+
+// When every block swept in a step stays full, the pool takes a fresh block instead.
+void Gc::SweepUntilAvailable(GcPool& pool) {
+  if (!pool.unswept) return;
+  PauseTimer timer(*this, GcPauseKind::Sweeping);
+  for (size_t budget = kBlocksPerSweepStep; budget > 0 && !pool.available && pool.unswept; --budget) {
+    SweepNextBlock(pool);
+  }
 }
 
 void Gc::ClearMarks() {
@@ -18,7 +43,7 @@ void Gc::ClearMarks() {
   largeBlocks_.ForEach([](GcLargeBlock& block) { block.flags &= ~(GcFlag::kMarked | GcFlag::kQueued); });
 }
 
-void Gc::Sweep() {
+void Gc::Sweep(SweepFull full) {
   ++stats_.sweeps;
   EmptyZeroCountTable();
   ClearDeadWeakLinks();
@@ -28,7 +53,7 @@ void Gc::Sweep() {
   DrainMarkStack();
   ClearDeadWeakLinks();
 
-  ForEachPool([this](GcPool& pool) { SweepPool(pool); });
+  ForEachPool([&](GcPool& pool) { SweepPool(pool, full); });
   largeBlocks_.ForEach([this](GcLargeBlock& block) {
     if (!(block.flags & GcFlag::kMarked)) FreeLarge(block);
   });
@@ -53,14 +78,20 @@ void Gc::ClearWeakLinksTo(void* object) {
   }
 }
 
+// The flags are read again before each destructor, since the one before may have reached an object.
 void Gc::FinalizeUnmarked() {
-  const auto finalizeIfDead = [](void* object, uint8_t flags) {
-    if ((flags & (GcFlag::kFinalize | GcFlag::kMarked | GcFlag::kQueued)) == GcFlag::kFinalize) Finalize(object);
+  constexpr uint8_t kLive = GcFlag::kMarked | GcFlag::kQueued;
+  const auto finalizeIfDead = [](void* object, uint8_t& flags) {
+    if ((flags & (GcFlag::kFinalize | kLive)) == GcFlag::kFinalize) RunDestructor(object, flags);
   };
   for (GcPool& pool : pools_[kScannedPools]) {
     pool.blocks.ForEach([&](GcBlock& block) {
-      if (!block.HasCell(GcFlag::kFinalize, GcFlag::kMarked)) return;
-      for (size_t i = 0; i < block.cellCount; ++i) finalizeIfDead(block.Cell(i), block.Flags()[i]);
+      for (size_t first = 0; first < block.cellCount; first += GcBlock::kFlagsPerWord) {
+        for (uint64_t cells = block.CellsAt(first, GcFlag::kFinalize, kLive); cells != 0; cells &= cells - 1) {
+          const size_t index = first + __builtin_ctzll(cells) / 8;
+          finalizeIfDead(block.Cell(index), block.Flags()[index]);
+        }
+      }
     });
   }
   largeBlocks_.ForEach([&](GcLargeBlock& block) { finalizeIfDead(block.Object(), block.flags); });
@@ -68,23 +99,33 @@ void Gc::FinalizeUnmarked() {
 
 void Gc::Finalize(void* object) {
   uint8_t& flags = FlagsOf(object);
-  if (!(flags & GcFlag::kFinalize)) return;
+  if (flags & GcFlag::kFinalize) RunDestructor(object, flags);
+}
+
+void Gc::RunDestructor(void* object, uint8_t& flags) {
   flags &= ~GcFlag::kFinalize;
   static_cast<CollectedObject*>(object)->~CollectedObject();
 }
 
-void Gc::SweepPool(GcPool& pool) {
+void Gc::SweepPool(GcPool& pool, SweepFull full) {
   pool.available = nullptr;
   pool.blocks.ForEach([&](GcBlock& block) {
-    if (block.freeCells) {
+    if (block.freeCells || full == SweepFull::Later) {
+      block.unswept = true;
       block.nextAvailable = std::exchange(pool.unswept, &block);
+      ++unsweptBlocks_;
     } else {
       SweepBlock(pool, block);
     }
   });
 }
 
-void Gc::SweepNextBlock(GcPool& pool) { SweepBlock(pool, *std::exchange(pool.unswept, pool.unswept->nextAvailable)); }
+void Gc::SweepNextBlock(GcPool& pool) {
+  GcBlock& block = *std::exchange(pool.unswept, pool.unswept->nextAvailable);
+  block.unswept = false;
+  --unsweptBlocks_;
+  SweepBlock(pool, block);
+}
 
 void Gc::SweepBlock(GcPool& pool, GcBlock& block) {
   if (!block.HasCell(GcFlag::kMarked)) {

@@ -260,6 +260,32 @@ TEST_F(GcTest, WeakLinksDieWithTheirTargetEvenInsideARoot) {
   EXPECT_FALSE(links->toDead || links->copy);
 }
 
+// After a collection that ends in slices, even full blocks wait for their sweep. A cell freed in one of them
+// meanwhile must wait too: handed out at once, its new object would be swept as one of the dead.
+TEST_F(GcTest, CellsFreedBeforeTheirBlockIsSweptWaitForTheSweep) {
+  std::vector<RootedObject<Node>> kept(2000);
+  std::vector<RootedObject<Node>> fresh(4000);
+  std::set<int> expected;
+  OnFreshStack([&] {
+    for (auto& node : kept) node = NewNode();
+    for (size_t i = 0; i < kept.size(); i += 2) kept[i] = nullptr;
+    gc.StartIncrementalCollection();
+    gc.FinishIncrementalCollection();
+    for (size_t i = 1; i < kept.size(); i += 200) kept[i] = nullptr;
+    gc.ReleaseZeroCountObjects();
+    for (size_t i = 0; i < fresh.size() / 2; ++i) fresh[i] = NewNode();
+    gc.Collect();
+    for (size_t i = fresh.size() / 2; i < fresh.size(); ++i) fresh[i] = NewNode();
+  });
+  for (auto* nodes : {&kept, &fresh}) {
+    for (const auto& node : *nodes) {
+      if (node) expected.insert(node->id);
+    }
+  }
+  EXPECT_EQ(expected.size(), kept.size() / 2 - kept.size() / 200 + fresh.size());
+  EXPECT_EQ(living, expected);
+}
+
 TEST_F(GcTest, ObjectsFreedWhileQueuedAreNotScanned) {
   // Each is reached from its own root, and the first slice gets through only some of them.
   std::vector<RootedPtr<void*>> arrays(300);
