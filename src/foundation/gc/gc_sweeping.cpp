@@ -87,7 +87,8 @@ void Gc::FinalizeUnmarked() {
   for (GcPool& pool : pools_[kScannedPools]) {
     pool.blocks.ForEach([&](GcBlock& block) {
       for (size_t first = 0; first < block.cellCount; first += GcBlock::kFlagsPerWord) {
-        for (uint64_t cells = block.CellsAt(first, GcFlag::kFinalize, kLive); cells != 0; cells &= cells - 1) {
+        for (uint64_t cells = block.CellsAt(first, GcFlag::kFinalize, kLive); cells != 0;
+             cells &= cells - 1) {
           const size_t index = first + __builtin_ctzll(cells) / 8;
           finalizeIfDead(block.Cell(index), block.Flags()[index]);
         }
