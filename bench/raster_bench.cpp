@@ -1,9 +1,9 @@
-// Whole frames of 1280 x 720 at high quality, from outlines to pixels, beside Cairo's image backend; and the
-// span routines in their portable and SSE2 forms.
+// Whole frames of 1280 x 720 at high quality, from outlines to pixels, beside Cairo's image backend and
+// Anti-Grain Geometry; and the span routines in their portable and SSE2 forms.
 #include <benchmark/benchmark.h>
 
+#include "render/raster/agg_scene.h"
 #include "render/raster/paint/span_routines.h"
-#include "render/raster/scene.h"
 
 namespace lirra::test {
 namespace {
@@ -26,15 +26,32 @@ void Cairo(benchmark::State& state, MakeScene make, int count) {
   for (auto _ : state) DrawSceneWithCairo(scene, *target);
 }
 
+void Agg(benchmark::State& state, MakeScene make, int count) {
+  const Scene scene = (SceneMaker(kWidth, kHeight).*make)(count);
+  const auto target = DibBitmap::CreateForDisplay(kWidth, kHeight);
+  for (auto _ : state) DrawSceneWithAgg(scene, *target);
+}
+
 #define BENCHMARK_SCENE(scene, count)                                                       \
   BENCHMARK_CAPTURE(Ours, scene, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(Cairo, scene, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond)
 
-BENCHMARK_SCENE(TranslucentBlobs, 1000);
 BENCHMARK_SCENE(BlobsOnGradient, 1000);
 BENCHMARK_SCENE(Strokes, 1000);
 BENCHMARK_SCENE(Gradients, 100);
 BENCHMARK_SCENE(Bitmaps, 50);
+
+// Scenes that both peers draw, each in every frame: ours, then Cairo, then the other peer.
+#define BENCHMARK_PEERS(name, scene, count)                                                 \
+  BENCHMARK_CAPTURE(Ours, name, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond);  \
+  BENCHMARK_CAPTURE(Cairo, name, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(Agg, name, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond)
+
+BENCHMARK_PEERS(TranslucentShapes, TranslucentBlobs, 1000);
+BENCHMARK_PEERS(SmallRectangles, SmallRectangles, 20000);
+BENCHMARK_PEERS(FullScreenGradients, FullScreenGradients, 10);
+BENCHMARK_PEERS(Polylines, Polylines, 500);
+BENCHMARK_PEERS(TurnedBitmaps, Bitmaps, 6);
 
 // The argument chooses the portable (0) or the best (1) routines.
 template <typename Run>

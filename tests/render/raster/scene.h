@@ -235,6 +235,37 @@ class SceneMaker {
     });
   }
 
+  // Opaque rectangles of 2 to 12 pixels a side, each a shape of its own.
+  Scene SmallRectangles(int count) {
+    return Make(count, [&](int) {
+      const Point at = Somewhere();
+      return SceneShape{Box(at.x, at.y, at.x + Between(8, 48), at.y + Between(8, 48)), Color(255)};
+    });
+  }
+
+  // Gradients over the whole page, linear and radial by turns; all but the first translucent.
+  Scene FullScreenGradients(int count) {
+    return Make(count, [&](int i) {
+      const int alpha = i == 0 ? 255 : Between(96, 192);
+      const GradientType type = i % 2 ? GradientType::Radial : GradientType::Linear;
+      return SceneShape{
+          .path = Box(0, 0, width_ * kSceneFactor, height_ * kSceneFactor),
+          .gradient = GradientRecord{.type = type,
+                                     .stops = {3, {0, 128, 255}, {Color(alpha), Color(alpha), Color(alpha)}}},
+          .placement = Place(Somewhere(), Between(width_ / 4, width_))};
+    });
+  }
+
+  // Translucent open lines of seven straight segments between points anywhere on the page, 2 to 20 pixels
+  // wide, with round joins and caps. They cross each other everywhere, so that many lie over any one pixel.
+  Scene Polylines(int count) {
+    return Make(count, [&](int) {
+      std::vector<Point> corners;
+      while (corners.size() < 8) corners.push_back(Somewhere());
+      return SceneShape{Polygon(corners, false), Color(Between(64, 192)), Between(2, 20) * kSceneFactor};
+    });
+  }
+
   // Every type with every spread; half of them translucent.
   Scene Gradients(int count) {
     constexpr GradientType kTypes[] = {GradientType::Linear, GradientType::Radial, GradientType::Focal};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "render/raster/agg_scene.h"
 #include "render/raster/canvas.h"
 
 namespace lirra::test {
@@ -7,13 +8,15 @@ namespace {
 
 // Sixteen samples cannot match exact coverage on an edge, so a picture is judged by its mean difference and
 // by how many pixels are far off.
-void ExpectLikeCairo(const Scene& scene, double meanLimit) {
+using DrawWithPeer = void (*)(const Scene&, DibBitmap&);
+
+void ExpectLikePeer(const Scene& scene, double meanLimit, DrawWithPeer drawWithPeer) {
   constexpr int kFarOff = 100;
   const auto ours = DibBitmap::CreateForDisplay(scene.width, scene.height);
   const auto theirs = DibBitmap::CreateForDisplay(scene.width, scene.height);
   RasterContext context;
   DrawScene(scene, context, *ours);
-  DrawSceneWithCairo(scene, *theirs);
+  drawWithPeer(scene, *theirs);
   double total = 0;
   int farOff = 0;
   for (int y = 0; y < scene.height; ++y) {
@@ -25,6 +28,35 @@ void ExpectLikeCairo(const Scene& scene, double meanLimit) {
   }
   EXPECT_LT(total / (scene.width * scene.height), meanLimit);
   EXPECT_LE(farOff, scene.width * scene.height / 1000);
+}
+
+void ExpectLikeCairo(const Scene& scene, double meanLimit) {
+  ExpectLikePeer(scene, meanLimit, DrawSceneWithCairo);
+}
+
+// The scenes whose drawing is timed beside both peers, at a quarter of the area. They are dense with edges,
+// where our samples on the tops of sub-scanlines and the peers' exact areas differ by up to an eighth of a
+// pixel's coverage, so the mean difference is allowed to be larger; far-off pixels are held to the same
+// bound.
+TEST(AgainstPeers, TimedScenes) {
+  struct Case {
+    const char* name;
+    Scene (SceneMaker::*make)(int);
+    int count;
+    double meanLimit;
+  };
+  const Case cases[] = {{"translucent shapes", &SceneMaker::TranslucentBlobs, 250, 2.5},
+                        {"small rectangles", &SceneMaker::SmallRectangles, 5000, 5},
+                        {"full-screen gradients", &SceneMaker::FullScreenGradients, 10, 2.5},
+                        {"polylines", &SceneMaker::Polylines, 125, 2.5},
+                        {"turned bitmaps", &SceneMaker::Bitmaps, 6, 1.5}};
+  for (const Case& test : cases) {
+    const Scene scene = (SceneMaker(640, 360).*test.make)(test.count);
+    for (const DrawWithPeer peer : {DrawSceneWithCairo, DrawSceneWithAgg}) {
+      SCOPED_TRACE(std::string(test.name) + (peer == DrawSceneWithCairo ? " against Cairo" : " against AGG"));
+      ExpectLikePeer(scene, test.meanLimit, peer);
+    }
+  }
 }
 
 TEST(AgainstCairo, TranslucentCurvedShapes) { ExpectLikeCairo(SceneMaker(300, 200).TranslucentBlobs(20), 1); }
