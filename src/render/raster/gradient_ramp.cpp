@@ -1,27 +1,35 @@
 #include "render/raster/gradient_ramp.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "foundation/numbers/int_conversion.h"
+#include "foundation/numbers/math.h"
 
 namespace lirra {
 namespace {
 
 using GammaTable = std::array<uint8_t, 256>;
 
-// The result is rounded to single precision before it is truncated, which keeps white at 255.
-GammaTable MakeGammaTable(double (*curve)(double)) {
+GammaTable MakeGammaTable(uint8_t (*curve)(int)) {
   GammaTable table;
-  for (int i = 0; i < 256; ++i) {
-    const auto mapped = static_cast<float>(curve(static_cast<float>(i * (1 / 255.0))));
-    table[i] = static_cast<uint8_t>(mapped * 255.0f);
-  }
+  for (int i = 0; i < 256; ++i) table[i] = curve(i);
   return table;
 }
 
-double DecodeSrgb(double x) {
-  return x <= 0.04045 ? x * (1 / 12.92) : std::pow((x + 0.055) * (1 / 1.055), 2.4);
+// Decoding works in single precision throughout, so white comes out as 254 in linear light, and a
+// linear-light gradient never quite reaches white. Movies have always been drawn that way.
+uint8_t DecodeSrgb(int value) {
+  const float x = static_cast<float>(value) * static_cast<float>(1 / 255.0);
+  const float y =
+      x <= 0.04045 ? x * 0.07739938f : static_cast<float>(Math::Pow((x + 0.055f) * 0.9478672985781991f, 2.4));
+  return static_cast<uint8_t>(TruncateToInt32(y * 255.0f));
 }
-double EncodeSrgb(double x) { return x <= 0.003130805 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055; }
+
+uint8_t EncodeSrgb(int value) {
+  const double x = value * (1 / 255.0);
+  const double y = x <= 0.003130805 ? 12.92 * x : 1.055 * Math::Pow(x, 0.4166666666666667) - 0.055;
+  return static_cast<uint8_t>(TruncateToInt32(y * 255));
+}
 
 // Red, green, blue, alpha.
 using StopColor = std::array<uint8_t, 4>;

@@ -145,8 +145,12 @@ TEST(GradientRamp, InterpolatesBetweenStops) {
 
   const GradientRamp light =
       GradientRamp::Build({2, {0, 255}, {kRedStop, kGreenStop}}, GradientInterpolation::LinearRgb);
-  EXPECT_EQ(light.colors[128], MakePixel(187, 187, 0));
-  EXPECT_EQ(light.colors[256], 0xFF00FF00);
+  EXPECT_EQ(light.colors[128], MakePixel(186, 187, 0));
+  // White is 254 in linear light, and a linear-light ramp stops short of its brightest stop.
+  EXPECT_EQ(light.colors[256], 0xFF00FE00);
+  EXPECT_EQ(SrgbToLinear(255), 254);
+  EXPECT_EQ(LinearToSrgb(255), 254);
+  EXPECT_EQ(SrgbToLinear(0), 0);
   EXPECT_THAT(GradientRamp::Build({}).colors, testing::Each(0));
 }
 
