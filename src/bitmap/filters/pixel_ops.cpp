@@ -1,5 +1,6 @@
 #include "bitmap/filters/pixel_ops.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -144,7 +145,13 @@ void TransformColors(DibBitmap& bitmap, const Rect& rect, ColorTransform transfo
     transform.alpha.multiplier = std::clamp<int16_t>(transform.alpha.multiplier, 0, ColorTransform::kOne);
   }
   const ColorTransformTable table(transform, mode);
-  for (int y = area.ymin; y < area.ymax; ++y) table.Apply(bitmap.Row32(y) + area.xmin, area.Width());
+  // An opaque bitmap's colours darken as if its alpha fell, but it stays opaque.
+  const bool keepsOpaque = bitmap.Format() == PixelFormat::Rgb32 && mode != Mode::Plain;
+  for (int y = area.ymin; y < area.ymax; ++y) {
+    Pixel* row = bitmap.Row32(y) + area.xmin;
+    table.Apply(row, area.Width());
+    if (keepsOpaque) std::for_each(row, row + area.Width(), [](Pixel& pixel) { pixel |= kOpaqueAlpha; });
+  }
 }
 
 void ScrollPixels(DibBitmap& bitmap, int32_t dx, int32_t dy, int32_t width, int32_t height) {
