@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "headless/headless_player.h"
 #include "movie_builder/movie.h"
@@ -18,7 +19,8 @@ constexpr int kWidth = 1280, kHeight = 720;
 // Outlined translucent discs, each in a clip. They cover the same share of the stage however many there are.
 void LoadDiscs(HeadlessPlayer& player, int count) {
   build::Movie movie({.width = kWidth, .height = kHeight});
-  const build::Shape disc = build::Shape().With(build::Color(0x3366CC, 128)).WithStroke({}).AddCircle(0, 0, 500 / std::sqrt(count));
+  const build::Shape disc =
+      build::Shape().With(build::Color(0x3366CC, 128)).WithStroke({}).AddCircle(0, 0, 500 / std::sqrt(count));
   const build::Id clip = movie.Define(build::Sprite().Place(1, movie.Define(disc)));
   std::mt19937 random;
   for (int depth = 1; depth <= count; ++depth) {
@@ -59,6 +61,40 @@ void AllIsBuiltAndPaintedAgain(benchmark::State& state) {
   RepaintAfter(state, [](Display& display, DisplayObject&) { display.RefreshSurface(); });
 }
 BENCHMARK(AllIsBuiltAndPaintedAgain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Small opaque rectangles, a shape in a clip each, all moved by the timeline on every frame.
+void SmallShapesMovedEachFrame(benchmark::State& state) {
+  constexpr int kFrames = 50;
+  const int count = static_cast<int>(state.range(0));
+  build::Movie movie({.width = kWidth, .height = kHeight});
+  std::mt19937 random;
+  std::vector<build::Id> clips;
+  for (int i = 0; i < 100; ++i) {
+    const double side = 3 + static_cast<int>(random() % 12);
+    const build::Id box = movie.Define(build::Shape::Rectangle({0, 0, side, side}, random() & 0xFFFFFF));
+    clips.push_back(movie.Define(build::Sprite().Place(1, box)));
+  }
+  std::vector<Point> places;
+  for (int depth = 1; depth <= count; ++depth) {
+    places.push_back({static_cast<int>(random() % kWidth), static_cast<int>(random() % kHeight)});
+    movie.Place(depth, clips[depth % clips.size()], {.matrix = build::At(places.back().x, places.back().y)});
+  }
+  for (int frame = 1; frame < kFrames; ++frame) {
+    movie.ShowFrame();
+    for (int depth = 1; depth <= count; ++depth) {
+      const Point at = places[depth - 1];
+      movie.Move(depth, {.matrix = build::At((at.x + frame) % kWidth, (at.y + frame) % kHeight)});
+    }
+  }
+  HeadlessPlayer player;
+  if (!player.Load(movie.Build()) || !player.RunFrames(2))
+    return state.SkipWithError("the movie does not play");
+  for (auto _ : state) {
+    player.DoFrame(false);
+    player.RepaintDirtyRects();
+  }
+}
+BENCHMARK(SmallShapesMovedEachFrame)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void TenThousandMiteredLines(benchmark::State& state) {
   build::Movie movie({.width = kWidth, .height = kHeight});
