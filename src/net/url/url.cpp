@@ -237,9 +237,13 @@ std::string Url::Normalise(std::string_view location) {
     path = std::filesystem::weakly_canonical(path.parent_path(), error) / path.filename();
   }
 
+  // A path without ':' keeps its bytes, but for the two that parsing would take for an escape or a query.
+  const bool isPlainPath = location.find(':') == kNone && !location.starts_with('\\');
   StrBuf url("file://");
   for (const char c : path.lexically_normal().string()) {
-    if (c == '/' || c == '.' || CStr::IsAsciiLetter(c) || CStr::IsAsciiDigit(c)) {
+    const bool kept = isPlainPath ? c != '%' && c != '?'
+                                  : c == '/' || c == '.' || CStr::IsAsciiLetter(c) || CStr::IsAsciiDigit(c);
+    if (kept) {
       url.AppendChar(c);
     } else {
       url.AppendChar('%');

@@ -70,9 +70,17 @@ TEST(Url, ResolvesAgainstABase) {
 }
 
 TEST(Url, ATypedPathSurvivesWhateverItsBytes) {
+  const char* cases[][2] = {
+      {"/srv/movies/a-b_c d/m.lrm", "file:///srv/movies/a-b_c d/m.lrm"},
+      {"/srv/a:b-c.lrm", "file:///srv/a%3Ab%2Dc.lrm"},
+      {"/films/50% caf\xC3\xA9?.lrm", "file:///films/50%25 caf\xC3\xA9%3F.lrm"},
+  };
   Url url;
-  url.SetFromText("/films/50% caf\xC3\xA9?.lrm");
-  EXPECT_EQ(url.text, "file:///films/50%25%20caf%C3%A9%3F.lrm");
+  for (const auto& [typed, text] : cases) {
+    url.SetFromText(typed);
+    EXPECT_EQ(url.text, text);
+    EXPECT_EQ(url.path, typed);
+  }
   url.ConvertToAnsi(true);
   EXPECT_EQ(url.SystemFileName(5), "/films/50% caf\xC3\xA9?.lrm");
   EXPECT_EQ(Url("\xE9.txt", url).SystemFileName(5), "/films/\xC3\xA9.txt");
