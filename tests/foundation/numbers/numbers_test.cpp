@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <fpu_control.h>
+#endif
+
 #include "foundation/numbers/fpu_control_guard.h"
 #include "foundation/numbers/int_conversion.h"
 #include "foundation/numbers/math.h"
@@ -39,6 +43,55 @@ TEST(FpuControlGuard, RoundsToNearestWhileItLasts) {
   }
   EXPECT_EQ(std::fegetround(), FE_UPWARD);
   std::fesetround(FE_TONEAREST);
+}
+
+// A guard that finds the mode it wants leaves it be, and one that does not finds the mode that it sets, so
+// the check never skips a switch that was needed.
+TEST(FpuControlGuard, TellsTheDefaultModeFromOthers) {
+#if !defined(__x86_64__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the guard always switches here";
+#endif
+  femode_t mode;
+  fegetmode(&mode);
+  {
+    const FpuControlGuard guard;
+    femode_t inside;
+    fegetmode(&inside);
+    EXPECT_TRUE(FpuControlGuard::IsDefaultMode(inside));
+    feraiseexcept(FE_INEXACT);  // flags are no part of the mode
+    fegetmode(&inside);
+    EXPECT_TRUE(FpuControlGuard::IsDefaultMode(inside));
+    feclearexcept(FE_ALL_EXCEPT);
+  }
+  for (const int rounding : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(rounding);
+    femode_t other;
+    fegetmode(&other);
+    EXPECT_FALSE(FpuControlGuard::IsDefaultMode(other)) << rounding;
+    {
+      const FpuControlGuard outer;
+      const FpuControlGuard inner;
+      EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    }
+    EXPECT_EQ(std::fegetround(), rounding);
+  }
+  fesetmode(&mode);
+#if defined(__x86_64__) && defined(__GLIBC__)
+  // Some toolkits lower the x87 unit to 53-bit precision and leave SSE alone.
+  fpu_control_t word = 0x027F;
+  _FPU_SETCW(word);
+  femode_t lowered;
+  fegetmode(&lowered);
+  EXPECT_FALSE(FpuControlGuard::IsDefaultMode(lowered));
+  {
+    const FpuControlGuard guard;
+    _FPU_GETCW(word);
+    EXPECT_EQ(word, 0x037F);
+  }
+  _FPU_GETCW(word);
+  EXPECT_EQ(word, 0x027F);
+  fesetmode(&mode);
+#endif
 }
 
 TEST(Math, PowHasTheScriptLanguagesSpecialCases) {
