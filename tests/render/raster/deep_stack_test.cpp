@@ -1,0 +1,109 @@
+// Pictures where many translucent fills lie over each other, mixed with clips, gradients and blend groups, at
+// every factor and on targets that fold plain colours and that do not. Their checksums were taken from the
+// straightforward walk of every active fill at every change, so any change in how the sweep keeps its fills
+// must leave each of these pixels as it was.
+#include <gtest/gtest.h>
+
+#include "render/raster/blend_stack.h"
+#include "render/raster/canvas.h"
+
+namespace lirra::test {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 96;
+
+uint64_t Checksum(const DibBitmap& bitmap) {
+  uint64_t hash = 0xCBF29CE484222325;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.Row(y);
+    for (int i = 0; i < bitmap.RowBytes(); ++i) hash = (hash ^ row[i]) * 0x100000001B3;
+  }
+  return hash;
+}
+
+// Strokes across the page, blobs and gradients; some shapes clipped, some in multiplying groups.
+void DrawDeepScene(Canvas& canvas, int factor, int count) {
+  SceneMaker maker(kWidth * factor / kSceneFactor, kHeight * factor / kSceneFactor);
+  const Scene lines = maker.Polylines(count);
+  const Scene blobs = maker.TranslucentBlobs(count / 4);
+  const Scene gradients = maker.Gradients(count / 4);  // Of which the even ones are translucent.
+  canvas.Add(canvas.Whole(), kWhite);
+  RasterFill* clip = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const SceneShape& shape = i % 8 == 3   ? gradients.shapes[i / 8 * 2]
+                              : i % 4 == 1 ? blobs.shapes[i / 4]
+                                           : lines.shapes[i];
+    if (i % 16 == 5) {
+      clip = &canvas.NewFill(FillKind::Clip);
+      canvas.context.AddEdges(
+          TraceShape({blobs.shapes[(i / 4 + 1) % blobs.shapes.size()].path}, *clip, factor), *clip);
+    } else if (i % 16 == 13) {
+      clip = nullptr;
+    }
+    RasterFill& fill = canvas.NewFill(FillKind::Solid);
+    SetUpFill(fill, shape);
+    BlendStack group;
+    const bool grouped = i % 32 >= 24;
+    if (grouped) {
+      group.Push(i % 2 ? BlendMode::Multiply : BlendMode::Normal);
+      canvas.context.StampLayer(&group);
+      group.Push(BlendMode::Normal);
+    }
+    canvas.context.AddEdges(TraceShape(shape, fill, factor), fill, i % 3 == 0 ? clip : nullptr,
+                            grouped ? &group : nullptr);
+  }
+  canvas.context.Flush();
+}
+
+TEST(DeepStacks, PicturesStayAsTheyWere) {
+  struct Case {
+    int factor;
+    PixelFormat format;
+    int version;
+    int count;
+    uint64_t checksum;
+  };
+  const Case cases[] = {
+      {4, PixelFormat::Rgb32, 8, 400, 2697939053454049172u},
+      {4, PixelFormat::Rgb32, 7, 400, 4189317663373331541u},
+      {4, PixelFormat::Rgb565, 8, 400, 2341339957798820542u},
+      {2, PixelFormat::Rgb32, 8, 400, 8076277216994220428u},
+      {1, PixelFormat::Rgb32, 8, 400, 13832255903689615350u},
+      {4, PixelFormat::Rgb32, 8, 1200, 8899286322551230548u},
+      {1, PixelFormat::Rgb32, 8, 1200, 8971744564909910517u},
+  };
+  for (const Case& test : cases) {
+    Canvas canvas(kWidth, kHeight, test.factor, test.format, test.version);
+    DrawDeepScene(canvas, test.factor, test.count);
+    EXPECT_EQ(Checksum(*canvas.bitmap), test.checksum)
+        << "factor " << test.factor << " format " << static_cast<int>(test.format) << " version "
+        << test.version << " count " << test.count;
+  }
+}
+
+// The scenes that are timed beside other rasterisers, at a quarter of their area.
+TEST(DeepStacks, TimedScenesStayAsTheyWere) {
+  struct Case {
+    Scene (SceneMaker::*make)(int);
+    int count;
+    uint64_t checksum;
+  };
+  const Case cases[] = {
+      {&SceneMaker::TranslucentBlobs, 250, 16430933744803900689u},
+      {&SceneMaker::SmallRectangles, 5000, 13659567027955027914u},
+      {&SceneMaker::FullScreenGradients, 10, 17077138503090202180u},
+      {&SceneMaker::Polylines, 125, 12305001019274893238u},
+      {&SceneMaker::Bitmaps, 6, 13591309828138692856u},
+  };
+  for (const Case& test : cases) {
+    const Scene scene = (SceneMaker(640, 360).*test.make)(test.count);
+    const auto target = DibBitmap::CreateForDisplay(scene.width, scene.height);
+    RasterContext context;
+    DrawScene(scene, context, *target);
+    EXPECT_EQ(Checksum(*target), test.checksum) << &test - cases;
+  }
+}
+
+}  // namespace
+}  // namespace lirra::test
