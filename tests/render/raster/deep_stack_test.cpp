@@ -10,10 +10,10 @@
 namespace lirra::test {
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 96;
+constexpr int kPageWidth = 160;
+constexpr int kPageHeight = 96;
 
-uint64_t Checksum(const DibBitmap& bitmap) {
+uint64_t BytesChecksum(const DibBitmap& bitmap) {
   uint64_t hash = 0xCBF29CE484222325;
   for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* row = bitmap.Row(y);
@@ -24,7 +24,7 @@ uint64_t Checksum(const DibBitmap& bitmap) {
 
 // Strokes across the page, blobs and gradients; some shapes clipped, some in multiplying groups.
 void DrawDeepScene(Canvas& canvas, int factor, int count) {
-  SceneMaker maker(kWidth * factor / kSceneFactor, kHeight * factor / kSceneFactor);
+  SceneMaker maker(kPageWidth * factor / kSceneFactor, kPageHeight * factor / kSceneFactor);
   const Scene lines = maker.Polylines(count);
   const Scene blobs = maker.TranslucentBlobs(count / 4);
   const Scene gradients = maker.Gradients(count / 4);  // Of which the even ones are translucent.
@@ -74,9 +74,9 @@ TEST(DeepStacks, PicturesStayAsTheyWere) {
       {1, PixelFormat::Rgb32, 8, 1200, 8971744564909910517u},
   };
   for (const Case& test : cases) {
-    Canvas canvas(kWidth, kHeight, test.factor, test.format, test.version);
+    Canvas canvas(kPageWidth, kPageHeight, test.factor, test.format, test.version);
     DrawDeepScene(canvas, test.factor, test.count);
-    EXPECT_EQ(Checksum(*canvas.bitmap), test.checksum)
+    EXPECT_EQ(BytesChecksum(*canvas.bitmap), test.checksum)
         << "factor " << test.factor << " format " << static_cast<int>(test.format) << " version "
         << test.version << " count " << test.count;
   }
@@ -101,7 +101,7 @@ TEST(DeepStacks, TimedScenesStayAsTheyWere) {
     const auto target = DibBitmap::CreateForDisplay(scene.width, scene.height);
     RasterContext context;
     DrawScene(scene, context, *target);
-    EXPECT_EQ(Checksum(*target), test.checksum) << &test - cases;
+    EXPECT_EQ(BytesChecksum(*target), test.checksum) << &test - cases;
   }
 }
 
