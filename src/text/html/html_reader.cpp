@@ -244,13 +244,24 @@ void HtmlReader::EndBlock() {
   InsertLineFeed();
 }
 
+// The end of a paragraph takes back none of its formats. The field's own HTML puts paragraphs inside
+// TEXTFORMAT, so that element's end takes back the formats of the paragraphs in it as well as its own: else
+// the field would not read back what it writes.
+void HtmlReader::EndParagraphsIn(const std::string& name) {
+  auto inner = open_.rbegin();
+  while (inner->name == "p") ++inner;
+  if (inner == open_.rbegin() || inner->name != name) return;
+  while (open_.back().name == "p") Pop();
+}
+
 void HtmlReader::ReadEndTag(const std::string& name) {
+  if (name == "textformat") EndParagraphsIn(name);
   const Element& innermost = open_.back();
   const bool matches = open_.size() > 1 && innermost.name == name;
   if (name == "font" || name == "span" || (matches && innermost.styled && name != "a"))
     carry_ = field_.newFormat;
   if (name == "p" || (matches && innermost.isCustom && innermost.display != TextDisplay::Inline)) EndBlock();
-  if (!matches) return;
+  if (!matches || name == "p") return;
   if (name == "li") InsertLineFeed();
   Pop();
 }

@@ -1,6 +1,7 @@
 // Reads a small subset of HTML into an empty field. A start tag saves the field's formats for new text and
-// changes them; its end tag puts them back, but only if it closes the innermost element. Unknown tags count
-// only where a style sheet has a style of their name, and an error ends the text.
+// changes them; its end tag puts them back, but only if it closes the innermost element, and a paragraph's
+// end puts back nothing: its formats last until the element around it ends. Unknown tags count only where
+// a style sheet has a style of their name, and an error ends the text.
 #pragma once
 
 #include <string>
@@ -41,6 +42,7 @@ class HtmlReader {
   void OpenListItem(const XmlTag& tag);
   void ReadImage(const XmlTag& tag);
   void EndBlock();
+  void EndParagraphsIn(const std::string& name);
 
   void Push(const std::string& name);
   void Pop();

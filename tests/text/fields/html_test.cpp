@@ -34,8 +34,14 @@ TEST(FieldHtml, WritesWhatReadsBackTheSame) {
       {"a<font letterspacing='1.5' kerning='true'>b</font>",
        InParagraph(R"(a<FONT LETTERSPACING="1.5" KERNING="1">b</FONT>)")},
       {"<a href='x\"&lt;b>&y'>a</a>", InParagraph(R"(<A HREF="x&quot;&lt;b>&y" TARGET="">a</A>)")},
-      {"<p align='right'>a</p><p>b</p>",
+      // A paragraph's end leaves its formats in force.
+      {"<p align='right'>a</p>b", R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" +
+                                      R"(<P ALIGN="RIGHT">)" + kFieldFont + "b</FONT></P>"},
+      {"<p align='right'>a</p><p align='left'>b</p>",
        R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" + InParagraph("b")},
+      {"<textformat indent='3'><p>a</p></textformat><p>b</p>", R"(<TEXTFORMAT INDENT="3"><P ALIGN="LEFT">)" +
+                                                                   kFieldFont + "a</FONT></P></TEXTFORMAT>" +
+                                                                   InParagraph("b")},
       {"a<textformat indent='3' tabstops='10,x2 0'></textformat><x>b</x><!-- c -->", InParagraph("ab")},
       {"<textformat indent='3' tabstops='10,x2 0'><li>a</li></textformat>b",
        R"(<TEXTFORMAT INDENT="3" TABSTOPS="10,20"><LI>)" + kFieldFont + "a</FONT></LI></TEXTFORMAT>" +
