@@ -33,6 +33,8 @@ struct LoadStream::Target : Pooled {
   RootedValue value;
   RootedPtr<WeakRef> reference;
   RootedObject<> held;
+  // A consumer that is no movie belongs to nothing else until it has delivered its data.
+  RootedPtr<Movie> collector;
 
   ScriptObject* Object() const { return reference ? reference->Resolve() : nullptr; }
 };
@@ -84,6 +86,7 @@ Movie* LoadStream::CreateConsumer() {
 
   consumerMade_ = true;
   consumer_ = movie->Ref();
+  if (movie->load.role != LoadRole::Movie) target_->collector = movie;
   movie->url = movie->textUrl = reportedUrl_ ? player.ResolveUrl(*reportedUrl_) : url;
   movie->requestedUrl = url;
   movie->load.streamSerial = Id();

@@ -122,6 +122,28 @@ TEST(HttpLoad, APostCarriesItsBodyAndHeadersAndTheAnswerIsDecoded) {
   EXPECT_EQ(request.Header("X-Custom"), "yes");
 }
 
+TEST(HttpLoad, TextArrivingAcrossACollectionStillReachesItsObject) {
+  SyncEvent goOn;
+  ScriptedHttpServer web;
+  web.On("/slow.xml", [&](const ReceivedRequest&, ServerConnection& peer) {
+    const std::string body = "<a k=\"v\">" + std::string(5000, 'x') + "</a>";
+    peer.Write(HttpHead(200, body.size()) + body.substr(0, 1000));
+    goOn.Wait(30000);
+    peer.Write(body.substr(1000));
+  });
+  NetPlayer player;
+  player.Start(R"(
+      doc = new XML();
+      doc.onLoad = function (ok) { trace(ok + " " + this.firstChild.attributes.k); };
+      doc.load(')" +
+               web.UrlOf("/slow.xml") + R"(');
+      onEnterFrame = function () { if (doc.getBytesLoaded() > 0) { trace("part"); delete onEnterFrame; } };)");
+  EXPECT_EQ(player.AwaitTrace(1), "part\n");
+  player.gc.Collect();
+  goOn.Set();
+  EXPECT_EQ(player.Settle(), "true v\n");
+}
+
 TEST(HttpLoad, CookiesLastFromOneLoadToTheNext) {
   ScriptedHttpServer web;
   for (const std::string cookie : {"id=1", "id=2", "id=;Max-Age=0"}) {
