@@ -38,6 +38,7 @@ struct FillPassState {
   Pixel cachedColor = 0;
   uint64_t fingerprint = 0;  // Random-looking bits, so that a sum of them tells sets of fills apart.
   uint64_t cachedPosition = kNoPosition;
+  uint64_t classifiedIn = 0;  // The pass that last worked out the flags above, counted from 1.
   const RasterFill* clip = nullptr;
   std::shared_ptr<const BlendStack> blendStack;
 };

@@ -1,6 +1,7 @@
 #include "render/raster/scan/active_edges.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "render/raster/raster_fill.h"
 #include "render/raster/scan/edge_table.h"
@@ -18,9 +19,12 @@ uint64_t Scramble(uint64_t bits) {
   return bits ^ bits >> 31;
 }
 
-// Works out once what the sweep asks about a fill at every crossing.
-void ClassifyFill(RasterFill& fill) {
+// Works out once in a pass what the sweep asks about a fill at every crossing. Nothing that it reads changes
+// while the pass is painted.
+void ClassifyFill(RasterFill& fill, uint64_t passNumber) {
   FillPassState& pass = fill.pass;
+  if (pass.classifiedIn == passNumber) return;
+  pass.classifiedIn = passNumber;
   const bool isClip = fill.Kind() == FillKind::Clip;
   pass.layered = pass.blendStack || fill.IsGlyphRun();
   pass.opaque = !fill.translucent && !pass.layered && !isClip;
@@ -32,7 +36,12 @@ void ClassifyFill(RasterFill& fill) {
   pass.cachedPosition = FillPassState::kNoPosition;
 }
 
+std::atomic<uint64_t> passesBegun;
+
 }  // namespace
+
+ActiveEdges::ActiveEdges(const EdgeTable& table, bool antialiased)
+    : table_(table), antialiased_(antialiased), passNumber_(++passesBegun) {}
 
 void ActiveEdges::MoveTo(int y) {
   if ((y & kRowInBandMask) == 0) {
@@ -77,8 +86,8 @@ void ActiveEdges::Advance(int y) {
 
 void ActiveEdges::Activate(const RasterEdge& edge, int y) {
   const bool twoSided = edge.rule == EdgeRule::TwoSided && edge.fill1;
-  ClassifyFill(*edge.fill0);
-  if (twoSided) ClassifyFill(*edge.fill1);
+  ClassifyFill(*edge.fill0, passNumber_);
+  if (twoSided) ClassifyFill(*edge.fill1, passNumber_);
   const ActiveEdge active = {edge.fill0, twoSided ? edge.fill1 : nullptr, edge.y1, edge.rule, edge.direction};
   EdgeStepper stepper(edge, !antialiased_);
   stepper.Skip(y - edge.y0);

@@ -33,7 +33,7 @@ class ActiveEdges {
     uint32_t edge;
   };
 
-  ActiveEdges(const EdgeTable& table, bool antialiased) : table_(table), antialiased_(antialiased) {}
+  ActiveEdges(const EdgeTable& table, bool antialiased);
 
   // To be called for each sub-scanline in turn.
   void MoveTo(int y);
@@ -49,6 +49,7 @@ class ActiveEdges {
 
   const EdgeTable& table_;
   bool antialiased_;
+  uint64_t passNumber_;  // Unique to this pass in the process.
   std::vector<ActiveEdge> edges_;
   std::vector<EdgeStepper> steppers_;  // Parallel to edges_.
   std::vector<uint32_t> freeSlots_;

@@ -46,10 +46,30 @@ void ScanConverter::Run() {
   }
 }
 
+// Called at nearly every crossing, so the common case of one opaque colour is kept inline.
+[[gnu::always_inline]] inline void ScanConverter::BeginSegment(CoverageRow& row, int x) {
+  CoverageSegment& segment = row.segments.emplace_back();
+  segment.x = x;
+  if (flattens_ && fills_.FoldPlainColors()) {
+    segment.color = fills_.FlatColor();
+    return;
+  }
+  BeginStackedSegment(row, segment);
+}
+
+void ScanConverter::BeginStackedSegment(CoverageRow& row, CoverageSegment& segment) {
+  const uint32_t index = stacks_.Find(fills_);
+  segment.color = stacks_[index].color;
+  if (stacks_[index].flat) return;
+  segment.stack = index;
+  row.flat = false;
+}
+
 void ScanConverter::Sweep(CoverageRow& row) {
-  row.segments.clear();
-  row.flat = true;
   const auto crossings = edges_.Crossings();
+  row.segments.clear();
+  row.segments.reserve(crossings.size() + 2);
+  row.flat = true;
   auto next = crossings.begin();
   for (; next != crossings.end() && next->x <= clip_.xmin; ++next) fills_.Cross(edges_.EdgeOf(*next));
   BeginSegment(row, clip_.xmin);
@@ -60,20 +80,6 @@ void ScanConverter::Sweep(CoverageRow& row) {
   if (next == crossings.end()) row.segments.back() = {.x = row.segments.back().x};
   row.segments.push_back({.x = clip_.xmax});
   fills_.Clear();
-}
-
-inline void ScanConverter::BeginSegment(CoverageRow& row, int x) {
-  CoverageSegment& segment = row.segments.emplace_back();
-  segment.x = x;
-  if (flattens_ && fills_.FoldPlainColors()) {
-    segment.color = fills_.FlatColor();
-    return;
-  }
-  const uint32_t index = stacks_.Find(fills_);
-  segment.color = stacks_[index].color;
-  if (stacks_[index].flat) return;
-  segment.stack = index;
-  row.flat = false;
 }
 
 }  // namespace lirra
