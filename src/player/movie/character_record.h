@@ -25,6 +25,7 @@ class BitmapFillRef;
 class CharacterRecord;
 class LabelIndex;
 class Movie;
+struct ShapeOutline;
 
 enum class CharacterType : uint8_t {
   Shape = 0,
@@ -55,6 +56,8 @@ inline constexpr uint16_t kScriptCharacterId = 0xFFFF;
 
 struct ShapeCharacter {
   uint8_t flags = 0;  // As the newest tag form stores them.
+  // What drawing it last kept of its records; drawing alone uses it.
+  mutable std::shared_ptr<ShapeOutline> outline;
 };
 
 struct MorphCharacter {

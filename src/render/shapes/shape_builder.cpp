@@ -9,6 +9,7 @@
 #include "render/render_nodes.h"
 #include "render/render_state.h"
 #include "render/shapes/fill_mapping.h"
+#include "render/shapes/shape_outline.h"
 #include "render/shapes/shape_parser.h"
 
 namespace lirra {
@@ -20,13 +21,27 @@ Curve BlendCurves(const Curve& start, const Curve& end, int32_t ratio) {
           Point::Interpolate(start.anchor1, end.anchor1, ratio), start.isLine && end.isLine};
 }
 
+// A plain shape is read under the linear part of its matrix alone, and its points are moved after; see
+// ShapeOutline.
+bool KeepsOutline(const ShapeInstance& shape) {
+  return shape.character.type == CharacterType::Shape && !shape.grid && shape.character.As<ShapeCharacter>();
+}
+
+Matrix LinearPart(Matrix matrix) {
+  matrix.tx = 0;
+  matrix.ty = 0;
+  return matrix;
+}
+
 class ShapeBuild {
  public:
   ShapeBuild(const ShapeInstance& shape, RenderNodes& nodes)
       : shape_(shape),
         nodes_(nodes),
         body_(shape.character.body.Bytes()),
-        parser_(body_, shape.state.matrix, shape.grid),
+        keepsOutline_(KeepsOutline(shape)),
+        translation_(keepsOutline_ ? Point{shape.state.matrix.tx, shape.state.matrix.ty} : Point{}),
+        parser_(body_, keepsOutline_ ? LinearPart(shape.state.matrix) : shape.state.matrix, shape.grid),
         styles_(shape, parser_.Stream(), nodes),
         tracer_(nodes.edges, nodes.settings,
                 shape.grid ? OutlineTracer::Mode::EdgesOnGrid : OutlineTracer::Mode::Edges) {
@@ -37,12 +52,21 @@ class ShapeBuild {
 
   void Run() {
     const bool isMorph = shape_.character.type == CharacterType::MorphShape;
-    if (isMorph ? BeginMorph() : styles_.ReadStyles()) TraceRecords();
+    if (isMorph ? BeginMorph() : styles_.ReadStyles()) {
+      if (const ShapeOutline* outline = KeptOutline()) {
+        Replay(*outline);
+      } else {
+        TraceRecords();
+      }
+      tracer_.EndStroke();
+    }
     FillMapping{nodes_.context, shape_.state.matrix, shape_.character.ContentVersion(), MeasuresInShape()}
         .InvertAll(nodes_.fills);
   }
 
  private:
+  using Step = ShapeOutline::Step;
+
   // Bounds on the device say nothing about how to stretch a fill that is turned.
   bool MeasuresInShape() const { return shape_.grid && !shape_.state.matrix.IsPositiveScaleOnly(); }
 
@@ -54,16 +78,76 @@ class ShapeBuild {
     return styles_.ReadMorphStyles();
   }
 
+  // Null when the records have to be read; then they are kept if the last build was under the same matrix.
+  const ShapeOutline* KeptOutline() {
+    if (!keepsOutline_) return nullptr;
+    std::shared_ptr<ShapeOutline>& kept = shape_.character.As<ShapeCharacter>()->outline;
+    const Matrix linear = LinearPart(shape_.state.matrix);
+    if (kept && kept->tooLong) return nullptr;
+    if (kept && kept->linear == linear) {
+      if (kept->recorded) return kept.get();
+      kept->recorded = true;
+      recording_ = kept;
+    } else {
+      kept = std::make_shared<ShapeOutline>(ShapeOutline{.linear = linear});
+    }
+    return nullptr;
+  }
+
   void TraceRecords() {
     parser_.ReadIndexBits();
     while (const auto record = parser_.NextRecord()) {
-      if (!(record->isEdge ? AddEdge() : ChangeStyles(*record))) break;
+      const Step step = StepOf(*record);
+      Record(step);
+      if (!(record->isEdge ? AddEdge() : ChangeStyles(step))) break;
     }
-    tracer_.EndStroke();
+  }
+
+  void Replay(const ShapeOutline& outline) {
+    for (const Step& step : outline.steps) {
+      if (step.record.isEdge) {
+        tracer_.Add({Moved(step.edge)});
+        continue;
+      }
+      if (step.record.hasNewStyles) {
+        parser_.Stream().Seek(step.stylesAt);
+        parser_.Stream().ResetBits();
+      }
+      if (!ChangeStyles(step, false)) break;
+    }
+  }
+
+  Step StepOf(const ShapeRecord& record) {
+    Step step{.record = record, .fill0 = parser_.Fill0(), .fill1 = parser_.Fill1(), .line = parser_.Line()};
+    if (record.isEdge) step.edge = parser_.Edge().plain;
+    if (record.hasNewStyles) step.stylesAt = parser_.Stream().Position();
+    return step;
+  }
+
+  void Record(const Step& step) {
+    if (!recording_) return;
+    if (recording_->steps.size() == ShapeOutline::kMaxSteps) {
+      recording_->steps = {};
+      recording_->recorded = false;
+      recording_->tooLong = true;
+      recording_ = nullptr;
+      return;
+    }
+    recording_->steps.push_back(step);
+  }
+
+  // As the parser would have made it under the whole matrix, from its moved ends.
+  Curve Moved(const Curve& edge) const {
+    if (edge.isLine) return Curve::MakeLine(edge.anchor0 + translation_, edge.anchor1 + translation_);
+    return Curve::Make(edge.anchor0 + translation_, edge.control + translation_, edge.anchor1 + translation_);
   }
 
   bool AddEdge() {
     const Segment& start = parser_.Edge();
+    if (keepsOutline_) {
+      tracer_.Add({Moved(start.plain)});
+      return true;
+    }
     if (!endParser_) {
       tracer_.Add(start);
       return true;
@@ -83,20 +167,21 @@ class ShapeBuild {
     return false;
   }
 
-  bool ChangeStyles(const ShapeRecord& record) {
+  bool ChangeStyles(const Step& step, bool readsIndexBits = true) {
+    const ShapeRecord& record = step.record;
     if (record.hasNewStyles) {
       if (!styles_.ReadStyles()) return false;
-      parser_.ReadIndexBits();
+      if (readsIndexBits) parser_.ReadIndexBits();
     }
     if (record.changesFills) {
-      RasterFill* side0 = styles_.Fill(parser_.Fill0());
-      RasterFill* side1 = styles_.Fill(parser_.Fill1());
+      RasterFill* side0 = styles_.Fill(step.fill0);
+      RasterFill* side1 = styles_.Fill(step.fill1);
       tracer_.SetFills(side0, endParser_ && side0 == side1 ? nullptr : side1);
     }
     if (record.moves || record.changesLine) {
       tracer_.EndStroke();
       // A line without width is a hairline in a shape, and nothing in a morph.
-      const LineStyle* line = styles_.Line(parser_.Line());
+      const LineStyle* line = styles_.Line(step.line);
       if (line && !(endParser_ && line->width == 0)) tracer_.BeginStroke(*line);
     }
     return true;
@@ -105,10 +190,13 @@ class ShapeBuild {
   const ShapeInstance& shape_;
   RenderNodes& nodes_;
   std::span<const uint8_t> body_;
+  bool keepsOutline_;
+  Point translation_;  // Added to every point of a kept outline.
   ShapeParser parser_;
   std::optional<ShapeParser> endParser_;  // A morph's second outline, whose edges pair with the first's.
   ShapeStyles styles_;
   OutlineTracer tracer_;
+  std::shared_ptr<ShapeOutline> recording_;
 };
 
 }  // namespace
