@@ -118,6 +118,10 @@ void HeadlessPlayer::Tick() {
   PassTime(period);
   if (!options_.useSoundDevice) MixSound(period);
   settings.Events()->DeliverPending();
+  // A window that was told to redraw is painted once the events posted to it are handled, before the
+  // frame timer fires again. So the first frame, which runs as the movie's data arrives, is drawn before
+  // the second begins.
+  if (std::exchange(paintRequested_, false)) RepaintDirtyRects();
   if (tickPeriod_ > 0 || frame.quitPending) DoFrame();
 }
 
@@ -170,6 +174,8 @@ void HeadlessPlayer::RunFor(int64_t milliseconds) {
 Rect HeadlessPlayer::GetClientRect() {
   return windowSize_ ? Rect{0, windowSize_->x, 0, windowSize_->y} : Rect::Empty();
 }
+
+void HeadlessPlayer::InvalidateWindow(const Rect&) { paintRequested_ = true; }
 
 void HeadlessPlayer::ResizeWindow(int width, int height) {
   if (!options_.windowSize) ApplyWindowSize({width, height});

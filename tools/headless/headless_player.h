@@ -90,6 +90,7 @@ class HeadlessPlayer : private HeadlessEnvironment, public Player {
   Rect GetClientRect() override;
   Rect GetVisibleRect() override { return GetClientRect(); }
   void ResizeWindow(int width, int height) override;
+  void InvalidateWindow(const Rect& area) override;
   bool CanRender() override { return options_.draw; }
   bool HasFocus() override { return true; }
   bool HostStartFrameTimer(int periodMs, int caretIntervalMs) override;
@@ -116,6 +117,7 @@ class HeadlessPlayer : private HeadlessEnvironment, public Player {
   int64_t mixedMs_ = 0;
   int tickPeriod_ = 0;
   bool quit_ = false;
+  bool paintRequested_ = false;  // The window has areas to paint.
 };
 
 }  // namespace lirra
