@@ -180,6 +180,21 @@ TEST(Window, LeavesFullScreenByItsShortcutWithTheMenuBarAndTheSizeItHad) {
   EXPECT_TRUE(ShowsQuarterEndingAt(desktop, 150, 100));
 }
 
+TEST(Window, LeavesFullScreenByEscapeThoughTheMovieTrapsAllKeys) {
+  VirtualDesktop desktop;
+  desktop.PlayScript(kQuarterMovie + R"(getURL("pxcommand:trapallkeys", "true");
+    Key.addListener({onKeyDown: function () { trace(Key.getCode()); }});
+    onMouseDown = function () { getURL("pxcommand:fullscreen", "yes"); };)");
+  const Point windowed = desktop.WindowSize();
+  desktop.Click(10, 10);
+  ASSERT_TRUE(desktop.AwaitWindowSize(desktop.kScreenSize));
+  desktop.Keys({"Escape"});
+  EXPECT_TRUE(desktop.AwaitWindowSize(windowed));
+  // Out of full screen the key is the movie's again.
+  desktop.Keys({"Escape"});
+  EXPECT_EQ(desktop.TakeTrace(1), "27\n");
+}
+
 TEST(Window, TakesTheSizeOfAMovieThatWasOpenedInFullScreen) {
   VirtualDesktop desktop;
   desktop.WriteFile(

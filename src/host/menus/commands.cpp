@@ -46,6 +46,7 @@ void Run(DesktopPlayer& player, MainWindow& window, Command command, Point point
     case ZoomInAtPointer: return player.ZoomAtPoint(kZoomInFactor, pointer);
     case ZoomOut: return player.ZoomAtPoint(kZoomOutFactor);
     case FullScreen: return window.SetFullScreen(!window.isFullScreen());
+    case LeaveFullScreen: return window.SetFullScreen(false);
     case QualityLow: return player.SetQuality(QualityLevel::Low);
     case QualityMedium: return player.SetQuality(QualityLevel::Medium);
     case QualityHigh: return player.SetQuality(QualityLevel::High);
@@ -111,6 +112,7 @@ CommandState StateOf(DesktopPlayer& player, const MenuState& state, Command comm
     case SelectAll: return {state.selectAll.enabled};
     case Exit:
     case FullScreen:
+    case LeaveFullScreen:
     case About:
     case OpenLink:
     case CopyLink: break;

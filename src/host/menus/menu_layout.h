@@ -22,6 +22,7 @@ enum class Command {
   ZoomInAtPointer,
   ZoomOut,
   FullScreen,
+  LeaveFullScreen,  // Has no item: Escape gives it.
   QualityLow,
   QualityMedium,
   QualityHigh,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/desktop_player.h"
+#include "host/menus/commands.h"
 #include "host/qt_types.h"
 
 namespace lirra {
@@ -26,6 +27,13 @@ MainWindow::MainWindow(DesktopPlayer& player)
   menuBar_.setNativeMenuBar(false);
   stage_.setFocus();
   SetClientSize(kEmptyStageSize);
+
+  leaveFullScreen_.setShortcut(Qt::Key_Escape);
+  leaveFullScreen_.setEnabled(false);
+  addAction(&leaveFullScreen_);
+  QObject::connect(&leaveFullScreen_, &QAction::triggered, [this] {
+    player_.Enter([this] { Commands::Run(player_, *this, Command::LeaveFullScreen, {}); });
+  });
 }
 
 int MainWindow::MenuHeight() const { return menuBar_.isVisibleTo(this) ? menuBar_.sizeHint().height() : 0; }
@@ -53,6 +61,7 @@ void MainWindow::SetFullScreen(bool on) { setWindowState(windowState().setFlag(Q
 // The window manager, too, may take the window into and out of full screen.
 void MainWindow::FollowFullScreenState() {
   if (isFullScreen() == windowed_.has_value()) return;
+  leaveFullScreen_.setEnabled(isFullScreen());
   if (isFullScreen()) {
     windowed_ = Windowed{stage_.size(), menuBar_.isVisibleTo(this)};
     menuBar_.hide();

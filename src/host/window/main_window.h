@@ -1,6 +1,7 @@
 // The program's one window: the menu bar above the stage.
 #pragma once
 
+#include <QAction>
 #include <QMenuBar>
 #include <QWidget>
 #include <optional>
@@ -45,6 +46,8 @@ class MainWindow final : public QWidget {
   QMenuBar menuBar_{this};
   Menus menus_;
   StageWidget stage_;
+  // Escape, which no movie can take, since without the menu bar it is the one way back.
+  QAction leaveFullScreen_;
   std::optional<Windowed> windowed_;  // While in full screen.
 };
 
