@@ -1,17 +1,23 @@
 #include "host/desktop_player.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QScreen>
 #include <QThread>
+
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "foundation/tasks/io_task_registry.h"
+#include "foundation/text/c_str.h"
+#include "foundation/text/str_buf.h"
 #include "host/menus/recent_movies.h"
 #include "host/qt_types.h"
 #include "host/system/program_file.h"
 #include "host/window/main_window.h"
 #include "platform/event_queue.h"
+#include "platform/platform_file.h"
 #include "platform/process.h"
 #include "player/display/display.h"
 #include "player/movie/movie.h"
@@ -25,6 +31,31 @@ std::string PresentableLocation(std::string_view location) {
   Url url;
   url.SetFromText(location);
   return url.IsLocalFile() ? url.path : url.TextWithoutUserInfo();
+}
+
+// The player loads these; any other that the user names with "://" would otherwise be taken as a file.
+std::optional<std::string> UnloadedScheme(std::string_view location) {
+  const size_t end = location.find("://");
+  if (end == location.npos || end == 0) return std::nullopt;
+  const std::string_view scheme = location.substr(0, end);
+  const bool isScheme =
+      CStr::IsAsciiLetter(scheme[0]) && std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return CStr::IsAsciiLetter(c) || CStr::IsAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+      });
+  if (!isScheme) return std::nullopt;
+  for (const std::string_view loaded : {"http", "https", "ftp", "file"}) {
+    if (CStr::EqualsNoCase(scheme, loaded)) return std::nullopt;
+  }
+  return std::string(scheme) + ":";
+}
+
+// For a location that came to nothing without a warning.
+std::string ReasonNotOpened(const std::string& location) {
+  if (!location.starts_with('/')) return "nothing arrived";
+  if (!PlatformFile::Exists(location)) return "there is no such file";
+  if (PlatformFile::IsDirectory(location)) return "it is a folder";
+  if (access(location.c_str(), R_OK) != 0) return "the file cannot be read";
+  return "it is not a movie";
 }
 
 }  // namespace
@@ -80,25 +111,47 @@ void DesktopPlayer::LoadAppendedMovie() {
 
 void DesktopPlayer::OpenMovie(std::string_view location) {
   if (location.empty()) return;
+  Stage().ShowNotice({});
+  if (const std::optional<std::string> scheme = UnloadedScheme(location)) {
+    return TellFailure("Cannot open ", std::string(location),
+                       ": the player does not load " + *scheme + " URLs");
+  }
   const std::string presentable = PresentableLocation(location);
   display->ResetBackground();
+  opening_ = Opening{presentable, std::nullopt};
   OpenMovieUrl(location);
   RecentMovies::Record(ToQt(presentable));
-  opening_ = presentable;
-  ReportFailedOpening();
+  FollowOpening();
 }
 
-void DesktopPlayer::ReportFailedOpening() {
-  if (!opening_) return;
-  if (!rootMovie->HeaderParsed()) {
-    if (settings.IoTasks().HasLiveTasks()) return;
-    std::fprintf(stderr, "lirra-player: cannot open %s as a movie\n", opening_->c_str());
+void DesktopPlayer::NoteWarning(Warning warning, std::span<const FormatArgument> arguments) {
+  if (!opening_ || opening_->warning || QThread::currentThread() != window_->thread()) return;
+  StrBuf text;
+  text.AppendFormatV(WarningText(warning), arguments);
+  opening_->warning = text.Take();
+}
+
+void DesktopPlayer::FollowOpening() {
+  if (!opening_ || (rootMovie->framesLoaded < 1 && settings.IoTasks().HasLiveTasks())) return;
+  const Opening opening = *std::exchange(opening_, std::nullopt);
+  if (rootMovie->framesLoaded >= 1) return;
+  if (rootMovie->HeaderParsed()) {
+    return TellFailure("Cannot play ", opening.location, ": the file ends before the movie's first frame");
   }
-  opening_.reset();
+  TellFailure("Cannot open ", opening.location,
+              " as a movie: " + opening.warning.value_or(ReasonNotOpened(opening.location)));
+}
+
+void DesktopPlayer::TellFailure(std::string_view lead, const std::string& location, std::string_view reason) {
+  std::string line = std::string(lead).append(location).append(reason);
+  Stage().ShowNotice(ToQt(line), ToQt(location));
+  line[0] = CStr::ToLowerAscii(line[0]);
+  std::fprintf(stderr, "lirra-player: %s\n", line.c_str());
 }
 
 void DesktopPlayer::CloseMovie() {
   opening_.reset();
+  Stage().ShowNotice({});
   ResetAll();
   display->ResetBackground();
   InvalidateWindow(GetClientRect());
@@ -121,7 +174,7 @@ FrameTimer::Outlook DesktopPlayer::Tick() {
 void DesktopPlayer::DeliverEvents() {
   Enter([this] {
     settings.Events()->DeliverPending();
-    ReportFailedOpening();
+    FollowOpening();
   });
 }
 

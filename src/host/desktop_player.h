@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,7 @@ class DesktopPlayer final : public Player {
   bool HandleHostCommand(std::string_view command, std::string_view argument) override;
   bool OpenUrlInBrowser(std::string_view url, std::string_view target, std::string_view query) override;
   bool IsReservedMenuCaption(std::u16string_view caption) override;
+  void NoteWarning(Warning warning, std::span<const FormatArgument> arguments) override;
   SystemFacts GetSystemFacts(int version) override;
   void ResetBaseString() override { baseText = "."; }
   std::optional<std::string> ReadClipboard() override;
@@ -102,13 +104,19 @@ class DesktopPlayer final : public Player {
   StageWidget& Stage();
   FrameTimer::Outlook Tick();
   void DeliverEvents();
-  void ReportFailedOpening();
+  // Until the user's movie has a frame to show, or the window has said why it has none.
+  void FollowOpening();
+  void TellFailure(std::string_view lead, const std::string& location, std::string_view reason);
   void LoadAppendedMovie();
 
   FrameTimer timer_;
   std::unique_ptr<MainWindow> window_;
 
-  std::optional<std::string> opening_;  // The user's movie, until it has begun to arrive or has failed.
+  struct Opening {
+    std::string location;                // As the user may be shown it.
+    std::optional<std::string> warning;  // The first that came meanwhile.
+  };
+  std::optional<Opening> opening_;
   Point screenSize_;
   int interruptions_ = 0;
   bool projector_ = false;

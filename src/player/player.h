@@ -167,6 +167,8 @@ class Player {
   // One line each, without its line end. By default both go to the trace log.
   virtual void WriteTrace(std::string_view line);
   virtual void WriteWarning(std::string_view line);
+  // Hears of every warning, whether or not the configuration has it written.
+  virtual void NoteWarning(Warning /*warning*/, std::span<const FormatArgument> /*arguments*/) {}
   virtual SystemFacts GetSystemFacts(int version);
   // URL-encoded variables for the root movie.
   virtual std::optional<std::string> GetStartupVariables() { return std::nullopt; }

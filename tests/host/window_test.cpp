@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "cuec/movie_source.h"
 #include "host/desktop/virtual_desktop.h"
+#include "platform/platform_paths.h"
 #include "support/scripted_server.h"
 
 namespace lirra {
@@ -18,6 +20,36 @@ constexpr uint32_t kBlue = 0x2040C0;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 build::Movie MovieOf(const std::string& source) { return cue::CompileMovie({"script", source}); }
+
+// Knows the height of the menu bar from the empty window that the player shows after a failure.
+void FindStageOfEmptyWindow(VirtualDesktop& desktop) { desktop.stageTop = desktop.WindowSize().y - 400; }
+
+// The line that says why there is no movie stands across the middle of the stage, dark on light.
+bool ShowsNotice(VirtualDesktop& desktop) {
+  const Point window = desktop.WindowSize();
+  const int middle = (window.y - desktop.stageTop) / 2;
+  for (int x = 0; x < window.x; ++x) {
+    const uint32_t pixel = desktop.Pixel(x, middle);
+    if ((pixel >> 16) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 3 * 0x60) return true;
+  }
+  return false;
+}
+
+// Each failure is told in the window and as one line of the output.
+void ExpectFailureTold(VirtualDesktop& desktop, const std::string& line) {
+  EXPECT_TRUE(desktop.Await([&] { return desktop.PlayerOutput().ends_with('\n'); })) << line;
+  EXPECT_THAT(desktop.PlayerOutput(), testing::MatchesRegex("lirra-player: " + line + "\n")) << line;
+  EXPECT_TRUE(desktop.Await([&] { return ShowsNotice(desktop); })) << line;
+}
+
+std::string Literally(std::string_view text) {
+  std::string pattern;
+  for (const char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
 
 // With exact edges, so that neither an offset nor resampling passes.
 bool ShowsQuarterEndingAt(VirtualDesktop& desktop, int x, int y) {
@@ -95,9 +127,21 @@ TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {
   EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
   EXPECT_EQ(desktop.PlayerOutput(), "");
 
-  desktop.Launch({web.UrlOf("/gone.lrm")});
-  desktop.Await([&] { return !desktop.PlayerOutput().empty(); });
-  EXPECT_EQ(desktop.PlayerOutput(), "lirra-player: cannot open " + web.UrlOf("/gone.lrm") + " as a movie\n");
+  std::string refused;
+  {
+    const ScriptedHttpServer gone;
+    refused = gone.UrlOf("/movie.lrm");
+  }
+  const std::pair<std::string, std::string> failures[] = {
+      {web.UrlOf("/gone.lrm"), "Warning: 404 - Not found: /gone.lrm"},
+      {refused, "Warning: Internet connect error, 127.0.0.1"},
+  };
+  for (const auto& [url, warning] : failures) {
+    desktop.Launch({url});
+    FindStageOfEmptyWindow(desktop);
+    ExpectFailureTold(desktop, Literally("cannot open " + url + " as a movie: " + warning));
+  }
+  desktop.Screenshot("not-found");
 }
 
 TEST(Window, TakesALongPathWholeAndNoSecondMovie) {
@@ -115,15 +159,74 @@ TEST(Window, TakesALongPathWholeAndNoSecondMovie) {
   EXPECT_EQ(desktop.PlayerOutput(), "usage: lirra-player [MOVIE|URL]\n");
 }
 
+TEST(Window, AnswersItsOptionsRefusesOthersAndRemembersNoneOfThem) {
+  VirtualDesktop desktop;
+  const std::string usage = "usage: lirra-player \\[MOVIE\\|URL\\]\n";
+  const std::tuple<std::vector<std::string>, int, std::string> cases[] = {
+      {{"--help"}, 0, usage + "(.|\n)*--version(.|\n)*"},
+      {{"-h", "movie.lrm"}, 0, usage + "(.|\n)*"},
+      {{"--version"}, 0, "lirra-player [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+      {{"-x"}, 2, "lirra-player: unknown option -x\n" + usage},
+      {{"--frames", "3"}, 2, "lirra-player: unknown option --frames\n" + usage},
+  };
+  for (const auto& [words, exit, output] : cases) {
+    desktop.Spawn(words);
+    EXPECT_EQ(desktop.AwaitExit(), exit) << words[0];
+    EXPECT_THAT(desktop.PlayerOutput(), testing::MatchesRegex(output)) << words[0];
+  }
+
+  desktop.Launch({"--", desktop.WriteFile("-x.lrm", MovieOf(kQuarterMovie))});
+  EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
+  desktop.Launch({"gopher://127.0.0.1/x"});
+  FindStageOfEmptyWindow(desktop);
+  ExpectFailureTold(desktop, "cannot open gopher://127\\.0\\.0\\.1/x: the player does not load gopher: URLs");
+  const std::string recent =
+      desktop.ReadFile(PlatformPaths::Current().config + "/Corvantine/LirraPlayer.ini");
+  EXPECT_THAT(recent, testing::HasSubstr("RecentMovie1=" + desktop.PathOf("-x.lrm")));
+  EXPECT_THAT(recent, testing::Not(testing::HasSubstr("RecentMovie2")));
+}
+
+TEST(Window, SaysThatThereIsNoDisplayAndWhatPlaysWithoutOne) {
+  VirtualDesktop desktop;
+  std::erase_if(desktop.environment, [](const std::string& text) { return text.starts_with("DISPLAY="); });
+  // Nothing listens there.
+  for (const std::string display : {"", "DISPLAY=:59000", "DISPLAY=nothing-here"}) {
+    if (!display.empty()) desktop.environment.push_back(display);
+    desktop.Spawn({});
+    EXPECT_EQ(desktop.AwaitExit(), 1) << display;
+    EXPECT_EQ(desktop.PlayerOutput(),
+              "lirra-player: there is no display to show the window on\n"
+              "lirra-headless plays a movie without one\n");
+    if (!display.empty()) desktop.environment.pop_back();
+  }
+  desktop.Spawn({"--version"});
+  EXPECT_EQ(desktop.AwaitExit(), 0);
+}
+
 TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   VirtualDesktop desktop;
-  const std::string good = desktop.WriteFile("good.lrm", MovieOf(kQuarterMovie + "trace('good');"));
-  for (const std::string& bad :
-       {desktop.PathOf("missing.lrm"), desktop.WriteFile("text.lrm", "This is no movie at all.")}) {
+  const build::Bytes movie = MovieOf(kQuarterMovie + "trace('good');").Build();
+  const std::string good = desktop.WriteFile("good.lrm", movie);
+  // Without its last frame's end and the end of the file.
+  const std::string cut = desktop.WriteFile("cut.lrm", build::Bytes(movie.begin(), movie.end() - 4));
+  const std::pair<std::string, std::string> failures[] = {
+      {desktop.PathOf("missing.lrm"), "cannot open \\S*/missing\\.lrm as a movie: there is no such file"},
+      {desktop.WriteFile("text.lrm", "This is no movie at all."),
+       "cannot open \\S*/text\\.lrm as a movie: Warning: Not a known player download type, file:\\S*"},
+      {cut, "cannot play \\S*/cut\\.lrm: the file ends before the movie's first frame"},
+      {desktop.PathOf(""), "cannot open \\S* as a movie: it is a folder"},
+  };
+  for (const auto& [bad, line] : failures) {
     desktop.Launch({bad});
-    EXPECT_EQ(desktop.PlayerOutput(), "lirra-player: cannot open " + bad + " as a movie\n");
-    EXPECT_TRUE(desktop.AwaitPixel(200, 200, kWhite));
+    FindStageOfEmptyWindow(desktop);
+    if (bad == cut) desktop.stageTop = desktop.WindowSize().y - 200;
+    ExpectFailureTold(desktop, line);
   }
+  desktop.Screenshot("cut-short");
+  desktop.Launch({desktop.PathOf("missing.lrm")});
+  FindStageOfEmptyWindow(desktop);
+  ASSERT_TRUE(desktop.Await([&] { return ShowsNotice(desktop); }));
+  desktop.stageTop = 0;
   desktop.OpenContextMenu(100, 100);
   desktop.Screenshot("menu-not-loaded");
   desktop.Keys({"Escape", "ctrl+o"});
@@ -139,6 +242,9 @@ TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   desktop.Keys({"Return"});
   EXPECT_EQ(desktop.TakeTrace(1), "good\n");
   EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
+  desktop.stageTop = desktop.WindowSize().y - 200;
+  EXPECT_TRUE(desktop.AwaitPixel(250, 100, kBlue));
+  EXPECT_FALSE(ShowsNotice(desktop));
 
   ASSERT_TRUE(desktop.AwaitMainWindow());
   desktop.Keys({"ctrl+w"});

@@ -114,6 +114,34 @@ void StageWidget::paintEvent(QPaintEvent* event) {
   for (const QRect& area : event->region())
     player_.RepaintRect(FromQt(ScaledOutward(area, devicePixelRatio()) + kRounding));
   painter_ = nullptr;
+  if (!notice_.isEmpty()) DrawNotice(painter);
+}
+
+void StageWidget::ShowNotice(const QString& line, const QString& location) {
+  if (line == notice_ && location == noticeLocation_) return;
+  notice_ = line;
+  noticeLocation_ = location;
+  update();
+}
+
+// On a band of its own, since it may stand over a movie of any colour.
+void StageWidget::DrawNotice(QPainter& painter) const {
+  const QFontMetrics metrics = fontMetrics();
+  const int margin = metrics.averageCharWidth() * 2;
+  const QRect band(0, (height() - metrics.height()) / 2 - margin / 2, width(), metrics.height() + margin);
+  const QRect area = band.marginsRemoved({margin, 0, margin, 0});
+  QString line = notice_;
+  const qsizetype at = noticeLocation_.isEmpty() ? -1 : line.indexOf(noticeLocation_);
+  if (at >= 0 && metrics.horizontalAdvance(line) > area.width()) {
+    const int rest = metrics.horizontalAdvance(QString(line).remove(at, noticeLocation_.size()));
+    const int room = std::max(area.width() - rest, area.width() / 3);
+    line.replace(at, noticeLocation_.size(), metrics.elidedText(noticeLocation_, Qt::ElideMiddle, room));
+  }
+  painter.resetTransform();
+  painter.fillRect(band, palette().color(QPalette::Active, QPalette::Window));
+  painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+  painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
+                   metrics.elidedText(line, Qt::ElideRight, area.width()));
 }
 
 QPainter* StageWidget::ActivePainter() const {

@@ -29,6 +29,9 @@ class StageWidget final : public QWidget {
   void ShowCursor(CursorKind kind);
   Point NearestPointToCursor() const;
   QRect ToWidget(const Rect& pixels) const;
+  // A line over the movie, such as why there is none; empty for none. Where the line is too long, the part
+  // that names a location is shortened first.
+  void ShowNotice(const QString& line, const QString& location = {});
 
   // The rest serves any thread. These two draw only within the widget's paint event, and are false otherwise.
   bool Blit(const DibBitmap& bitmap, const Rect& area);
@@ -59,6 +62,7 @@ class StageWidget final : public QWidget {
   Point ToPixels(QPointF position) const;
   void FollowPixelSize();
   QPainter* ActivePainter() const;
+  void DrawNotice(QPainter& painter) const;
   bool KeepsFromShortcuts(const QKeyEvent& key) const;
   void ReleaseMouseButton(Point point);
 
@@ -67,6 +71,8 @@ class StageWidget final : public QWidget {
   Keyboard keyboard_;
   InputMethod inputMethod_;
   QPainter* painter_ = nullptr;  // Within the paint event.
+  QString notice_;
+  QString noticeLocation_;
   std::atomic<QSize> pixelSize_;
   std::atomic<bool> hasKeyboard_ = false;
   int wheelAngle_ = 0;  // What has not yet added up to a notch.

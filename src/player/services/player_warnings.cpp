@@ -30,6 +30,7 @@ void DeliverWarning(Player& player, Warning warning, std::span<const FormatArgum
 }  // namespace
 
 void Player::WarnWith(WarningLevel level, Warning warning, std::initializer_list<FormatArgument> args) {
+  NoteWarning(warning, {args.begin(), args.size()});
   const PlayerConfig& config = settings.config;
   const int limit = config.maxWarnings;
   if (config.errorReportingEnable && limit > 0 && warningCount == limit) {
