@@ -2,6 +2,8 @@
 // Anti-Grain Geometry; and the span routines in their portable and SSE2 forms.
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 #include "render/raster/agg_scene.h"
 #include "render/raster/paint/span_routines.h"
 
@@ -52,6 +54,35 @@ BENCHMARK_PEERS(SmallRectangles, SmallRectangles, 20000);
 BENCHMARK_PEERS(FullScreenGradients, FullScreenGradients, 10);
 BENCHMARK_PEERS(Polylines, Polylines, 500);
 BENCHMARK_PEERS(TurnedBitmaps, Bitmaps, 6);
+
+// Up to a million edges in one frame: small opaque boxes strewn over the page, each with two edges of the
+// given height in sub-pixels. The time should follow the crossings of sub-scanlines with edges, and the
+// pixels, and nothing else: the rate of crossings stays the same as the edges grow.
+void ManyEdges(benchmark::State& state) {
+  const auto edges = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  std::mt19937 random;
+  Scene scene{kWidth, kHeight};
+  int64_t crossings = 0;
+  for (int i = 0; i < edges / 2; ++i) {
+    const int x = static_cast<int>(random() % (kWidth * kSceneFactor - 4));
+    const int y = static_cast<int>(random() % (kHeight * kSceneFactor - height + 1));
+    scene.shapes.push_back({Box(x, y, x + 4, y + height), Rgba8::FromPixel(random() | 0xFF000000u)});
+    crossings += 2 * height;
+  }
+  const auto target = DibBitmap::CreateForDisplay(kWidth, kHeight);
+  RasterContext context;
+  for (auto _ : state) DrawScene(scene, context, *target);
+  state.counters["edges"] = edges;
+  state.counters["crossings"] =
+      benchmark::Counter(static_cast<double>(crossings), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ManyEdges)
+    ->ArgNames({"edges", "height"})
+    ->ArgsProduct({{62'500, 250'000, 1'000'000}, {1, 8, 32}})
+    ->Args({2'000, kHeight* kSceneFactor})
+    ->Args({8'000, kHeight* kSceneFactor})
+    ->Unit(benchmark::kMillisecond);
 
 // The argument chooses the portable (0) or the best (1) routines.
 template <typename Run>

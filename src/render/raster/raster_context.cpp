@@ -99,6 +99,7 @@ void RasterContext::StampLayer(BlendStack* stack) {
 
 void RasterContext::Paint() {
   if (!target_ || edges_->IsEmpty()) return;
+  edges_->Seal();
   RasterTarget target(*target_, {ditherMode, solidColorMode, targetValid});
   ScanConverter(*edges_, target,
                 {.clip = subPixelClip_,

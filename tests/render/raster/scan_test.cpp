@@ -186,6 +186,17 @@ TEST(Scan, RepaintingARectangleGivesThePixelsOfAFullPaintAndNoOthers) {
   }
 }
 
+// Painting leaves the edges of the pass in place, so a second paint draws them together with any added since.
+TEST(Scan, EdgesAddedAfterAPaintAreDrawnByTheNext) {
+  Canvas canvas(4, 1, 4);
+  canvas.Add(Box(0, 0, 4, 4), kBlack);
+  canvas.context.Paint();
+  canvas.Add(Box(8, 0, 12, 4), kBlack);
+  canvas.context.Paint();
+  EXPECT_THAT(std::vector<Pixel>(canvas.bitmap->Row32(0), canvas.bitmap->Row32(0) + 4),
+              ElementsAre(kBlack, 0, kBlack, 0));
+}
+
 TEST(Scan, RulesDecideWhatIsInside) {
   const std::pair<EdgeRule, Pixel> kCases[] = {{EdgeRule::EvenOdd, 0}, {EdgeRule::NonZero, kBlack}};
   for (const auto& [rule, overlap] : kCases) {

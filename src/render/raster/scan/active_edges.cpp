@@ -48,7 +48,13 @@ void ActiveEdges::MoveTo(int y) {
     for (const Crossing crossing : crossings_) StepThroughBand(crossing.edge, y);
   }
   Advance(y);
-  table_.ForEachStartingAt(y, [&](const RasterEdge& edge) { Activate(edge, y); });
+  // The fills of a frame of many edges lie all over memory, and are wanted a few edges ahead.
+  constexpr size_t kFillsAhead = 4;
+  const std::span<const RasterEdge> starting = table_.StartingAt(y);
+  for (size_t i = 0; i < starting.size(); ++i) {
+    if (i + kFillsAhead < starting.size()) __builtin_prefetch(starting[i + kFillsAhead].fill0);
+    Activate(starting[i], y);
+  }
   if (!arrivals_.empty()) MergeArrivals();
 }
 
