@@ -146,8 +146,9 @@ void HtmlReader::ReadText(std::string_view text) {
 }
 
 void HtmlReader::Push(const std::string& name) {
-  open_.push_back(
-      {name, field_.newFormat, field_.newParagraph, IsHidden() ? TextDisplay::None : TextDisplay::Block});
+  const size_t paragraphs = name == "p" ? open_.back().paragraphs + 1 : 0;
+  open_.push_back({name, field_.newFormat, field_.newParagraph,
+                   IsHidden() ? TextDisplay::None : TextDisplay::Block, false, false, paragraphs});
 }
 
 void HtmlReader::Pop() {
@@ -248,10 +249,9 @@ void HtmlReader::EndBlock() {
 // TEXTFORMAT, so that element's end takes back the formats of the paragraphs in it as well as its own: else
 // the field would not read back what it writes.
 void HtmlReader::EndParagraphsIn(const std::string& name) {
-  auto inner = open_.rbegin();
-  while (inner->name == "p") ++inner;
-  if (inner == open_.rbegin() || inner->name != name) return;
-  while (open_.back().name == "p") Pop();
+  const size_t paragraphs = open_.back().paragraphs;
+  if (paragraphs == 0 || open_[open_.size() - 1 - paragraphs].name != name) return;
+  for (size_t i = 0; i < paragraphs; ++i) Pop();
 }
 
 void HtmlReader::ReadEndTag(const std::string& name) {

@@ -31,6 +31,7 @@ class HtmlReader {
     TextDisplay display = TextDisplay::Block;
     bool styled = false;
     bool isCustom = false;  // Known only to the style sheet.
+    size_t paragraphs = 0;  // Paragraph entries in a row that end with this one.
   };
 
   void ResetFormats();

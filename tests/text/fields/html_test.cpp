@@ -37,6 +37,8 @@ TEST(FieldHtml, WritesWhatReadsBackTheSame) {
       // A paragraph's end leaves its formats in force.
       {"<p align='right'>a</p>b", R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" +
                                       R"(<P ALIGN="RIGHT">)" + kFieldFont + "b</FONT></P>"},
+      {"<p align='right'>a</p></textformat>b", R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" +
+                                                   R"(<P ALIGN="RIGHT">)" + kFieldFont + "b</FONT></P>"},
       {"<p align='right'>a</p><p align='left'>b</p>",
        R"(<P ALIGN="RIGHT">)" + kFieldFont + "a</FONT></P>" + InParagraph("b")},
       {"<textformat indent='3'><p>a</p></textformat><p>b</p>", R"(<TEXTFORMAT INDENT="3"><P ALIGN="LEFT">)" +
