@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/platform_paths.h"
+#include "platform/random_bytes.h"
 
 namespace lirra {
 namespace {
@@ -80,10 +82,29 @@ std::optional<std::string> CreateUniqueFile(std::string_view folder, std::string
   return path;
 }
 
+// The same with these permissions, less those that the umask takes away.
+std::optional<std::string> CreateUniqueFile(std::string_view folder, std::string_view prefix, mode_t mode) {
+  constexpr int kAttempts = 100;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::array<uint8_t, 6> random{};
+    if (!PlatformRandomBytes(random)) return std::nullopt;
+    std::string path = JoinPath(folder, prefix);
+    for (const uint8_t byte : random) path += {kDigits[byte >> 4], kDigits[byte & 0xF]};
+    const int descriptor = open(SystemPath(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (descriptor >= 0) {
+      close(descriptor);
+      return path;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // Has `fill` write a new file in the folder of `path` and, only if all went well, renames that onto it.
 template <typename Fill>
-bool WriteBeside(std::string_view path, Fill fill) {
-  const std::optional<std::string> scratch = CreateUniqueFile(FolderOf(path), ".lirra");
+bool WriteBeside(std::string_view path, mode_t newMode, Fill fill) {
+  const std::optional<std::string> scratch = CreateUniqueFile(FolderOf(path), ".lirra", newMode);
   if (!scratch) return false;
   std::optional<PlatformFile> file = PlatformFile::Open(*scratch, FileMode::WriteThrough);
   if (const auto old = StatusOf(path)) chmod(scratch->c_str(), old->stx_mode & ACCESSPERMS);
@@ -170,14 +191,19 @@ std::optional<std::string> PlatformFile::ReadAll(std::string_view path, size_t m
   return contents;
 }
 
-bool PlatformFile::ReplaceContents(std::string_view path, std::span<const uint8_t> bytes) {
-  return WriteBeside(path, [bytes](PlatformFile& file) { return file.Write(bytes) == bytes.size(); });
+bool PlatformFile::ReplaceContents(std::string_view path, std::span<const uint8_t> bytes, Readers readers) {
+  constexpr mode_t kSharedMode = 0666;
+  constexpr mode_t kPrivateMode = 0600;
+  return WriteBeside(path, readers == Readers::UserOnly ? kPrivateMode : kSharedMode,
+                     [bytes](PlatformFile& file) { return file.Write(bytes) == bytes.size(); });
 }
 
 bool PlatformFile::ReplaceProgram(std::string_view path, const std::function<bool(PlatformFile&)>& fill) {
-  constexpr mode_t kProgramMode = 0755;
-  return WriteBeside(path, [&fill](PlatformFile& file) {
-    return fill(file) && fchmod(file.descriptor_, kProgramMode) == 0;
+  constexpr mode_t kProgramMode = 0777;
+  return WriteBeside(path, kProgramMode, [&fill](PlatformFile& file) {
+    struct stat status;
+    return fill(file) && fstat(file.descriptor_, &status) == 0 &&
+           fchmod(file.descriptor_, (status.st_mode & ACCESSPERMS) | (status.st_mode & 0444) >> 2) == 0;
   });
 }
 
@@ -233,7 +259,9 @@ bool PlatformFile::Replace(std::string_view from, std::string_view to) {
   if (rename(SystemPath(from), SystemPath(to)) == 0) return true;
   if (errno != EXDEV) return false;
   std::optional<PlatformFile> source = Open(from, FileMode::Read);
-  return source && WriteBeside(to, [&](PlatformFile& target) { return CopyAll(*source, target); }) &&
+  const auto status = StatusOf(from);
+  const mode_t mode = status ? status->stx_mode & ACCESSPERMS : 0600;
+  return source && WriteBeside(to, mode, [&](PlatformFile& target) { return CopyAll(*source, target); }) &&
          Delete(from);
 }
 

@@ -46,9 +46,13 @@ class PlatformFile {
 
   // The whole of a regular file of at most maxBytes.
   static std::optional<std::string> ReadAll(std::string_view path, size_t maxBytes);
+  // Who may read a file that did not exist before; one that did keeps its permissions.
+  enum class Readers : uint8_t { ByUmask, UserOnly };
   // Gives the file these contents, or leaves it as it was: even after a crash there is nothing in between.
-  static bool ReplaceContents(std::string_view path, std::span<const uint8_t> bytes);
+  static bool ReplaceContents(std::string_view path, std::span<const uint8_t> bytes,
+                              Readers readers = Readers::ByUmask);
   // The same for a file that can be run, even one that is running. `fill` tells whether it wrote everything.
+  // Whoever may read it may run it.
   static bool ReplaceProgram(std::string_view path, const std::function<bool(PlatformFile&)>& fill);
 
   static bool Exists(std::string_view path);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -22,11 +23,16 @@ class HeadlessProgramTest : public ::testing::Test {
     return RunWith("movie.lrm " + options);
   }
   int RunWith(const std::string& arguments) {
-    const std::string command = "cd '" + folder.Path("") + "' && HOME=\"$PWD\" LIRRA_SYSTEM_DIR=\"$PWD\" XDG_DATA_HOME=\"$PWD\" '" LIRRA_HEADLESS_PROGRAM "' " + arguments + " >out 2>err";
+    const std::string command =
+        "cd '" + folder.Path("") +
+        "' && HOME=\"$PWD\" LIRRA_SYSTEM_DIR=\"$PWD\" XDG_DATA_HOME=\"$PWD\" '" LIRRA_HEADLESS_PROGRAM "' " +
+        arguments + " >out 2>err";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Contents(std::string_view name) { return PlatformFile::ReadAll(folder.Path(name), 1 << 24).value_or(""); }
+  std::string Contents(std::string_view name) {
+    return PlatformFile::ReadAll(folder.Path(name), 1 << 24).value_or("");
+  }
 
   ScratchFolder folder;
 };
@@ -57,6 +63,17 @@ TEST_F(HeadlessProgramTest, RecordsAsMuchSoundAsTimeHasPassed) {
   EXPECT_NEAR(static_cast<double>(file.size()) / (44100 * 4), 1, 0.11);
 }
 
+TEST_F(HeadlessProgramTest, WritesItsFilesAsTheUmaskAllows) {
+  const mode_t usual = umask(027);
+  EXPECT_EQ(Run(build::Movie(), "--frames 2 --png picture.png --wav sound.wav"), 0);
+  umask(usual);
+  for (const std::string name : {"picture.png", "sound.wav"}) {
+    struct stat status {};
+    EXPECT_EQ(stat(folder.Path(name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & ACCESSPERMS, 0640u) << name;
+  }
+}
+
 TEST_F(HeadlessProgramTest, ObeysTheConfigurationAndLeaksNothing) {
   folder.Write("qx.cfg", "EnableLeakFile=1\n");
   folder.Write("qxs.cfg", "DumpGCStats=1\n");
@@ -77,7 +94,8 @@ TEST_F(HeadlessProgramTest, FailsWithoutAMovie) {
 }
 
 TEST(PngWriter, IsReadBackByAnotherDecoder) {
-  const std::vector<uint32_t> pixels = {0xFF102030, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000};
+  const std::vector<uint32_t> pixels = {0xFF102030, 0xFFFF0000, 0xFF00FF00,
+                                        0xFF0000FF, 0xFFFFFFFF, 0xFF000000};
   const std::vector<uint8_t> file = EncodePng(3, 2, pixels);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

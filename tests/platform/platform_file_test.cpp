@@ -93,6 +93,37 @@ TEST(PlatformFile, AFailedReplacementLeavesTheOldContentsAndNoLitter) {
   EXPECT_EQ(PlatformDir::List(folder.Path("store")).size(), 1u);
 }
 
+mode_t PermissionsOf(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & ACCESSPERMS;
+}
+
+TEST(PlatformFile, NewFilesFollowTheUmaskAndOldOnesKeepTheirPermissions) {
+  ScratchFolder folder;
+  const std::vector<uint8_t> bytes{'x'};
+  const auto program = [](PlatformFile& file) { return file.Write(std::vector<uint8_t>{'p'}) == 1; };
+  const mode_t usual = umask(0);
+  for (const mode_t mask : {022, 027, 077}) {
+    umask(mask);
+    const std::string name = folder.Path(std::to_string(mask));
+    ASSERT_TRUE(PlatformFile::ReplaceContents(name + ".png", bytes));
+    ASSERT_TRUE(PlatformFile::ReplaceContents(name + ".sol", bytes, PlatformFile::Readers::UserOnly));
+    ASSERT_TRUE(PlatformFile::ReplaceProgram(name + ".run", program));
+    EXPECT_EQ(PermissionsOf(name + ".png"), 0666 & ~mask) << mask;
+    EXPECT_EQ(PermissionsOf(name + ".sol"), 0600u) << mask;
+    EXPECT_EQ(PermissionsOf(name + ".run"), 0777 & ~mask) << mask;
+
+    chmod((name + ".png").c_str(), 0640);
+    chmod((name + ".run").c_str(), 0640);
+    ASSERT_TRUE(PlatformFile::ReplaceContents(name + ".png", bytes));
+    ASSERT_TRUE(PlatformFile::ReplaceProgram(name + ".run", program));
+    EXPECT_EQ(PermissionsOf(name + ".png"), 0640u) << mask;
+    EXPECT_EQ(PermissionsOf(name + ".run"), 0750u) << mask;
+  }
+  umask(usual);
+}
+
 TEST(PlatformFile, CreatesAndListsFolders) {
   ScratchFolder folder;
   EXPECT_TRUE(PlatformFile::CreateDirectoryPath(folder.Path("a/b/c.sol/")));

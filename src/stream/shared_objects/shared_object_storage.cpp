@@ -25,7 +25,7 @@ bool EnsureDeleted(std::string_view path) {
 
 bool ReplaceFile(std::string_view path, std::span<const uint8_t> bytes) {
   return PlatformFile::CreateDirectoryPath(path.substr(0, path.rfind('/'))) &&
-         PlatformFile::ReplaceContents(path, bytes);
+         PlatformFile::ReplaceContents(path, bytes, PlatformFile::Readers::UserOnly);
 }
 
 }  // namespace
