@@ -73,8 +73,9 @@ TEST(Projector, IsMadeFromTheMenuAndPlaysAlone) {
   EXPECT_EQ(file.substr(file.size() - 8 - plain.size(), plain.size()),
             std::string(plain.begin(), plain.end()));
 
-  const std::string entry = PlatformPaths::Current().appData + "/applications/lirra-player.desktop";
-  EXPECT_TRUE(PlatformFile::Delete(entry));
+  const std::string entries = PlatformPaths::Current().appData + "/applications";
+  ASSERT_EQ(PlatformDir::List(entries).size(), 1u);
+  EXPECT_TRUE(PlatformFile::Delete(JoinPath(entries, PlatformDir::List(entries)[0].name)));
   PlatformFile::Delete(desktop.PathOf("movie.lrm"));
   desktop.program = projector;
   desktop.Launch();
@@ -86,7 +87,7 @@ TEST(Projector, IsMadeFromTheMenuAndPlaysAlone) {
   // Of the File menu only Print and Exit are left.
   desktop.Keys({"Down", "Return"});
   ASSERT_EQ(desktop.AwaitExit(), 0);
-  EXPECT_FALSE(PlatformFile::Exists(entry));
+  EXPECT_TRUE(PlatformDir::List(entries).empty());
 
   desktop.WriteFile(projector, file.substr(0, file.size() - 1) + "\x7F");
   desktop.Launch();
