@@ -54,6 +54,8 @@ std::string_view WarningText(Warning warning) {
     case Warning::LocalMayNotReachNetwork: return "-- Untrusted local LRMs may not contact the Internet.";
     case Warning::RemoteMayNotReadFiles: return "-- Remote LRMs may not access local files.";
     case Warning::KnownBrowserIssue: return "You may have encountered a known browser issue.";
+    case Warning::TooManyLoads:
+      return "Warning: More than %d loads were asked for in one frame; the rest are dropped";
   }
   return {};
 }

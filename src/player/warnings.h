@@ -59,6 +59,7 @@ enum class Warning {
   LocalMayNotReachNetwork = 165,
   RemoteMayNotReadFiles = 166,
   KnownBrowserIssue = 167,
+  TooManyLoads = 168,  // the most loads in one frame
 };
 
 // The format text of a warning; empty for a number that has none.

@@ -9,23 +9,29 @@ namespace lirra {
 LoadQueue::LoadQueue() = default;
 LoadQueue::~LoadQueue() = default;
 
-void LoadQueue::Add(std::unique_ptr<LoadRequest> request, bool supersede) {
-  if (request->targetObject) {
-    const auto [first, isFirst] = firstForObject_.emplace(request->targetObject, requests_.size());
-    if (supersede && !isFirst) {
-      requests_[first->second] = std::move(request);
-      return;
-    }
+bool LoadQueue::Add(std::unique_ptr<LoadRequest> request, std::optional<LoadTarget> target, bool supersede) {
+  if (const auto first = target ? firstFor_.find(*target) : firstFor_.end();
+      supersede && first != firstFor_.end()) {
+    requests_[first->second] = std::move(request);
+    return true;
   }
+  if (requests_.size() >= kMaxRequests) {
+    ++dropped_;
+    return false;
+  }
+  if (target) firstFor_.try_emplace(*target, requests_.size());
   requests_.push_back(std::move(request));
+  return true;
 }
 
 void LoadQueue::CancelFor(const ScriptObject& object) {
-  if (const auto first = firstForObject_.extract(&object)) requests_[first.mapped()]->targetObject = nullptr;
+  if (const auto first = firstFor_.extract(LoadTarget(&object)))
+    requests_[first.mapped()]->targetObject = nullptr;
 }
 
 std::vector<std::unique_ptr<LoadRequest>> LoadQueue::TakeAll() {
-  firstForObject_.clear();
+  firstFor_.clear();
+  dropped_ = 0;
   return std::exchange(requests_, {});
 }
 

@@ -7,10 +7,12 @@
 #include "net/security/security.h"
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
+#include "net/url/url.h"
 #include "player/display/display.h"
 #include "player/loading/load_request.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
+#include "player/targets/target_path.h"
 #include "script/objects/clip_ref.h"
 #include "script/objects/sandbox.h"
 #include "script/objects/script_object.h"
@@ -93,6 +95,28 @@ void StartAfterPolicyCheck(Player& player, std::shared_ptr<LoadRequest> request,
   player.policies->CheckRequest(std::make_unique<PolicyCheckRequest>(player, &reader, url.text, decide));
 }
 
+bool IsMovieLoad(std::string_view url) {
+  for (const std::string_view prefix : {"qsfunction:", "PXCommand:", "Print:", "PrintAsBitmap:"}) {
+    if (CStr::StartsWithNoCase(url, prefix)) return false;
+  }
+  return !Url::IsScriptUrl(url);
+}
+
+// A movie loaded into a clip or a level takes the place of whatever was there, so of two such requests in
+// one frame only the later would be seen.
+std::optional<LoadTarget> MovieTargetOf(Player& player, const LoadRequest& request) {
+  if (request.targetObject || !request.target || request.kind.data || !IsMovieLoad(request.url))
+    return std::nullopt;
+  const bool caseSensitive = player.scopeMovie && player.scopeMovie->caseSensitive;
+  if (const auto level = TargetPath::LevelNumber(*request.target, caseSensitive)) return *level;
+  if (!request.kind.loadTarget) return std::nullopt;
+  const ScriptObject* clip =
+      player.LookupPath(player.rootMovie->scriptObject, *request.target,
+                        {.colonInNames = player.LegacyRulesInForce(), .clipsOnly = true});
+  if (const Timeline* timeline = clip ? clip->GetTimeline() : nullptr) return timeline;
+  return std::nullopt;
+}
+
 void ProcessRequest(Player& player, std::unique_ptr<LoadRequest> request) {
   if (const auto call = CStr::StartsWithNoCase(request->url, "qsfunction:"))
     return CallLinkFunction(player, *request, *call);
@@ -120,8 +144,16 @@ bool Player::QueueLoadRequest(std::unique_ptr<LoadRequest> request) {
   const LoadFlags& kind = request->kind;
   const bool isMedia = kind == LoadFlags{.streamSound = true} || kind == LoadFlags{.sound = true} ||
                        kind == LoadFlags{.videoFile = true};
-  loadQueue.Add(std::move(request), isMedia || CurrentContentVersion() >= 8);
-  return true;
+  const bool supersede = isMedia || CurrentContentVersion() >= 8;
+  std::optional<LoadTarget> target;
+  if (request->targetObject) {
+    target = request->targetObject.Get();
+  } else if (supersede) {
+    target = MovieTargetOf(*this, *request);
+  }
+  if (loadQueue.Add(std::move(request), target, supersede)) return true;
+  if (loadQueue.Dropped() == 1) Warn(WarningLevel::Serious, Warning::TooManyLoads, LoadQueue::kMaxRequests);
+  return false;
 }
 
 void Player::ProcessLoadQueue(bool abandon) {

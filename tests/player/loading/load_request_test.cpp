@@ -5,6 +5,7 @@
 #include "builtins/clips/clip_load_request.h"
 #include "movie_builder/movie.h"
 #include "player/display/display.h"
+#include "player/loading/load_queue.h"
 #include "player/movie/movie.h"
 #include "player/settings/platform_settings.h"
 #include "script/objects/script_object.h"
@@ -171,6 +172,43 @@ TEST_F(LoadRequests, LaterRequestForAnObjectReplacesTheEarlierFromVersion8) {
   }
   player.settings.config.localFileReadDisable = true;
   EXPECT_FALSE(QueueDataLoad("a.txt"));
+}
+
+// Only the later of two movies loaded into one clip or level could be seen; from version 8 only it is loaded.
+TEST_F(LoadRequests, LaterLoadIntoATargetReplacesTheEarlierFromVersion8) {
+  for (const int version : {7, 8}) {
+    player.PlayScript(
+        "l = new MovieClipLoader();"
+        "l.addListener({onLoadError: function (clip, why) { trace(clip + ' ' + why); }});"
+        "createEmptyMovieClip('a', 1); createEmptyMovieClip('b', 2);"
+        "l.loadClip('one.lrm', a); l.loadClip('two.lrm', b); l.loadClip('three.lrm', '_level0.a');"
+        "l.loadClip('four.lrm', 3); l.loadClip('five.lrm', '_level3');",
+        version);
+    const std::string a = "_level0.a URLNotFound\n", b = "_level0.b URLNotFound\n",
+                      level = "_level3 URLNotFound\n";
+    EXPECT_EQ(TraceAfter(1), version == 8 ? a + b + level : a + b + a + level + level) << version;
+  }
+}
+
+// A script that asks for loads without end is refused from some number on, and warned once a frame.
+TEST_F(LoadRequests, QueueHoldsABoundedNumberOfRequests) {
+  const std::string loads = "n = 0; for (i = 0; i < " + std::to_string(LoadQueue::kMaxRequests + 10) +
+                            "; i++) n += l.loadClip('missing.lrm', a); trace(n);";
+  build::Movie movie({.version = 7});
+  movie
+      .Script(
+          "l = new MovieClipLoader(); l.addListener({onLoadError: function () { errors++; }});"
+          "createEmptyMovieClip('a', 1);")
+      .Script("errors = 0; " + loads)
+      .ShowFrame(2)
+      .Script("trace(errors); " + loads + " stop();");
+  player.Play(movie);
+  const std::string bound = std::to_string(LoadQueue::kMaxRequests);
+  EXPECT_EQ(TraceAfter(2), bound + "\n" + bound + "\n" + bound + "\n");
+  EXPECT_EQ(player.TakeWarnings(), "Warning: More than " + bound +
+                                       " loads were asked for in one frame; the rest are dropped\n"
+                                       "Warning: More than " +
+                                       bound + " loads were asked for in one frame; the rest are dropped\n");
 }
 
 TEST_F(LoadRequests, ClipLoaderHearsOfAForbiddenUrl) {
