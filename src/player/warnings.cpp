@@ -56,6 +56,7 @@ std::string_view WarningText(Warning warning) {
     case Warning::KnownBrowserIssue: return "You may have encountered a known browser issue.";
     case Warning::TooManyLoads:
       return "Warning: More than %d loads were asked for in one frame; the rest are dropped";
+    case Warning::TooManyTimers: return "Warning: %d timers are running; no more are started";
   }
   return {};
 }

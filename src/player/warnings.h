@@ -59,7 +59,8 @@ enum class Warning {
   LocalMayNotReachNetwork = 165,
   RemoteMayNotReadFiles = 166,
   KnownBrowserIssue = 167,
-  TooManyLoads = 168,  // the most loads in one frame
+  TooManyLoads = 168,   // the most loads in one frame
+  TooManyTimers = 169,  // the most timers
 };
 
 // The format text of a warning; empty for a number that has none.

@@ -30,7 +30,12 @@ class TimerCallEnd final : public DeferredCall {
 
 }  // namespace
 
-int64_t IntervalManager::Add(std::unique_ptr<IntervalTimer> timer) {
+std::optional<int64_t> IntervalManager::Add(std::unique_ptr<IntervalTimer> timer) {
+  if (timers_.size() >= kMaxTimers) {
+    if (!std::exchange(refusalReported_, true))
+      player_.Warn(WarningLevel::Serious, Warning::TooManyTimers, kMaxTimers);
+    return std::nullopt;
+  }
   timer->startMs = Clock::NowMs();
   timer->isShort = timer->periodMs < player_.rootMovie->frameInterval;
   if (timer->isShort) ++shortCount_;
@@ -54,6 +59,11 @@ void IntervalManager::Remove(int64_t id) {
 void IntervalManager::RemoveAll() {
   timers_.clear();
   shortCount_ = 0;
+}
+
+void IntervalManager::Service() {
+  refusalReported_ = false;
+  FireDueTimers(INT32_MAX);
 }
 
 void IntervalManager::ServiceShort() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "foundation/memory.h"
 #include "foundation/values/rooted_value.h"
@@ -28,16 +29,20 @@ struct IntervalTimer : Pooled {
 
 class IntervalManager : public Pooled {
  public:
+  // Every timer is called on each pass that finds it due, and each may be due on every tick. More than
+  // this many come from a script that starts timers in a loop.
+  static constexpr size_t kMaxTimers = 4096;
+
   explicit IntervalManager(Player& player) : player_(player) {}
 
-  // Returns the timer's id.
-  int64_t Add(std::unique_ptr<IntervalTimer> timer);
+  // Returns the timer's id; nothing when so many are running that this one is refused.
+  std::optional<int64_t> Add(std::unique_ptr<IntervalTimer> timer);
   // On behalf of the running code.
   void Clear(int64_t id);
   void RemoveAll();
 
   // Once for each frame.
-  void Service() { FireDueTimers(INT32_MAX); }
+  void Service();
   // Between frames: only the timers whose period is no longer than a frame.
   void ServiceShort();
   bool HasShortTimers() const { return shortCount_ != 0; }
@@ -52,6 +57,7 @@ class IntervalManager : public Pooled {
   std::map<int64_t, std::shared_ptr<IntervalTimer>> timers_;
   int64_t nextId_ = 1;
   int64_t shortCount_ = 0;
+  bool refusalReported_ = false;  // Since the last full pass.
 };
 
 }  // namespace lirra

@@ -27,8 +27,8 @@ void StartTimer(NativeCall& call, bool repeats) {
   timer->repeats = repeats;
   SecurityContext* context = call.player.currentContext;
   if (context && context->version >= 8) timer->creator = context;
-  if (timer->arguments.Append(call.ArgsFrom(periodIndex + 1)))
-    call.Return(call.player.intervals->Add(std::move(timer)));
+  if (!timer->arguments.Append(call.ArgsFrom(periodIndex + 1))) return;
+  if (const auto id = call.player.intervals->Add(std::move(timer))) call.Return(*id);
 }
 
 }  // namespace
