@@ -48,6 +48,20 @@ std::string DecodeUntil(std::string_view& text, std::string_view stops, const Op
   return decoded;
 }
 
+// Like DecodeUntil, but a field without escapes and without '+' is its own decoding: it is then a view of
+// the text, which may be all of a large body, and nothing is copied.
+std::string_view TakeField(std::string_view& text, std::string_view stops, const Options& options,
+                           std::string& decoded) {
+  const bool utf8 = options.version >= Text::kFirstUtf8Version && !options.keepCodepage;
+  size_t end = 0;
+  while (end < text.size() && stops.find(text[end]) == stops.npos) {
+    if (text[end] == '%' || (text[end] == '+' && !options.raw))
+      return decoded = DecodeUntil(text, stops, options);
+    end += utf8 ? Utf8::SequenceLength(text[end]) : 1;
+  }
+  return TakeFront(text, end);
+}
+
 // "useCodepage", any one character and "true", anywhere in the text.
 bool AsksForCodepage(std::string_view text) {
   for (; !text.empty(); text.remove_prefix(1)) {
@@ -80,16 +94,20 @@ void Decode(ScriptObject& object, std::string_view text, Options options) {
   if (!options.skipScanWithoutEscapes || text.find('%') != text.npos) {
     options.keepCodepage |= AsksForCodepage(text);
   }
-  const auto asContent = [&](const std::string& decoded) {
-    return Text::ToContentEncoding(CStr::UpToTerminator(decoded), options.version, options.keepCodepage);
+  const bool converts = options.keepCodepage && options.version >= Text::kFirstUtf8Version;
+  // `scratch` holds the field's text when it is not the decoded field itself.
+  const auto asContent = [converts](std::string_view decoded, std::string& scratch) {
+    decoded = CStr::UpToTerminator(decoded);
+    return converts ? std::string_view(scratch = Text::CodePageToUtf8(decoded)) : decoded;
   };
 
   while (!text.empty()) {
-    const std::string name = asContent(DecodeUntil(text, "=&", options));
+    std::string nameText, valueText;
+    const std::string_view name = asContent(TakeField(text, "=&", options, nameText), nameText);
     if (text.starts_with('=')) text.remove_prefix(1);
-    const std::string value = asContent(DecodeUntil(text, "&", options));
+    const std::string_view value = asContent(TakeField(text, "&", options, valueText), valueText);
     TakeFront(text, 1);
-    if (!name.empty()) object.Set(name, std::string_view(value));
+    if (!name.empty()) object.Set(name, value);
   }
 }
 

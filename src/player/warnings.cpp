@@ -57,6 +57,8 @@ std::string_view WarningText(Warning warning) {
     case Warning::TooManyLoads:
       return "Warning: More than %d loads were asked for in one frame; the rest are dropped";
     case Warning::TooManyTimers: return "Warning: %d timers are running; no more are started";
+    case Warning::StringTooLong:
+      return "Warning: Text longer than %d characters cannot be a string; the result is undefined";
   }
   return {};
 }

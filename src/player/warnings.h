@@ -61,6 +61,7 @@ enum class Warning {
   KnownBrowserIssue = 167,
   TooManyLoads = 168,   // the most loads in one frame
   TooManyTimers = 169,  // the most timers
+  StringTooLong = 170,  // the longest string
 };
 
 // The format text of a warning; empty for a number that has none.

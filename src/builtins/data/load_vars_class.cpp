@@ -8,6 +8,7 @@
 #include "builtins/native_dispatch.h"
 #include "foundation/text/c_str.h"
 #include "foundation/text/text_encoding.h"
+#include "foundation/text/utf16.h"
 #include "net/url_variables.h"
 #include "player/loading/load_request.h"
 #include "player/player.h"
@@ -28,10 +29,12 @@ std::unique_ptr<LoadRequest> NewScriptRequest(const NativeCall& call) {
 }
 
 void AddOwnText(const NativeCall& call, LoadRequest& request) {
-  const bool isGet = call.Has(kSendMethodArgument) && CStr::EqualsNoCase(call.Text(kSendMethodArgument), "GET");
+  const bool isGet =
+      call.Has(kSendMethodArgument) && CStr::EqualsNoCase(call.Text(kSendMethodArgument), "GET");
   request.kind.method = isGet ? SendMethod::Get : SendMethod::Post;
   std::string text = call.player.ValueToText(call.thisValue);
-  if (call.Version() >= Text::kFirstUtf8Version && call.player.UseCodepage()) text = Text::Utf8ToSystemCodePage(text);
+  if (call.Version() >= Text::kFirstUtf8Version && call.player.UseCodepage())
+    text = Text::Utf8ToSystemCodePage(text);
   if (isGet) {
     request.url += '?' + text;
     return;
@@ -77,9 +80,18 @@ bool LoadVarsSendAndLoad(const NativeCall& call) {
   return call.player.QueueLoadRequest(std::move(request));
 }
 
+// A loaded body is decoded once, so its UTF-8 form is not kept in the string, where it would cost as much
+// again for as long as the string lives.
+std::string TextToDecode(const NativeCall& call) {
+  const ScriptValue value = call.Arg(0);
+  if (!value.IsString() || value.AsString()->HasOldRules()) return call.Text(0);
+  call.player.run.NoteWork(value.AsString()->Length());
+  return Utf16::ToUtf8(value.AsString()->Units());
+}
+
 void LoadVarsDecode(const NativeCall& call) {
   if (!call.Has(0)) return;
-  const std::string text = call.Text(0);
+  const std::string text = TextToDecode(call);
   const UrlVariables::Options options{.version = call.Version(), .keepCodepage = call.player.UseCodepage()};
   if (ScriptObject* self = call.This()) UrlVariables::Decode(*self, text, options);
 }

@@ -6,6 +6,7 @@
 #include "debugger/debugger_client.h"
 #include "foundation/text/c_str.h"
 #include "foundation/text/text_encoding.h"
+#include "foundation/values/script_string.h"
 #include "net/policy/policy_manager.h"
 #include "net/security/security_scope.h"
 #include "net/url/url_scheme_list.h"
@@ -23,23 +24,37 @@ namespace {
 
 constexpr uint8_t kEndTagBytes[] = {0, 0};
 
-std::string_view CollectedText(const Movie& consumer) {
-  return {reinterpret_cast<const char*>(consumer.load.collected.data()), consumer.load.collected.size()};
-}
-
-// In the encoding that content of the version keeps its text in.
-std::string DecodeLoadedText(const Movie& consumer, int version, bool isVariables) {
-  const std::string_view bytes = CollectedText(consumer);
-  const std::string_view text = CStr::UpToTerminator(bytes);
-  if (version < Text::kFirstUtf8Version) return std::string(text);
-  if (const TextEncoding marked = Text::DetectBom(bytes); marked != TextEncoding::SystemCodePage) {
-    return std::string(CStr::UpToTerminator(Text::ToUtf8ByEncoding(Text::SkipBom(bytes), marked)));
+// The text of a load in the encoding that content of the version keeps its text in. Most often that is the
+// body as it came, which is then not copied.
+class LoadedText {
+ public:
+  LoadedText(const Movie& consumer, int version, bool isVariables) {
+    const std::string_view bytes = consumer.load.collected.Text();
+    view_ = CStr::UpToTerminator(bytes);
+    if (version < Text::kFirstUtf8Version) return;
+    if (const TextEncoding marked = Text::DetectBom(bytes); marked != TextEncoding::SystemCodePage) {
+      Take(Text::ToUtf8ByEncoding(Text::SkipBom(bytes), marked));
+    } else if (consumer.player.UseCodepage()) {
+      // Escaped bytes are in the code page too, so they are unescaped before the conversion.
+      Take(Text::CodePageToUtf8(
+          isVariables ? UrlVariables::DecodeText(view_, {.version = version, .raw = true}) : view_));
+    }
   }
-  if (!consumer.player.UseCodepage()) return std::string(text);
-  // Escaped bytes are in the code page too, so they are unescaped before the conversion.
-  return Text::CodePageToUtf8(isVariables ? UrlVariables::DecodeText(text, {.version = version, .raw = true})
-                                          : text);
-}
+  LoadedText(const LoadedText&) = delete;
+  LoadedText& operator=(const LoadedText&) = delete;
+
+  std::string_view View() const { return view_; }
+
+ private:
+  void Take(std::string converted) {
+    converted.resize(CStr::UpToTerminator(converted).size());
+    owned_ = std::move(converted);
+    view_ = owned_;
+  }
+
+  std::string owned_;
+  std::string_view view_;
+};
 
 void CallLoadHandler(ScriptObject& object, std::string_view handler, ScriptValue argument) {
   Player& player = object.GetPlayer();
@@ -67,12 +82,20 @@ void FinishMovie(Movie& movie, bool success) {
   movie.player.debugger->OnMovieLoaded(movie);
 }
 
+// The bytes are let go before the handler runs, which needs only the string.
 void DeliverToDataObject(Movie& consumer, ScriptObject& object, bool success, int version) {
+  Player& player = consumer.player;
   ScriptValue text;
   if (success && !consumer.load.collected.empty()) {
-    const SecurityScope scope = SecurityScope::FromObject(consumer.player, &object);
-    text = ScriptValue::FromCString(consumer.player.gc, DecodeLoadedText(consumer, version, false), version);
+    const SecurityScope scope = SecurityScope::FromObject(player, &object);
+    const LoadedText loaded(consumer, version, false);
+    if (ScriptString* string = ScriptString::FromCString(player.gc, loaded.View(), version)) {
+      text = ScriptValue::FromString(string);
+    } else if (loaded.View().size() > ScriptString::kMaxLength) {
+      player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
+    }
   }
+  consumer.load.collected.Reset();
   CallLoadHandler(object, "onData", text);
 }
 
@@ -98,7 +121,7 @@ void DeliverVariables(Movie& consumer, int version) {
   if (!object.Domain())
     object.SetDomain(consumer.load.requester ? consumer.load.requester : consumer.Context());
   const SecurityScope scope = SecurityScope::FromObject(player, &object);
-  UrlVariables::Decode(object, DecodeLoadedText(consumer, version, true),
+  UrlVariables::Decode(object, LoadedText(consumer, version, true).View(),
                        {.version = version, .keepCodepage = version < Text::kFirstUtf8Version});
   clip->clipActions.Dispatch(ClipEvent::Data, {.deferred = true});
 }
@@ -108,7 +131,7 @@ void DeliverPolicyFile(Movie& consumer, bool success) {
   const std::string& requested = consumer.requestedUrl.text;
   std::optional<std::string_view> text;
   if (success && UrlSchemeList::SameHostForNetwork(consumer.url.text, requested, true)) {
-    text = CStr::UpToTerminator(CollectedText(consumer));
+    text = CStr::UpToTerminator(consumer.load.collected.Text());
   }
   consumer.player.policies->OnPolicyFileLoaded(requested, text);
 }

@@ -8,6 +8,7 @@
 #include "foundation/gc/gc_ptr.h"
 #include "foundation/memory/buffer.h"
 #include "foundation/values/counted_value.h"
+#include "player/loading/collected_bytes.h"
 #include "player/loading/load_flags.h"
 #include "player/movie/shared_ref.h"
 
@@ -69,7 +70,7 @@ struct LoadState {
   // The bytes that cannot go to the movie's buffer, or not yet: an unknown kind, an image, a sound.
   ByteBuffer staging;
   size_t sniffedLength = 0;  // So much of the staging is known to hold no first MP3 frame.
-  ByteBuffer collected;      // The body of a load that is not for a movie.
+  CollectedBytes collected;  // The body of a load that is not for a movie.
   ByteBuffer headerBytes;    // Until the first eight are in.
   std::unique_ptr<Inflater> inflater;
   std::shared_ptr<Mp3StreamWrapper> mp3Stream;

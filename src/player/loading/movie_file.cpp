@@ -5,6 +5,7 @@
 
 #include "debugger/debugger_client.h"
 #include "foundation/tasks/io_task_registry.h"
+#include "foundation/values/script_string.h"
 #include "net/security/security.h"
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
@@ -13,6 +14,7 @@
 #include "player/loading/inflater.h"
 #include "player/movie/file_header.h"
 #include "player/movie/movie.h"
+#include "player/movie/movie_buffer.h"
 #include "player/movie/movie_stream.h"
 #include "player/player.h"
 #include "player/settings/platform_settings.h"
@@ -163,6 +165,9 @@ void ExtendSoundWrapper(Movie& movie, std::span<const uint8_t> bytes) {
   movie.ParseHeader();
 }
 
+// Text for an object becomes a string, which UTF-16 with its byte-order mark spells in the most bytes.
+constexpr uint64_t kMaxTextBytes = 2 * (uint64_t{ScriptString::kMaxLength} + 1);
+
 void CollectLoadedBytes(Movie& movie, std::span<const uint8_t> bytes) {
   LoadState& load = movie.load;
   ScriptObject* target = load.target->ObjectOrNull();
@@ -171,8 +176,13 @@ void CollectLoadedBytes(Movie& movie, std::span<const uint8_t> bytes) {
       stream->OnProgressiveData(bytes, load.expectedTotal, movie.url.text);
     return;
   }
-  load.failed = !load.collected.Append(bytes);
-  if (target && load.role == LoadRole::Data) {
+  const bool isText = target && load.role == LoadRole::Data;
+  const uint64_t limit = isText ? kMaxTextBytes : MovieBuffer::kMaxCapacity;
+  load.failed = !load.collected.Append(bytes, load.expectedTotal, limit);
+  if (load.failed && isText && load.collected.size() + bytes.size() > limit) {
+    movie.player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
+  }
+  if (isText) {
     target->Set("_bytesLoaded", static_cast<double>(load.collected.size()),
                 SlotFlags::DontEnum | SlotFlags::DontDelete);
   }

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <fstream>
+#include <sstream>
 
 #include "net/http/http_request.h"
 #include "net/net_player.h"
@@ -11,6 +13,30 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+
+// The most memory that the process has held since the last call, beyond what it held at that call.
+size_t TakePeakGrowth() {
+  static size_t start = 0;
+  size_t peak = 0, now = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    size_t kilobytes = 0;
+    fields >> name >> kilobytes;
+    if (name == "VmHWM:") peak = kilobytes << 10;
+    if (name == "VmRSS:") now = kilobytes << 10;
+  }
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return peak - std::exchange(start, now);
+}
+
+// The sanitizers keep freed memory away from reuse for a while, so the process grows under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentSizeIsMeaningful = false;
+#else
+constexpr bool kResidentSizeIsMeaningful = true;
+#endif
 
 TEST(HttpLoad, AMoviePlaysBeforeItHasArrived) {
   const std::string padding = "padding = '" + std::string(3000, 'x') + "';";
@@ -142,6 +168,30 @@ TEST(HttpLoad, TextArrivingAcrossACollectionStillReachesItsObject) {
   player.gc.Collect();
   goOn.Set();
   EXPECT_EQ(player.Settle(), "true v\n");
+}
+
+TEST(HttpLoad, ABodyReadByTwoObjectsAtOnceCostsASmallMultipleOfItself) {
+  if (!kResidentSizeIsMeaningful) GTEST_SKIP() << "the sanitizers hold on to freed memory";
+  constexpr size_t kBody = 48 << 20;
+  ScriptedHttpServer web;
+  web.Serve("/body", "a=" + std::string(kBody - 2, 'x'));
+  NetPlayer player;
+  TakePeakGrowth();
+  player.Start(R"(
+      vars = new LoadVars();
+      vars.onLoad = function (ok) { trace("vars " + ok + " " + this.a.length); };
+      vars.load(')" +
+               web.UrlOf("/body") + R"(');
+      doc = new XML();
+      doc.onLoad = function (ok) { trace("xml " + ok + " " + this.firstChild.nodeValue.length); };
+      doc.load(')" +
+               web.UrlOf("/body") + "');");
+  const std::string trace = player.Settle();
+  const size_t growth = TakePeakGrowth();
+  EXPECT_THAT(trace, HasSubstr("vars true " + std::to_string(kBody - 2)));
+  EXPECT_THAT(trace, HasSubstr("xml true " + std::to_string(kBody)));
+  // Each reader holds two copies in UTF-16, its argument and what it made of it, beside the other's bytes.
+  EXPECT_LT(growth, 9 * kBody) << (growth >> 20) << " MB";
 }
 
 TEST(HttpLoad, CookiesLastFromOneLoadToTheNext) {

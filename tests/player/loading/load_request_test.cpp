@@ -161,6 +161,14 @@ TEST_F(LoadRequests, DataObjectHearsOfEachLoadOnce) {
   }
 }
 
+TEST_F(LoadRequests, TextTooLongForAStringArrivesAsUndefinedWithAWarning) {
+  player.WriteFile("long.txt", std::string(ScriptString::kMaxLength + 1, 'x'));
+  PlayWithDataObject();
+  QueueDataLoad("long.txt");
+  EXPECT_EQ(TraceAfter(2), "undefined " + std::to_string(ScriptString::kMaxLength + 1) + "\n");
+  EXPECT_THAT(player.TakeWarnings(), testing::HasSubstr("cannot be a string"));
+}
+
 TEST_F(LoadRequests, LaterRequestForAnObjectReplacesTheEarlierFromVersion8) {
   player.WriteFile("a.txt", "a");
   player.WriteFile("b.txt", "b");
