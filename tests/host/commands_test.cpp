@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QRect>
 #include <filesystem>
 
 #include "cuec/movie_source.h"
@@ -9,6 +10,17 @@
 
 namespace lirra {
 namespace {
+
+// Where a dialog stands over the white stage below the menu bar, as the screen shows it.
+QRect FramedDialogOn(VirtualDesktop& desktop, Point window, int menuHeight) {
+  QRect found;
+  for (int y = menuHeight; y < window.y; ++y) {
+    for (int x = 0; x < window.x; ++x) {
+      if (desktop.Pixel(x, y) != 0xFFFFFF) found |= QRect(x, y, 1, 1);
+    }
+  }
+  return found;
+}
 
 TEST(Commands, SteerTheMovieFromTheMenuBarAndItsShortcuts) {
   VirtualDesktop desktop;
@@ -146,6 +158,11 @@ TEST(Commands, WarnOfAnOldLocalMovieThatReachesForTheNetwork) {
   desktop.Click(100, 100);
   ASSERT_TRUE(desktop.AwaitDialog("Lirra Player Wanderly Security"));
   desktop.Screenshot("security");
+  // Centred on the player, but for half of the title bar, which the window manager adds.
+  const Point window = desktop.WindowSize();
+  const QRect dialog = FramedDialogOn(desktop, window, 24);
+  EXPECT_NEAR(dialog.center().x(), window.x / 2, 3);
+  EXPECT_NEAR(dialog.center().y(), window.y / 2, 12);
   desktop.Keys({"alt+s"});
   desktop.Await([&] { return !desktop.BrowserLog().empty(); });
   EXPECT_THAT(desktop.BrowserLog(), testing::EndsWith("/settings/help/local_security_en_user]\n"));

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QRadioButton>
 
+#include "host/dialogs/small_dialogs.h"
 #include "host/menus/recent_movies.h"
 #include "host/offscreen_player.h"
 #include "platform/code_page.h"
@@ -65,6 +66,25 @@ TEST(DesktopPlayer, DeletesASelectionFromTheEditMenu) {
   EXPECT_EQ(FieldText(host), "words");
   ChooseFromContextMenu(host, {10, 10}, "&Delete");
   EXPECT_EQ(FieldText(host), "");
+}
+
+TEST(DesktopPlayer, GivesTheAboutDialogRoomForItsTitle) {
+  OffscreenPlayer host;
+  QString title;
+  int width = 0;
+  QFont font;
+  host.OnDialog<QDialog>([&](QDialog& dialog) {
+    KeepPicture(dialog, "about-alone");
+    title = dialog.windowTitle();
+    width = dialog.width();
+    font = dialog.font();
+    dialog.accept();
+  });
+  Dialogs::ShowAbout(host.Window());
+  EXPECT_EQ(title, "Lirra Player Wanderly");
+  // As much again as the title takes, for the frame's icon and buttons on either side of it.
+  font.setBold(true);
+  EXPECT_GE(width, 2 * QFontMetrics(font).horizontalAdvance(title));
 }
 
 TEST(DesktopPlayer, SwitchesTheRedrawRegionsOnAndOff) {

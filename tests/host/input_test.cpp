@@ -14,9 +14,16 @@ const std::string kKeyLogger = R"(
 // A field that takes typing at the top of the stage, and a link below it. F2 traces what was typed.
 build::Movie FieldMovie() {
   build::Movie movie({.width = 300, .height = 200, .usesNetwork = true});
-  movie.Place(1, movie.Define(build::EditText{.bounds = {10, 10, 210, 70}, .variable = "typed", .isMultiline = true, .hasBorder = true}));
-  movie.Place(2, movie.Define(build::EditText{.bounds = {10, 100, 210, 130}, .text = "<a href='http://example.invalid/page'>a link that is long enough</a>", .isHtml = true, .isReadOnly = true}));
-  movie.Script("Key.addListener({onKeyDown: function () { if (Key.getCode() == 113) trace(escape(typed)); }});");
+  movie.Place(1,
+              movie.Define(build::EditText{
+                  .bounds = {10, 10, 210, 70}, .variable = "typed", .isMultiline = true, .hasBorder = true}));
+  movie.Place(2, movie.Define(build::EditText{
+                     .bounds = {10, 100, 210, 130},
+                     .text = "<a href='http://example.invalid/page'>a link that is long enough</a>",
+                     .isHtml = true,
+                     .isReadOnly = true}));
+  movie.Script(
+      "Key.addListener({onKeyDown: function () { if (Key.getCode() == 113) trace(escape(typed)); }});");
   return movie;
 }
 
@@ -24,8 +31,12 @@ TEST(Input, KeysReachScriptsWithTheirVirtualKeys) {
   VirtualDesktop desktop;
   desktop.PlayScript(kKeyLogger);
   const std::pair<std::string, std::string> cases[] = {
-      {"a", "down 65 97\nup 65\n"},   {"Left", "down 37 0\nup 37\n"},         {"Tab", "down 9 9\nup 9\n"},
-      {"F3", "down 114 0\nup 114\n"}, {"semicolon", "down 186 59\nup 186\n"}, {"KP_Add", "down 107 43\nup 107\n"},
+      {"a", "down 65 97\nup 65\n"},
+      {"Left", "down 37 0\nup 37\n"},
+      {"Tab", "down 9 9\nup 9\n"},
+      {"F3", "down 114 0\nup 114\n"},
+      {"semicolon", "down 186 59\nup 186\n"},
+      {"KP_Add", "down 107 43\nup 107\n"},
   };
   for (const auto& [key, expected] : cases) {
     desktop.Keys({key});
@@ -38,7 +49,8 @@ TEST(Input, KeysReachScriptsWithTheirVirtualKeys) {
 
 TEST(Input, ScriptsReadHeldKeysAndLocks) {
   VirtualDesktop desktop;
-  desktop.PlayScript("onMouseDown = function () { trace([Key.isDown(32), Key.isDown(1), Key.isToggled(20)]); };");
+  desktop.PlayScript(
+      "onMouseDown = function () { trace([Key.isDown(32), Key.isDown(1), Key.isToggled(20)]); };");
   desktop.Run({"xdotool", "key", "Caps_Lock", "keydown", "space"});
   desktop.Click(10, 10);
   desktop.Run({"xdotool", "keyup", "space", "key", "Caps_Lock"});
@@ -108,10 +120,13 @@ TEST(Input, ALinkHasAMenuOfItsOwn) {
   desktop.OpenContextMenu(30, 110);
   desktop.Screenshot("menu-link");
   desktop.Keys({"c"});
-  EXPECT_TRUE(desktop.Await([&] { return desktop.Run({"xclip", "-o", "-selection", "clipboard"}) == "http://example.invalid/page"; }));
+  EXPECT_TRUE(desktop.Await([&] {
+    return desktop.Run({"xclip", "-o", "-selection", "clipboard"}) == "http://example.invalid/page";
+  }));
   desktop.OpenContextMenu(31, 110);
   desktop.Keys({"o"});
-  EXPECT_TRUE(desktop.Await([&] { return desktop.BrowserLog() == "xdg-open [http://example.invalid/page]\n"; }));
+  EXPECT_TRUE(
+      desktop.Await([&] { return desktop.BrowserLog() == "xdg-open [http://example.invalid/page]\n"; }));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "host/dialogs/text_fit.h"
 #include "host/qt_types.h"
@@ -33,6 +35,24 @@ QLabel* NewWarningIcon(const QStyle& style) {
   label->setPixmap(style.standardIcon(QStyle::SP_MessageBoxWarning)
                        .pixmap(style.pixelMetric(QStyle::PM_MessageBoxIconSize)));
   return label;
+}
+
+// Centred on the owner when it leaves a margin there, else from the owner's centre; always on the screen.
+void PlaceOverOwner(QDialog& dialog, const QWidget& owner) {
+  constexpr int kMargin = 10;
+  dialog.adjustSize();
+  const QSize size = dialog.size();
+  const QRect around = owner.frameGeometry();
+  QPoint place = around.center();
+  if (size.width() + kMargin <= around.width() && size.height() + kMargin <= around.height()) {
+    place = around.topLeft() + QPoint(around.width() - size.width(), around.height() - size.height()) / 2;
+  }
+  const QRect screen = owner.screen()->availableGeometry();
+  place.setX(
+      std::max(std::min(place.x(), screen.right() + 1 - size.width() - kMargin), screen.left() + kMargin));
+  place.setY(
+      std::max(std::min(place.y(), screen.bottom() + 1 - size.height() - kMargin), screen.top() + kMargin));
+  dialog.move(place);
 }
 
 }  // namespace
@@ -64,6 +84,7 @@ SecurityAnswer ShowSecurityWarning(QWidget& owner, const SecurityQuestion& quest
   grid->addWidget(NewWarningIcon(*dialog.style()), 0, 0, row, 1, Qt::AlignTop);
   ok->setDefault(true);
   ok->setFocus();
+  PlaceOverOwner(dialog, *owner.window());
   return dialog.exec() == QDialog::Accepted ? SecurityAnswer::OpenSettings : SecurityAnswer::Dismissed;
 }
 

@@ -1,13 +1,17 @@
 #include "host/dialogs/small_dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "host/dialogs/file_choosers.h"
 #include "host/qt_types.h"
@@ -36,9 +40,44 @@ class FormDialog : public QDialog {
   QDialogButtonBox buttons{QDialogButtonBox::Ok | QDialogButtonBox::Cancel};
 };
 
+// Centres the window on its owner's, without resizing it, and keeps it on the screen.
+void CenterOnOwner(QWidget& window, const QWidget& owner) {
+  window.adjustSize();
+  const QRect around = owner.window()->frameGeometry();
+  const QSize room = owner.screen()->size() - window.size();
+  window.move(
+      std::clamp(around.x() + (around.width() - window.width()) / 2, 0, std::max(room.width(), 0)),
+      std::clamp(around.y() + (around.height() - window.height()) / 2, 0, std::max(room.height(), 0)));
+}
+
+// The window manager centres the title between the frame's icon and its buttons, which as much room again
+// as the title takes keeps clear of it on the usual frames.
+int WidthForTitle(const QWidget& dialog, const QString& title) {
+  QFont font = dialog.font();
+  font.setBold(true);
+  return 2 * QFontMetrics(font).horizontalAdvance(title);
+}
+
 }  // namespace
 
-void ShowAbout(QWidget& owner) { QMessageBox::about(&owner, kProductName, kProductName); }
+void ShowAbout(QWidget& owner) {
+  QDialog dialog(&owner);
+  dialog.setWindowTitle(kProductName);
+  auto* layout = new QGridLayout(&dialog);
+  auto* icon = new QLabel;
+  const int iconSize = dialog.style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, &dialog) * 2;
+  icon->setPixmap(QApplication::windowIcon().pixmap(iconSize));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+  layout->addWidget(new QLabel(kProductName), 0, 1, Qt::AlignTop);
+  layout->addWidget(buttons, 1, 1);
+  const QSize size = dialog.sizeHint();
+  dialog.setFixedSize(std::max(size.width(), WidthForTitle(dialog, kProductName)), size.height());
+  CenterOnOwner(dialog, owner);
+  dialog.exec();
+}
 
 std::optional<std::string> AskForMovie(QWidget& owner) {
   FormDialog dialog(owner, "Open", "Enter the LRM URL or specify the local file you want to open.");
