@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -101,10 +104,14 @@ std::optional<std::string> CreateUniqueFile(std::string_view folder, std::string
   return std::nullopt;
 }
 
+constexpr std::string_view kScratchPrefix = ".lirra";
+// A replacement takes moments; a scratch file that has not grown for this long belongs to nobody.
+constexpr int64_t kLeftoverAgeSeconds = 10 * 60;
+
 // Has `fill` write a new file in the folder of `path` and, only if all went well, renames that onto it.
 template <typename Fill>
 bool WriteBeside(std::string_view path, mode_t newMode, Fill fill) {
-  const std::optional<std::string> scratch = CreateUniqueFile(FolderOf(path), ".lirra", newMode);
+  const std::optional<std::string> scratch = CreateUniqueFile(FolderOf(path), kScratchPrefix, newMode);
   if (!scratch) return false;
   std::optional<PlatformFile> file = PlatformFile::Open(*scratch, FileMode::WriteThrough);
   if (const auto old = StatusOf(path)) chmod(scratch->c_str(), old->stx_mode & ACCESSPERMS);
@@ -141,6 +148,7 @@ PlatformFile& PlatformFile::operator=(PlatformFile&& other) noexcept {
 PlatformFile::~PlatformFile() { Close(); }
 
 std::optional<PlatformFile> PlatformFile::Open(std::string_view path, FileMode mode) {
+  if (mode != FileMode::Read) FailWritesPastSizeLimit();
   // Opening a pipe that has no peer would block the player, so opening itself never waits.
   const int flags = OpenFlagsFor(mode);
   const int descriptor = open(SystemPath(path), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
@@ -210,6 +218,30 @@ bool PlatformFile::ReplaceProgram(std::string_view path, const std::function<boo
 bool PlatformFile::IsLocked(std::string_view path) {
   const std::optional<PlatformFile> file = Open(path, FileMode::Read);
   return file && flock(file->descriptor_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+// Names of twelve hexadecimal digits, and of six letters and digits from older versions, which had the
+// system choose them. The files that anything else keeps have a dot in their names after the prefix.
+bool PlatformFile::IsScratchName(std::string_view name) {
+  if (!name.starts_with(kScratchPrefix)) return false;
+  const std::string_view rest = name.substr(kScratchPrefix.size());
+  return (rest.size() == 12 || rest.size() == 6) && std::all_of(rest.begin(), rest.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c));
+         });
+}
+
+void PlatformFile::RemoveLeftoverScratch(std::string_view folder) {
+  const time_t now = std::time(nullptr);
+  for (const PlatformDir::Entry& entry : PlatformDir::List(folder, std::string(kScratchPrefix) + "*")) {
+    const std::string path = JoinPath(folder, entry.name);
+    const auto status = StatusOf(path);
+    if (entry.isFolder || !IsScratchName(entry.name) || !status || IsLink(path)) continue;
+    if (now - status->stx_mtime.tv_sec > kLeftoverAgeSeconds) Delete(path);
+  }
+}
+
+void PlatformFile::FailWritesPastSizeLimit() {
+  [[maybe_unused]] static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 }
 
 bool PlatformFile::Exists(std::string_view path) { return StatusOf(path).has_value(); }

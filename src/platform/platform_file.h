@@ -55,6 +55,15 @@ class PlatformFile {
   // Whoever may read it may run it.
   static bool ReplaceProgram(std::string_view path, const std::function<bool(PlatformFile&)>& fill);
 
+  // Whether a name is that of the scratch file that a replacement writes beside its target and then renames
+  // onto it. One that stays behind is all that is left of a process that died meanwhile.
+  static bool IsScratchName(std::string_view name);
+  // Deletes such leftovers from the folder: the scratch files that nobody has written to for some minutes.
+  static void RemoveLeftoverScratch(std::string_view folder);
+  // Makes a write past the process's file-size limit fail with an error, as a full disk does, instead of
+  // ending the process. Whatever writes files calls it first; it acts once.
+  static void FailWritesPastSizeLimit();
+
   static bool Exists(std::string_view path);
   static bool IsDirectory(std::string_view path);
   static bool IsLink(std::string_view path);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/platform_file.h"
 
 namespace lirra {
 namespace {
@@ -48,6 +49,7 @@ bool SharedMemory::Attach(size_t size) {
     return false;
   }
   const auto length = static_cast<off_t>(size);
+  PlatformFile::FailWritesPastSizeLimit();
   fresh_ = SetSharedLock(descriptor_, SharedLock::Attached, F_WRLCK);
   // Touching a page that the file lacks would end the process.
   const bool backed = fresh_ ? ftruncate(descriptor_, 0) == 0 && posix_fallocate(descriptor_, 0, length) == 0

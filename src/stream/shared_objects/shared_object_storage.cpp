@@ -23,9 +23,12 @@ bool EnsureDeleted(std::string_view path) {
   return PlatformFile::Delete(path) || !PlatformFile::Exists(path);
 }
 
+// What a player that died while writing here has left behind goes too.
 bool ReplaceFile(std::string_view path, std::span<const uint8_t> bytes) {
-  return PlatformFile::CreateDirectoryPath(path.substr(0, path.rfind('/'))) &&
-         PlatformFile::ReplaceContents(path, bytes, PlatformFile::Readers::UserOnly);
+  const std::string_view folder = path.substr(0, path.rfind('/'));
+  if (!PlatformFile::CreateDirectoryPath(folder)) return false;
+  PlatformFile::RemoveLeftoverScratch(folder);
+  return PlatformFile::ReplaceContents(path, bytes, PlatformFile::Readers::UserOnly);
 }
 
 }  // namespace

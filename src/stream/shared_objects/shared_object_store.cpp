@@ -162,7 +162,8 @@ bool SharedObjectStore::MayEnter(std::string_view folder) const {
          std::find(protectedFolders_.begin(), protectedFolders_.end(), folder) == protectedFolders_.end();
 }
 
-// The longest path that the system accepts bounds the depth of these two.
+// The longest path that the system accepts bounds the depth of these two. A write that was cut short by the
+// end of its process is not the site's data, and does not count.
 int64_t SharedObjectStore::FolderUsage(const std::string& folder, std::string_view excludedFile) const {
   if (!MayEnter(folder)) return 0;
   int64_t usage = 0;
@@ -170,7 +171,8 @@ int64_t SharedObjectStore::FolderUsage(const std::string& folder, std::string_vi
     const std::string path = JoinPath(folder, entry.name);
     if (entry.isFolder) {
       usage += FolderUsage(path, excludedFile);
-    } else if (path != excludedFile && !PlatformFile::IsLink(path)) {
+    } else if (path != excludedFile && !PlatformFile::IsScratchName(entry.name) &&
+               !PlatformFile::IsLink(path)) {
       usage += std::max(PlatformFile::SizeOf(path).value_or(0), kSmallestFileCharge);
     }
   }

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <atomic>
 
 #include "net/net_player.h"
@@ -177,6 +179,18 @@ TEST_F(FileTransfers, AFailedDownloadLeavesTheFolderAsItWas) {
     EXPECT_EQ(player_.Settle(), events) << script;
     EXPECT_THAT(Saved(), ElementsAre("a=old", "a.tmp=unrelated")) << script;
   }
+
+  // Past the process's file-size limit a write fails as on a full disk, and the player lives on.
+  web_.Serve("/site/large", std::string(5000, 'x'));
+  rlimit usual;
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit tight{2000, usual.rlim_max};
+  Start("f.download('large');");
+  setrlimit(RLIMIT_FSIZE, &tight);
+  const std::string events = player_.Settle();
+  setrlimit(RLIMIT_FSIZE, &usual);
+  EXPECT_EQ(events, "onSelect\nonOpen\nonIOError\n");
+  EXPECT_THAT(Saved(), ElementsAre("a=old", "a.tmp=unrelated"));
 }
 
 TEST_F(FileTransfers, ARedirectedDownloadCompletesOnceThePolicyAllowsIt) {

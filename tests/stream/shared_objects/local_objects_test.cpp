@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/gc/gc.h"
 #include "player/settings/platform_settings.h"
@@ -245,30 +246,41 @@ TEST_F(LocalObjects, AWriteThatIsCutShortLeavesTheOldContents) {
       "function save() { trace(so.flush()); }";
   rlimit usual;
   getrlimit(RLIMIT_FSIZE, &usual);
-  const rlimit tight{2000, usual.rlim_max};
   SitePlayer player;
   player.Run(script);
 
-  // The system kills a process in the middle of a write beyond the limit, unless it is told not to.
-  const auto saveAndDie = [&] {
+  // Past the file-size limit a write fails as on a full disk, and the player lives on.
+  const auto saveOverTheLimit = [&] {
     const rlimit noCore{};
+    const rlimit tight{2000, usual.rlim_max};
     setrlimit(RLIMIT_CORE, &noCore);
     setrlimit(RLIMIT_FSIZE, &tight);
-    player.Do("save");
+    const bool failed = player.Do("save") == "false\n";
+    setrlimit(RLIMIT_FSIZE, &usual);
+    std::exit(failed && ContentsOf(StoreRoot() + kScoresFile) == before ? 0 : 1);
   };
-  EXPECT_EXIT(saveAndDie(), testing::KilledBySignal(SIGXFSZ), "");
-  EXPECT_EQ(ContentsOf(StoreRoot() + kScoresFile), before);
-
-  const auto usualHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &tight);
-  const std::string onFullDisk = player.Do("save");
-  setrlimit(RLIMIT_FSIZE, &usual);
-  std::signal(SIGXFSZ, usualHandler);
-  EXPECT_EQ(onFullDisk, "false\n");
-  EXPECT_EQ(ContentsOf(StoreRoot() + kScoresFile), before);
+  EXPECT_EXIT(saveOverTheLimit(), testing::ExitedWithCode(0), "");
+  EXPECT_THAT(FilesBelow(StoreRoot()), testing::ElementsAre(std::string(kScoresFile).substr(1)));
 
   EXPECT_EQ(player.Do("save"), "true\n");
   EXPECT_GT(ContentsOf(StoreRoot() + kScoresFile).size(), 5000u);
+}
+
+TEST_F(LocalObjects, WritesLeftUnfinishedByADeadPlayerDoNotCountAndAreClearedAway) {
+  WithScores("d.n = 1");
+  const std::filesystem::path folder = std::filesystem::path(StoreRoot() + kScoresFile).parent_path();
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  // Both forms of name, each older than a write can take, and one that may still be under way.
+  for (const char* name : {".lirra0123456789ab", ".lirraAbC123", ".lirra00112233aabb"}) {
+    std::ofstream(folder / name) << std::string(150 * 1024, 'x');
+    if (name != std::string_view(".lirra00112233aabb"))
+      std::filesystem::last_write_time(folder / name, longAgo);
+  }
+  SitePlayer player;
+  EXPECT_EQ(player.sharedObjects->SiteUsage(SharedObjectStore::SitesOf("http://games.example")), 1024);
+  // Counted, they would pass the site's limit of 100 KB, and the flush would wait for the user.
+  EXPECT_EQ(player.Run("so = SharedObject.getLocal('scores'); so.data.n = 2; trace(so.flush());"), "true\n");
+  EXPECT_THAT(FilesBelow(folder.string()), testing::UnorderedElementsAre(".lirra00112233aabb", "scores.sol"));
 }
 
 TEST_F(LocalObjects, CountingAndDeletingStayInTheSitesFolder) {
