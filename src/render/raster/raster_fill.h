@@ -37,6 +37,7 @@ struct FillPassState {
   bool layered = false;  // Cannot be painted without knowing what is below it.
   Pixel cachedColor = 0;
   uint64_t fingerprint = 0;  // Random-looking bits, so that a sum of them tells sets of fills apart.
+  uint64_t age = 0;          // Among active fills of one layer, the younger lies lower.
   uint64_t cachedPosition = kNoPosition;
   uint64_t classifiedIn = 0;  // The pass that last worked out the flags above, counted from 1.
   const RasterFill* clip = nullptr;

@@ -22,8 +22,9 @@ uint64_t BytesChecksum(const DibBitmap& bitmap) {
   return hash;
 }
 
-// Strokes across the page, blobs and gradients; some shapes clipped, some in multiplying groups.
-void DrawDeepScene(Canvas& canvas, int factor, int count) {
+// Strokes across the page, blobs and gradients; when mixed, some shapes are clipped and some in multiplying
+// groups.
+void DrawDeepScene(Canvas& canvas, int factor, int count, bool mixed) {
   SceneMaker maker(kPageWidth * factor / kSceneFactor, kPageHeight * factor / kSceneFactor);
   const Scene lines = maker.Polylines(count);
   const Scene blobs = maker.TranslucentBlobs(count / 4);
@@ -34,7 +35,8 @@ void DrawDeepScene(Canvas& canvas, int factor, int count) {
     const SceneShape& shape = i % 8 == 3   ? gradients.shapes[i / 8 * 2]
                               : i % 4 == 1 ? blobs.shapes[i / 4]
                                            : lines.shapes[i];
-    if (i % 16 == 5) {
+    if (!mixed) {
+    } else if (i % 16 == 5) {
       clip = &canvas.NewFill(FillKind::Clip);
       canvas.context.AddEdges(
           TraceShape({blobs.shapes[(i / 4 + 1) % blobs.shapes.size()].path}, *clip, factor), *clip);
@@ -44,7 +46,7 @@ void DrawDeepScene(Canvas& canvas, int factor, int count) {
     RasterFill& fill = canvas.NewFill(FillKind::Solid);
     SetUpFill(fill, shape);
     BlendStack group;
-    const bool grouped = i % 32 >= 24;
+    const bool grouped = mixed && i % 32 >= 24;
     if (grouped) {
       group.Push(i % 2 ? BlendMode::Multiply : BlendMode::Normal);
       canvas.context.StampLayer(&group);
@@ -62,23 +64,29 @@ TEST(DeepStacks, PicturesStayAsTheyWere) {
     PixelFormat format;
     int version;
     int count;
+    bool mixed;
     uint64_t checksum;
   };
   const Case cases[] = {
-      {4, PixelFormat::Rgb32, 8, 400, 2697939053454049172u},
-      {4, PixelFormat::Rgb32, 7, 400, 4189317663373331541u},
-      {4, PixelFormat::Rgb565, 8, 400, 2341339957798820542u},
-      {2, PixelFormat::Rgb32, 8, 400, 8076277216994220428u},
-      {1, PixelFormat::Rgb32, 8, 400, 13832255903689615350u},
-      {4, PixelFormat::Rgb32, 8, 1200, 8899286322551230548u},
-      {1, PixelFormat::Rgb32, 8, 1200, 8971744564909910517u},
+      {4, PixelFormat::Rgb32, 8, 400, false, 7236313831931272747u},
+      {4, PixelFormat::Rgb32, 7, 400, false, 11461900206820348922u},
+      {4, PixelFormat::Rgb565, 8, 400, false, 13509017979799024950u},
+      {4, PixelFormat::Rgb32, 8, 1200, false, 4722314835693383039u},
+      {1, PixelFormat::Rgb32, 8, 1200, false, 12948856347588294346u},
+      {4, PixelFormat::Rgb32, 8, 400, true, 2697939053454049172u},
+      {4, PixelFormat::Rgb32, 7, 400, true, 4189317663373331541u},
+      {4, PixelFormat::Rgb565, 8, 400, true, 2341339957798820542u},
+      {2, PixelFormat::Rgb32, 8, 400, true, 8076277216994220428u},
+      {1, PixelFormat::Rgb32, 8, 400, true, 13832255903689615350u},
+      {4, PixelFormat::Rgb32, 8, 1200, true, 8899286322551230548u},
+      {1, PixelFormat::Rgb32, 8, 1200, true, 8971744564909910517u},
   };
   for (const Case& test : cases) {
     Canvas canvas(kPageWidth, kPageHeight, test.factor, test.format, test.version);
-    DrawDeepScene(canvas, test.factor, test.count);
+    DrawDeepScene(canvas, test.factor, test.count, test.mixed);
     EXPECT_EQ(BytesChecksum(*canvas.bitmap), test.checksum)
         << "factor " << test.factor << " format " << static_cast<int>(test.format) << " version "
-        << test.version << " count " << test.count;
+        << test.version << " count " << test.count << " mixed " << test.mixed;
   }
 }
 

@@ -266,6 +266,16 @@ class SceneMaker {
     });
   }
 
+  // Translucent boxes from top to bottom, each wider than the one above it, so that going right each fill
+  // comes in below all the others, and leaving on the right the lowest goes first: every one lies over the
+  // middle of the page.
+  Scene NestedBoxes(int count) {
+    return Make(count, [&](int i) {
+      const int inset = count - 1 - i;
+      return SceneShape{Box(inset, 0, width_ * kSceneFactor - inset, height_ * kSceneFactor), Color(128)};
+    });
+  }
+
   // Every type with every spread; half of them translucent.
   Scene Gradients(int count) {
     constexpr GradientType kTypes[] = {GradientType::Linear, GradientType::Radial, GradientType::Focal};

@@ -1,14 +1,18 @@
 // The fills that the sweep is inside at some point of a sub-scanline, by layer. Nothing below the topmost
 // cover can show, so changes down there are not reported. Where only plain colours lie on a plain cover,
 // their composite is kept up from the cover to the lowest change, and costs little to bring up to date.
+// While few fills are active they lie in an array; once there are very many, in a DeepFillStack.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "render/raster/raster_fill.h"
 #include "render/raster/scan/active_edges.h"
+#include "render/raster/scan/deep_fill_stack.h"
 
 namespace lirra {
 
@@ -16,8 +20,12 @@ class ActiveFills {
  public:
   static constexpr int kMaxDepth = 255;
 
+  // From this many active fills on, unless told otherwise, they are kept in a tree.
+  static constexpr int kDeepFrom = 384;
+
   // No more than `depth` fills are painted on one spot.
-  explicit ActiveFills(int depth) : depth_(depth), entries_(kMaxDepth) {}
+  explicit ActiveFills(int depth, int deepFrom = kDeepFrom)
+      : depth_(depth), deepFrom_(deepFrom), entries_(kMaxDepth) {}
 
   // True when this may change the picture.
   bool Cross(const ActiveEdge& edge) {
@@ -35,8 +43,32 @@ class ActiveFills {
   void Clear();
   uint64_t Fingerprint() const { return fingerprint_; }
 
+  // False when every change since the last call lay too deep to alter what Collect gives: where no clip is in
+  // play and more fills show than are painted, one that comes or goes below those that are painted first.
+  bool TakeVisibleChange() { return std::exchange(visibleChange_, false); }
+
+  // Tells apart what Collect would give: where no clip is in play, the sum of the fingerprints of the fills
+  // that show, so that changes among hidden ones leave it as it was; otherwise that of all the active fills.
+  uint64_t StackKey() const {
+    if (clipped_ != 0 || top_ == 0) return fingerprint_;
+    if (deep_) [[unlikely]]
+      return DeepStackKey();
+    const Entry* entries = entries_.data();
+    const int bottom = std::max(cover_, 1);
+    int from = bottom;
+    uint64_t key = 0;
+    if (top_ - bottom >= depth_) {
+      key = entries[bottom].fill->pass.fingerprint + kTruncatedKey;
+      from = top_ - depth_ + 2;
+    }
+    for (int i = from; i <= top_; ++i) key += entries[i].fill->pass.fingerprint;
+    return key;
+  }
+
   // True when what shows is one opaque colour, which is then FlatColor.
   bool FoldPlainColors() {
+    if (deep_) [[unlikely]]
+      return DeepFoldPlainColors();
     const int count = top_ + 1 - cover_;
     if (cover_ == kNoCover || count > depth_) return false;
     const Entry* entries = &entries_[cover_];
@@ -54,6 +86,26 @@ class ActiveFills {
   }
   WidePixel FlatColor() const { return folds_[folded_]; }
 
+  // Where no clip is in play and only plain colours show above a cover, their composite, as a stack of them
+  // collected and composited from the bottom up would have it. Otherwise false.
+  bool CompositePlainColors(WidePixel& color) const {
+    if (deep_) [[unlikely]]
+      return DeepCompositePlainColors(color);
+    if (clipped_ != 0 || cover_ == kNoCover) return false;
+    const Entry* entries = entries_.data();
+    const bool complete = top_ - cover_ < depth_;
+    const FillPassState& cover = entries[cover_].fill->pass;
+    if (!cover.plain) return false;
+    WidePixel composite = WideOver(cover.wideColor, 0);
+    for (int i = complete ? cover_ + 1 : top_ - depth_ + 2; i <= top_; ++i) {
+      const FillPassState& pass = entries[i].fill->pass;
+      if (!pass.plain) return false;
+      composite = WideOver(pass.wideColor, composite);
+    }
+    color = composite;
+    return true;
+  }
+
   // Appends the fills that show, topmost first. When there are too many, the deepest takes the last place and
   // false is returned.
   bool Collect(std::vector<RasterFill*>& fills) const;
@@ -61,11 +113,52 @@ class ActiveFills {
  private:
   // Entry 0 is a sentinel below all layers.
   static constexpr int kNoCover = 0;
+  // How far down from the top a search goes one step at a time.
+  static constexpr int kNearTop = 8;
+  // Sets a stack that has lost fills apart from the same fills without the loss.
+  static constexpr uint64_t kTruncatedKey = 0x5851F42D4C957F2D;
+
+  // A clip fill, or a fill that shows only inside one.
+  static bool IsClipped(const RasterFill& fill) { return fill.Kind() == FillKind::Clip || fill.pass.clip; }
 
   struct Entry {
     uint64_t layer = 0;
     RasterFill* fill = nullptr;
   };
+
+  // Makes room for a fill of `layer` below those of the same layer, in a stack whose top is now `top`, and
+  // returns its place. The search looks a few places down from the top first, where new fills mostly go.
+  int PlaceFor(uint64_t layer, int top) {
+    Entry* entries = entries_.data();
+    int place = top;
+    for (const int near = std::max(top - kNearTop, 1); place > near; --place) {
+      if (entries[place - 1].layer < layer) return place;
+      entries[place] = entries[place - 1];
+    }
+    if (entries[place - 1].layer < layer) return place;
+    const Entry* above =
+        std::lower_bound(entries + 1, entries + place, layer,
+                         [](const Entry& entry, uint64_t wanted) { return entry.layer < wanted; });
+    const int found = static_cast<int>(above - entries);
+    std::copy_backward(entries + found, entries + place, entries + place + 1);
+    return found;
+  }
+
+  // Where an active fill is.
+  int PlaceOf(const RasterFill& fill) const {
+    const Entry* entries = entries_.data();
+    int place = top_;
+    for (const int near = std::max(top_ - kNearTop, 1); place > near; --place) {
+      if (entries[place].fill == &fill) return place;
+    }
+    if (entries[place].fill == &fill) return place;
+    const uint64_t layer = fill.pass.layer;
+    const Entry* found =
+        std::lower_bound(entries + 1, entries + place, layer,
+                         [](const Entry& entry, uint64_t wanted) { return entry.layer < wanted; });
+    while (found->fill != &fill) ++found;
+    return static_cast<int>(found - entries);
+  }
 
   bool Toggle(RasterFill& fill) {
     const bool wasInside = fill.pass.inside != 0;
@@ -75,32 +168,49 @@ class ActiveFills {
 
   bool Enter(RasterFill& fill) {
     fingerprint_ += fill.pass.fingerprint;
+    clipped_ += IsClipped(fill);
+    if (deep_ || top_ >= deepFrom_) [[unlikely]]
+      return DeepEnter(fill);
     int place = ++top_;
     if (place == std::ssize(entries_)) [[unlikely]]
       entries_.resize(2 * entries_.size());
     Entry* entries = entries_.data();
     const uint64_t layer = fill.pass.layer;
-    for (; entries[place - 1].layer >= layer; --place) entries[place] = entries[place - 1];
+    place = PlaceFor(layer, place);
     entries[place] = {layer, &fill};
     if (place <= cover_) {
       ++cover_;
       return false;
     }
-    if (fill.pass.covers) cover_ = place;
+    if (fill.pass.covers) {
+      cover_ = place;
+      visibleChange_ = true;
+    }
     folded_ = std::min(folded_, place - cover_);
+    // The top of the stack stays as it was only when it was and stays cut short.
+    const int bottom = std::max(cover_, 1);
+    visibleChange_ |=
+        clipped_ != 0 || place <= bottom || top_ - bottom <= depth_ || top_ - place < depth_ - 1;
     return true;
   }
 
   bool Leave(const RasterFill& fill) {
     Entry* entries = entries_.data();
     fingerprint_ -= fill.pass.fingerprint;
-    int place = top_--;
-    for (Entry moving = entries[place]; moving.fill != &fill;) std::swap(moving, entries[--place]);
+    clipped_ -= IsClipped(fill);
+    if (deep_) [[unlikely]]
+      return DeepLeave(fill);
+    const int place = PlaceOf(fill);
+    std::copy(entries + place + 1, entries + top_ + 1, entries + place);
+    --top_;
     if (place < cover_) {
       --cover_;
       return false;
     }
     folded_ = std::min(folded_, place - cover_);
+    const int bottom = std::max(cover_, 1);
+    visibleChange_ |= clipped_ != 0 || IsClipped(fill) || place <= bottom || top_ - bottom < depth_ ||
+                      top_ + 1 - place < depth_ - 1;
     if (place == cover_) {
       do --cover_;
       while (cover_ != kNoCover && !entries[cover_].fill->pass.covers);
@@ -108,12 +218,27 @@ class ActiveFills {
     return true;
   }
 
+  bool DeepEnter(RasterFill& fill);
+  bool DeepLeave(const RasterFill& fill);
+  uint64_t DeepStackKey() const;
+  bool DeepFoldPlainColors();
+  bool DeepCompositePlainColors(WidePixel& color) const;
+  bool DeepCollect(std::vector<RasterFill*>& fills) const;
+  // The fills that Collect would give where no clip is in play, topmost first; returns how many, or the
+  // negated count when the stack is cut short and the deepest is in the last place.
+  int DeepShown(std::array<RasterFill*, kMaxDepth>& shown) const;
+
   int depth_;
-  int top_ = 0;
+  int deepFrom_;
+  int top_ = 0;  // How many fills are active.
   int cover_ = kNoCover;
   int folded_ = 0;
+  int clipped_ = 0;  // How many of the active fills are clips or clipped.
+  bool visibleChange_ = true;
   uint64_t fingerprint_ = 0;
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // Unless `deep` holds them.
+  bool deep_ = false;
+  DeepFillStack deepStack_;
   std::array<WidePixel, kMaxDepth + 1> folds_{};  // Element n: the composite of n fills from the cover up.
 };
 

@@ -50,18 +50,21 @@ void ScanConverter::Run() {
 [[gnu::always_inline]] inline void ScanConverter::BeginSegment(CoverageRow& row, int x) {
   CoverageSegment& segment = row.segments.emplace_back();
   segment.x = x;
+  const bool changed = fills_.TakeVisibleChange();
   if (flattens_ && fills_.FoldPlainColors()) {
     segment.color = fills_.FlatColor();
+    hasLastStack_ = false;
     return;
   }
-  BeginStackedSegment(row, segment);
+  BeginStackedSegment(row, segment, changed);
 }
 
-void ScanConverter::BeginStackedSegment(CoverageRow& row, CoverageSegment& segment) {
-  const uint32_t index = stacks_.Find(fills_);
-  segment.color = stacks_[index].color;
-  if (stacks_[index].flat) return;
-  segment.stack = index;
+void ScanConverter::BeginStackedSegment(CoverageRow& row, CoverageSegment& segment, bool changed) {
+  if (changed || !hasLastStack_) lastStack_ = stacks_.Find(fills_);
+  hasLastStack_ = true;
+  segment.color = lastStack_.color;
+  if (lastStack_.flat) return;
+  segment.stack = lastStack_.index;
   row.flat = false;
 }
 
@@ -70,6 +73,7 @@ void ScanConverter::Sweep(CoverageRow& row) {
   row.segments.clear();
   row.segments.reserve(crossings.size() + 2);
   row.flat = true;
+  hasLastStack_ = false;
   auto next = crossings.begin();
   for (; next != crossings.end() && next->x <= clip_.xmin; ++next) fills_.Cross(edges_.EdgeOf(*next));
   BeginSegment(row, clip_.xmin);

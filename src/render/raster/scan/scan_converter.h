@@ -34,7 +34,7 @@ class ScanConverter {
  private:
   void Sweep(CoverageRow& row);
   void BeginSegment(CoverageRow& row, int x);
-  void BeginStackedSegment(CoverageRow& row, CoverageSegment& segment);
+  void BeginStackedSegment(CoverageRow& row, CoverageSegment& segment, bool changed);
 
   const EdgeTable& table_;
   RasterTarget& target_;
@@ -45,6 +45,9 @@ class ScanConverter {
   ActiveEdges edges_;
   ActiveFills fills_;
   StackCache stacks_;
+  // That of the last segment, unless it was a folded colour.
+  StackCache::Found lastStack_;
+  bool hasLastStack_ = false;
   std::array<CoverageRow, RunResolver::kMaxRows> rows_;
   FlatResolver flatResolver_;
   RunResolver runResolver_;

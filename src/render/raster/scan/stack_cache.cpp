@@ -2,25 +2,28 @@
 
 namespace lirra {
 
-uint32_t StackCache::Add(const ActiveFills& fills) {
-  VisibleStack stack = {.activeFingerprint = fills.Fingerprint(),
-                        .firstFill = static_cast<uint32_t>(fills_.size())};
+uint32_t StackCache::Add(const ActiveFills& fills, uint64_t key) {
+  VisibleStack stack = {.key = key, .firstFill = static_cast<uint32_t>(fills_.size())};
   stack.truncated = !fills.Collect(fills_);
-  stack.fillCount = static_cast<uint8_t>(fills_.size() - stack.firstFill);
-  for (size_t i = fills_.size(); i-- > stack.firstFill;) {
-    const RasterFill& fill = *fills_[i];
-    stack.visibleFingerprint += fill.pass.fingerprint;
-    stack.varies |= fill.Source() != nullptr;
-    stack.layered |= fill.pass.layered;
-    stack.color = WideOver(fill.pass.wideColor, stack.color);
+  const int count = static_cast<int>(fills_.size() - stack.firstFill);
+  stack.fillCount = static_cast<uint8_t>(count);
+  wideColors_.resize(fills_.size());
+  RasterFill* const* collected = fills_.data() + stack.firstFill;
+  WidePixel* colors = wideColors_.data() + stack.firstFill;
+  bool steady = true;
+  for (int i = 0; i < count; ++i) {
+    const FillPassState& pass = collected[i]->pass;
+    const bool varies = collected[i]->Source() != nullptr;
+    colors[i] = pass.wideColor;
+    stack.visibleFingerprint += pass.fingerprint;
+    stack.varies |= varies;
+    stack.layered |= pass.layered;
+    steady &= !varies;
+    stack.steadyTop += steady;
   }
-  for (size_t i = wideColors_.size(); i < fills_.size(); ++i)
-    wideColors_.push_back(fills_[i]->pass.wideColor);
-  while (stack.steadyTop < stack.fillCount && !fills_[stack.firstFill + stack.steadyTop]->Source()) {
-    ++stack.steadyTop;
-  }
-  stack.flat = stack.fillCount == 0 || (flattens_ && !stack.varies && !stack.layered &&
-                                        fills_.back()->pass.opaque && WideAlphaOf(stack.color) == 255);
+  for (int i = count; i-- > 0;) stack.color = WideOver(colors[i], stack.color);
+  stack.flat = count == 0 || (flattens_ && !stack.varies && !stack.layered &&
+                              collected[count - 1]->pass.opaque && WideAlphaOf(stack.color) == 255);
   stacks_.push_back(stack);
   return static_cast<uint32_t>(stacks_.size() - 1);
 }

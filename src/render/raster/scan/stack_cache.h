@@ -1,5 +1,5 @@
 // The stacks of fills that the sweep has met lately. One sub-scanline passes through much the same regions as
-// the one before, so a stack is collected once and then found again by the fingerprint of the active fills.
+// the one before, so a stack is collected once and then found again by the fingerprints of the active fills.
 // With 64 bits a false match is not to be expected, and would only miscolour a region.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace lirra {
 struct VisibleStack {
   static constexpr WidePixel kNoSampleBase = ~kWideChannelMask;
 
-  uint64_t activeFingerprint = 0;   // Of all the active fills, hidden ones and clips included.
+  uint64_t key = 0;                 // ActiveFills::StackKey.
   uint64_t visibleFingerprint = 0;  // Of the fills that show.
   WidePixel color = 0;              // Their composite, unless they vary or are layered.
   uint32_t firstFill = 0;
@@ -40,10 +40,28 @@ class StackCache {
   // Without `flattens`, only the empty stack is flat.
   explicit StackCache(bool flattens) : flattens_(flattens), stacks_(1) {}
 
-  uint32_t Find(const ActiveFills& fills) {
+  // What a segment needs of a stack, kept where it is looked up.
+  struct Found {
+    uint64_t key = 0;
+    WidePixel color = 0;
+    uint32_t index = kFlat;
+    bool flat = true;
+  };
+
+  const Found& Find(const ActiveFills& fills) {
     if (slots_.empty()) slots_.resize(kSlots);
-    uint32_t& slot = slots_[fills.Fingerprint() % kSlots];
-    if (stacks_[slot].activeFingerprint != fills.Fingerprint()) slot = Add(fills);
+    const uint64_t key = fills.StackKey();
+    Found& slot = slots_[key % kSlots];
+    if (slot.key == key) return slot;
+    // One opaque colour needs nothing more than itself.
+    WidePixel color;
+    if (flattens_ && fills.CompositePlainColors(color) && WideAlphaOf(color) == 255) {
+      slot = {key, color, kFlat, true};
+      return slot;
+    }
+    const uint32_t index = Add(fills, key);
+    const VisibleStack& stack = stacks_[index];
+    slot = {key, stack.color, index, stack.flat};
     return slot;
   }
 
@@ -65,10 +83,10 @@ class StackCache {
  private:
   static constexpr size_t kSlots = 4096;
 
-  uint32_t Add(const ActiveFills& fills);
+  uint32_t Add(const ActiveFills& fills, uint64_t key);
 
   bool flattens_;
-  std::vector<uint32_t> slots_;
+  std::vector<Found> slots_;
   std::vector<VisibleStack> stacks_;
   std::vector<RasterFill*> fills_;
   std::vector<WidePixel> wideColors_;  // Of each in `fills_`, kept together for the steady tops.
