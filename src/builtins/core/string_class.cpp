@@ -67,7 +67,13 @@ void StringCharCodeAt(NativeCall& call, const ScriptString& text) {
 }
 
 void StringConcat(NativeCall& call, ScriptString* text) {
-  for (int i = 0; i < call.Count(); ++i) text = ScriptString::Concat(text, call.String(i));
+  bool tooLong = false;
+  for (int i = 0; i < call.Count(); ++i) {
+    ScriptString* next = call.String(i);
+    tooLong = tooLong || (text && int64_t{text->Length()} + next->Length() > ScriptString::kMaxLength);
+    text = ScriptString::Concat(text, next);
+  }
+  if (tooLong) call.player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
   call.Return(text);
 }
 

@@ -71,8 +71,13 @@ void OpAddValues(ActionContext& action) {
     return action.PushNumber(x + b.ToNumber(player));
   }
   ScriptString* left = player.ValueToScriptString(a);
-  ScriptString* sum = ScriptString::Concat(left, player.ValueToScriptString(b));
-  if (sum) action.NoteWork(sum->Length());
+  ScriptString* right = player.ValueToScriptString(b);
+  ScriptString* sum = ScriptString::Concat(left, right);
+  if (sum) {
+    action.NoteWork(sum->Length());
+  } else if (int64_t{left->Length()} + right->Length() > ScriptString::kMaxLength) {
+    player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
+  }
   action.Push(ScriptValue::FromString(sum));
 }
 

@@ -32,7 +32,11 @@ void OpCompareTexts(ActionContext& action) {
 
 void OpConcatText(ActionContext& action) {
   const std::string b = action.PopText();
-  action.PushText(action.PopText() + b);
+  const std::string text = action.PopText() + b;
+  if (text.size() > ScriptString::kMaxLength) {
+    action.player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
+  }
+  action.PushText(text);
 }
 
 template <Characters kCharacters>
