@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QRadioButton>
+#include <set>
+#include <sstream>
 
 #include "host/dialogs/small_dialogs.h"
 #include "host/menus/recent_movies.h"
@@ -85,6 +87,31 @@ TEST(DesktopPlayer, GivesTheAboutDialogRoomForItsTitle) {
   // As much again as the title takes, for the frame's icon and buttons on either side of it.
   font.setBold(true);
   EXPECT_GE(width, 2 * QFontMetrics(font).horizontalAdvance(title));
+}
+
+// The keys of the list in the manual page, in the toolkit's portable names.
+std::set<std::string> KeysOfManualPage() {
+  const std::string page =
+      PlatformFile::ReadAll(LIRRA_SOURCE_FOLDER "/data/lirra-player.1", SIZE_MAX).value_or("");
+  const size_t start = page.find("\n.SH KEYS\n");
+  std::istringstream section(page.substr(start, page.find("\n.SH ", start + 1) - start));
+  std::set<std::string> keys;
+  bool named = false;
+  for (std::string line; std::getline(section, line);) {
+    if (named && line.starts_with(".B ")) keys.insert(line.substr(3));
+    named = line == ".TP";
+  }
+  return keys;
+}
+
+TEST(DesktopPlayer, HasTheShortcutsThatItsManualPageLists) {
+  OffscreenPlayer host;
+  std::set<std::string> bound;
+  for (const QAction* action : host.Window().actions()) {
+    for (const QKeySequence& keys : action->shortcuts()) bound.insert(keys.toString().toStdString());
+  }
+  EXPECT_THAT(bound, testing::Contains("Esc"));
+  EXPECT_EQ(KeysOfManualPage(), bound);
 }
 
 TEST(DesktopPlayer, SwitchesTheRedrawRegionsOnAndOff) {

@@ -165,7 +165,9 @@ TEST(Timeline, CorruptTagWarnsAndQuits) {
         .ShowFrame();
     TestPlayer player({.draw = false});
     player.Play(movie);
-    if (bySearch) EXPECT_EQ(player.rootMovie->FindFrameLabel("nowhere"), -1);
+    if (bySearch) {
+      EXPECT_EQ(player.rootMovie->FindFrameLabel("nowhere"), -1);
+    }
     player.RunFrames(3);
     EXPECT_EQ(player.TakeTrace(), "before\n");
     EXPECT_EQ(player.TakeWarnings(), "Warning: Failed to parse corrupt data.\n") << bySearch;
