@@ -296,6 +296,7 @@ TEST(Window, LeavesFullScreenByEscapeThoughTheMovieTrapsAllKeys) {
   ASSERT_TRUE(desktop.AwaitWindowSize(desktop.kScreenSize));
   desktop.Keys({"Escape"});
   EXPECT_TRUE(desktop.AwaitWindowSize(windowed));
+  desktop.Screenshot("after-escape");
   // Out of full screen the key is the movie's again.
   desktop.Keys({"Escape"});
   EXPECT_EQ(desktop.TakeTrace(1), "27\n");

@@ -134,7 +134,7 @@ void StageWidget::DrawNotice(QPainter& painter) const {
   const qsizetype at = noticeLocation_.isEmpty() ? -1 : line.indexOf(noticeLocation_);
   if (at >= 0 && metrics.horizontalAdvance(line) > area.width()) {
     const int rest = metrics.horizontalAdvance(QString(line).remove(at, noticeLocation_.size()));
-    const int room = std::max(area.width() - rest, area.width() / 3);
+    const int room = std::max(area.width() - rest, area.width() / 5);
     line.replace(at, noticeLocation_.size(), metrics.elidedText(noticeLocation_, Qt::ElideMiddle, room));
   }
   painter.resetTransform();
