@@ -21,25 +21,26 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 build::Movie MovieOf(const std::string& source) { return cue::CompileMovie({"script", source}); }
 
-// Knows the height of the menu bar from the empty window that the player shows after a failure.
-void FindStageOfEmptyWindow(VirtualDesktop& desktop) { desktop.stageTop = desktop.WindowSize().y - 400; }
+constexpr Point kEmptyStage{550, 400};
 
-// The line that says why there is no movie stands across the middle of the stage, dark on light.
-bool ShowsNotice(VirtualDesktop& desktop) {
+// The line that says why there is no movie stands across the middle of the stage, dark on light. The window
+// may still be taking the size of a stage that the movie asked for.
+bool ShowsNotice(VirtualDesktop& desktop, Point stage = kEmptyStage) {
   const Point window = desktop.WindowSize();
-  const int middle = (window.y - desktop.stageTop) / 2;
+  if (window.x != stage.x) return false;
+  desktop.stageTop = window.y - stage.y;
   for (int x = 0; x < window.x; ++x) {
-    const uint32_t pixel = desktop.Pixel(x, middle);
+    const uint32_t pixel = desktop.Pixel(x, stage.y / 2);
     if ((pixel >> 16) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 3 * 0x60) return true;
   }
   return false;
 }
 
 // Each failure is told in the window and as one line of the output.
-void ExpectFailureTold(VirtualDesktop& desktop, const std::string& line) {
+void ExpectFailureTold(VirtualDesktop& desktop, const std::string& line, Point stage = kEmptyStage) {
   EXPECT_TRUE(desktop.Await([&] { return desktop.PlayerOutput().ends_with('\n'); })) << line;
   EXPECT_THAT(desktop.PlayerOutput(), testing::MatchesRegex("lirra-player: " + line + "\n")) << line;
-  EXPECT_TRUE(desktop.Await([&] { return ShowsNotice(desktop); })) << line;
+  EXPECT_TRUE(desktop.Await([&] { return ShowsNotice(desktop, stage); })) << line;
 }
 
 std::string Literally(std::string_view text) {
@@ -138,7 +139,6 @@ TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {
   };
   for (const auto& [url, warning] : failures) {
     desktop.Launch({url});
-    FindStageOfEmptyWindow(desktop);
     ExpectFailureTold(desktop, Literally("cannot open " + url + " as a movie: " + warning));
   }
   desktop.Screenshot("not-found");
@@ -178,7 +178,6 @@ TEST(Window, AnswersItsOptionsRefusesOthersAndRemembersNoneOfThem) {
   desktop.Launch({"--", desktop.WriteFile("-x.lrm", MovieOf(kQuarterMovie))});
   EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
   desktop.Launch({"gopher://127.0.0.1/x"});
-  FindStageOfEmptyWindow(desktop);
   ExpectFailureTold(desktop, "cannot open gopher://127\\.0\\.0\\.1/x: the player does not load gopher: URLs");
   const std::string recent =
       desktop.ReadFile(PlatformPaths::Current().config + "/Corvantine/LirraPlayer.ini");
@@ -218,13 +217,10 @@ TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   };
   for (const auto& [bad, line] : failures) {
     desktop.Launch({bad});
-    FindStageOfEmptyWindow(desktop);
-    if (bad == cut) desktop.stageTop = desktop.WindowSize().y - 200;
-    ExpectFailureTold(desktop, line);
+    ExpectFailureTold(desktop, line, bad == cut ? Point{300, 200} : kEmptyStage);
   }
   desktop.Screenshot("cut-short");
   desktop.Launch({desktop.PathOf("missing.lrm")});
-  FindStageOfEmptyWindow(desktop);
   ASSERT_TRUE(desktop.Await([&] { return ShowsNotice(desktop); }));
   desktop.stageTop = 0;
   desktop.OpenContextMenu(100, 100);
@@ -242,9 +238,9 @@ TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   desktop.Keys({"Return"});
   EXPECT_EQ(desktop.TakeTrace(1), "good\n");
   EXPECT_TRUE(desktop.AwaitPixel(50, 50, kRed));
-  desktop.stageTop = desktop.WindowSize().y - 200;
+  ASSERT_TRUE(desktop.Await([&] { return desktop.WindowSize().x == 300; }));
+  EXPECT_FALSE(ShowsNotice(desktop, {300, 200}));
   EXPECT_TRUE(desktop.AwaitPixel(250, 100, kBlue));
-  EXPECT_FALSE(ShowsNotice(desktop));
 
   ASSERT_TRUE(desktop.AwaitMainWindow());
   desktop.Keys({"ctrl+w"});
