@@ -154,7 +154,11 @@ std::optional<double> ParseDouble(std::string_view text, bool strict) {
     for (char digit : digits) {
       const int power = static_cast<int>(std::clamp(--exponent, -kExponentLimit, kExponentLimit));
       // Zero times an infinite power would be NaN.
-      if (digit != '0') sum += ScaleByPow10(power, digit - '0');
+      if (digit == '0') continue;
+      sum += ScaleByPow10(power, digit - '0');
+      // Each later digit stands for less than one unit of this one, so once such a unit is lost in the sum,
+      // they all are: a text of millions of digits is read as fast as one of twenty.
+      if (sum + ScaleByPow10(power, 1) == sum) return negative ? -sum : sum;
     }
   }
   return negative ? -sum : sum;

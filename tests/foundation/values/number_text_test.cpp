@@ -84,6 +84,39 @@ TEST(NumberText, ParsesDoublesDigitByDigit) {
   for (const auto& c : cases) EXPECT_EQ(Number::ParseDouble(c.text, c.strict), c.expected) << c.text;
 }
 
+// Reading stops once the digits left can no longer change the sum; it must give what reading them all gives.
+TEST(NumberText, LongDigitTextsGiveWhatEveryDigitAdds) {
+  const auto everyDigit = [](std::string_view whole, std::string_view fraction, int exponent) {
+    double sum = 0;
+    int64_t power = exponent + static_cast<int64_t>(whole.size());
+    for (const std::string_view digits : {whole, fraction}) {
+      for (const char digit : digits) {
+        --power;
+        if (digit != '0') sum += Number::ScaleByPow10(static_cast<int>(power), digit - '0');
+      }
+    }
+    return sum;
+  };
+  std::mt19937 random(7);
+  const auto digits = [&](size_t count, int zeros) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+      text += static_cast<char>('0' + (random() % 10 < zeros ? 0 : random() % 10));
+    return text;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::string whole = digits(random() % 40, random() % 10);
+    const std::string fraction = digits(random() % 400, random() % 10);
+    const int exponent = static_cast<int>(random() % 700) - 350;
+    const std::string text = whole + "." + fraction + "e" + std::to_string(exponent);
+    if (whole.empty() && fraction.empty()) continue;
+    ASSERT_EQ(Number::ParseDouble(text, true), everyDigit(whole, fraction, exponent)) << text;
+  }
+  EXPECT_EQ(Number::ParseDouble(std::string(1 << 20, '7'), true), kInfinity);
+  EXPECT_EQ(Number::ParseDouble("0." + std::string(1 << 20, '3'), true),
+            everyDigit("", std::string(1 << 20, '3'), 0));
+}
+
 TEST(NumberText, TruncatesModulo32Bits) {
   const std::pair<double, uint32_t> cases[] = {
       {-1.9, 0xFFFFFFFF},           {4294967296.5, 0}, {0x1p63 + 2048, 2048},
