@@ -59,6 +59,7 @@ std::string_view WarningText(Warning warning) {
     case Warning::TooManyTimers: return "Warning: %d timers are running; no more are started";
     case Warning::StringTooLong:
       return "Warning: Text longer than %d characters cannot be a string; the result is undefined";
+    case Warning::TooManyScripts: return "Warning: More than %d scripts wait to run; no more are queued";
   }
   return {};
 }

@@ -25,6 +25,11 @@ SecurityContext* ContextForQueuedCode(const Player& player, const Timeline* time
 ActionBlock* ActionList::Append(Player& player, const BufferRef& code, Timeline* timeline,
                                 SecurityContext* context) {
   if (closed_ || (timeline && timeline->IsDisposed())) return nullptr;
+  if (count_ >= kMaxBlocks) {
+    if (!std::exchange(refusalReported_, true))
+      player.Warn(WarningLevel::Serious, Warning::TooManyScripts, kMaxBlocks);
+    return nullptr;
+  }
   context = ContextForQueuedCode(player, timeline, context);
   if (!context) return nullptr;
   auto* block = new ActionBlock(timeline, *context);
@@ -45,12 +50,19 @@ void ActionList::Link(ActionBlock& block) {
   block.next_ = nullptr;
   (last_ ? last_->next_ : first_) = &block;
   last_ = &block;
+  ++count_;
 }
 
 std::unique_ptr<ActionBlock> ActionList::TakeFront() {
   std::unique_ptr<ActionBlock> block(first_);
-  if (block) first_ = block->next_;
-  if (!first_) last_ = nullptr;
+  if (block) {
+    first_ = block->next_;
+    --count_;
+  }
+  if (!first_) {
+    last_ = nullptr;
+    refusalReported_ = false;
+  }
   return block;
 }
 
@@ -90,6 +102,7 @@ void ActionList::CancelForTimeline(Timeline& timeline, bool keepLoadAndUnload) {
 void ActionList::MoveTimelineBlocks(const Timeline& timeline, ActionList& target) {
   ActionBlock* next = std::exchange(first_, nullptr);
   last_ = nullptr;
+  count_ = 0;
   while (next) {
     ActionBlock& block = *std::exchange(next, next->next_);
     (block.timeline == &timeline ? target : *this).Link(block);

@@ -3,6 +3,7 @@
 // through it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "foundation/memory.h"
@@ -18,6 +19,9 @@ class Timeline;
 
 class ActionList : public Pooled {
  public:
+  // So many blocks wait only when a script queues them in a loop, by going back and forth between frames.
+  static constexpr size_t kMaxBlocks = size_t{1} << 18;
+
   ActionList() = default;
   ActionList(const ActionList&) = delete;
   ActionList& operator=(const ActionList&) = delete;
@@ -27,7 +31,7 @@ class ActionList : public Pooled {
   ActionBlock* Front() const { return first_; }
 
   // Without a context the block runs in that of the timeline's script object. Null when the list is closed or
-  // there is no context at all.
+  // full, or there is no context at all.
   ActionBlock* Append(Player& player, const BufferRef& code, Timeline* timeline,
                       SecurityContext* context = nullptr);
   // Queues the call of the event's handler method, which content before version 6 does not have.
@@ -52,7 +56,9 @@ class ActionList : public Pooled {
 
   ActionBlock* first_ = nullptr;
   ActionBlock* last_ = nullptr;
+  size_t count_ = 0;
   bool closed_ = false;
+  bool refusalReported_ = false;  // Since the list was last empty.
 };
 
 // The context that code will run in when it is queued with the given one, which may be null.
