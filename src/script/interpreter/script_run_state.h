@@ -19,16 +19,22 @@ namespace lirra {
 class Movie;
 
 struct ScriptRunState {
-  // A step that dealt with this many characters or members may have taken long: the time is checked next.
+  // Steps that dealt with this many characters or members between them may have taken long: the time is
+  // checked next. Counting them one by one would let a script that repeats a step just below the mark run
+  // for ever between two looks at the clock.
   void NoteWork(size_t amount) {
     constexpr size_t kMuchWork = 65536;
-    if (amount >= kMuchWork) CheckTimeNext();
+    workSinceTimeCheck += amount;
+    if (workSinceTimeCheck < kMuchWork) return;
+    workSinceTimeCheck = 0;
+    CheckTimeNext();
   }
   void CheckTimeNext() { actionsUntilTimeCheck = 1; }
 
   ExceptionState exception = ExceptionState::None;
   // Counts down; the time limit is tested each time it wraps.
   uint16_t actionsUntilTimeCheck = 0;
+  size_t workSinceTimeCheck = 0;
   // While a target is resolved for an action that "_lockroot" does not apply to.
   bool ignoreRootLocks = false;
 

@@ -61,6 +61,20 @@ TEST(Runner, TheTimeLimitHoldsWhereAThirtyOneBitClockWouldWrap) {
   EXPECT_LT(player.readings, 100);
 }
 
+// Each of these steps deals with a little less than the amount that calls for a look at the clock, and the
+// loop takes far fewer actions than the count between two looks: their work has to add up.
+TEST(Runner, TheTimeLimitHoldsForStepsJustBelowMuchWork) {
+  for (const char* step : {"escape(s)", "s.toUpperCase()", "s + 'b'", "__Substring(s, 2, 60000)"}) {
+    WrappingClockPlayer player;
+    player.PlayScript(
+        "var s = 'a'; for (var i = 0; i < 15; i++) s += s; s += s.substr(0, 27232); trace(s.length);"
+        "for (var i = 0; i < 2000; i++) " +
+        std::string(step) + "; trace('done');");
+    EXPECT_EQ(player.TakeTrace(), "60000\n") << step;
+    EXPECT_EQ(player.questions, 1) << step;
+  }
+}
+
 TEST(Runner, NativeCodeCallsScripts) {
   TestPlayer player;
   player.PlayScript("function minus(a, b) { return a - b; } function fail() { throw 'oops'; }");

@@ -136,6 +136,8 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
                     .methodIndex = native.methodIndex};
   const NestingScope nesting(player);
   native.dispatcher(record);
+  // A native that makes a long text has taken time in proportion to it.
+  if (const ScriptString* text = record.result.StringOrNull()) player.run.NoteWork(text->Length());
   return record.constructing ? record.thisValue : record.result;
 }
 
