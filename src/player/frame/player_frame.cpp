@@ -93,6 +93,7 @@ bool Player::QuitIfPending() {
 }
 
 void Player::CheckScriptTime() {
+  run.workSinceTimeCheck = 0;
   if (Memory::IsExhausted()) abortScripts = true;
   if (limits.timeoutDisabled || abortScripts) return;
   if (ScriptClockMs() - limits.timedSince <= ScriptTimeLimitMs()) return;

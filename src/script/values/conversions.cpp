@@ -84,8 +84,8 @@ std::string Player::ValueToText(ScriptValue value) {
 ScriptString* Player::ValueToScriptString(ScriptValue value) {
   const int version = CurrentContentVersion();
   ScriptString* string = StringIn(value.IsInt() ? atoms.CachedIntAtom(value.AsInt()) : value);
-  if (string) run.NoteWork(string->Length());
   if (string && string->HasOldRules() == ScriptString::UsesOldRules(version)) return string;
+  if (string) run.NoteWork(string->Length());
   string = ScriptString::FromCString(gc, ValueToText(value), version);
   return string ? string : ScriptString::Empty(gc);
 }

@@ -279,12 +279,12 @@ TEST(NativeLoopTest, OneHeavyStepIsFollowedByALookAtTheClock) {
   }
 }
 
-// Doubling a text costs little in actions: a result of 65536 units or more brings on the check at once.
+// Doubling a text costs little in actions: results of 65536 units or more since the last look at the clock
+// bring on the next one at once. The whole that the set-up makes is one such look.
 TEST(NativeLoopTest, ALongConcatenationIsFollowedByALookAtTheClock) {
-  for (const auto& [halves, trace] :
-       {std::pair{"h + h", "before\n"}, {"h + h.substr(1)", "before\nafter\n"}}) {
+  for (const auto& [halves, trace] : {std::pair{"h + h", "before\n"}, {"h + 'b'", "before\nafter\n"}}) {
     StallingPlayer player;
-    player.PlayScript(std::string("var h = 'a'; for (var i = 0; i < 15; i++) h += h;"
+    player.PlayScript(std::string("var h = 'a'; for (var i = 0; i < 15; i++) h += h; var whole = h + h;"
                                   "trace('before'); var s = ") +
                           halves + "; trace('after');",
                       8);
