@@ -83,13 +83,13 @@ class ShapeBuild {
     if (!keepsOutline_) return nullptr;
     std::shared_ptr<ShapeOutline>& kept = shape_.character.As<ShapeCharacter>()->outline;
     const Matrix linear = LinearPart(shape_.state.matrix);
-    if (kept && kept->tooLong) return nullptr;
+    if (kept && kept->unkept) return nullptr;
     if (kept && kept->linear == linear) {
       if (kept->recorded) return kept.get();
       kept->recorded = true;
       recording_ = kept;
     } else {
-      kept = std::make_shared<ShapeOutline>(ShapeOutline{.linear = linear});
+      kept = std::make_shared<ShapeOutline>(linear);
     }
     return nullptr;
   }
@@ -125,15 +125,12 @@ class ShapeBuild {
   }
 
   void Record(const Step& step) {
-    if (!recording_) return;
-    if (recording_->steps.size() == ShapeOutline::kMaxSteps) {
-      recording_->steps = {};
-      recording_->recorded = false;
-      recording_->tooLong = true;
-      recording_ = nullptr;
-      return;
-    }
-    recording_->steps.push_back(step);
+    if (!recording_ || recording_->Keep(step)) return;
+    // Never kept again, though another shape may find room.
+    recording_->Forget();
+    recording_->recorded = false;
+    recording_->unkept = true;
+    recording_ = nullptr;
   }
 
   // As the parser would have made it under the whole matrix, from its moved ends.

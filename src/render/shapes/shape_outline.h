@@ -17,6 +17,9 @@ namespace lirra {
 struct ShapeOutline {
   // Past this many records a shape is parsed each time, so that a huge one costs no memory beyond its edges.
   static constexpr size_t kMaxSteps = size_t{1} << 16;
+  // All the outlines kept at once hold no more records than this, some tens of megabytes, however many
+  // large shapes a movie shows.
+  static constexpr size_t kMaxKeptSteps = size_t{1} << 20;
 
   struct Step {
     ShapeRecord record;
@@ -31,8 +34,18 @@ struct ShapeOutline {
   // Until a second build under the same matrix, nothing is kept: shapes that are scaled on every frame would
   // only pay for the keeping.
   bool recorded = false;
-  bool tooLong = false;  // The shape has more than kMaxSteps records, and is never kept.
+  bool unkept = false;  // Its records were too many to keep, alone or beside the others kept.
   std::vector<Step> steps;
+
+  ShapeOutline() = default;
+  explicit ShapeOutline(const Matrix& linearPart) : linear(linearPart) {}
+  ShapeOutline(const ShapeOutline&) = delete;
+  ShapeOutline& operator=(const ShapeOutline&) = delete;
+  ~ShapeOutline() { Forget(); }
+
+  // False when the shape has too many records, or all outlines together would.
+  bool Keep(const Step& step);
+  void Forget();
 };
 
 }  // namespace lirra

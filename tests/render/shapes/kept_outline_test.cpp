@@ -2,6 +2,7 @@
 // draw exactly what reading its bytes gives.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,22 @@ TEST(KeptOutline, AChangeOfQualityIsAChangeOfMatrix) {
       EXPECT_EQ(player.Capture(), fresh.Capture()) << static_cast<int>(quality) << " " << times;
     }
   }
+}
+
+TEST(KeptOutline, NeitherAShapeNorAllTogetherKeepMoreThanTheirShare) {
+  std::vector<std::unique_ptr<ShapeOutline>> outlines;
+  size_t kept = 0;
+  bool full = false;
+  while (!full && outlines.size() <= ShapeOutline::kMaxKeptSteps / ShapeOutline::kMaxSteps) {
+    auto& outline = outlines.emplace_back(std::make_unique<ShapeOutline>());
+    while (outline->steps.size() <= ShapeOutline::kMaxSteps && outline->Keep({})) ++kept;
+    EXPECT_EQ(outline->steps.size(), std::min(outline->steps.size(), ShapeOutline::kMaxSteps));
+    full = outline->steps.size() < ShapeOutline::kMaxSteps;
+  }
+  EXPECT_TRUE(full);
+  EXPECT_LE(kept, ShapeOutline::kMaxKeptSteps);
+  outlines.front().reset();
+  EXPECT_TRUE(ShapeOutline().Keep({}));
 }
 
 }  // namespace
