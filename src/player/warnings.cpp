@@ -60,6 +60,8 @@ std::string_view WarningText(Warning warning) {
     case Warning::StringTooLong:
       return "Warning: Text longer than %d characters cannot be a string; the result is undefined";
     case Warning::TooManyScripts: return "Warning: More than %d scripts wait to run; no more are queued";
+    case Warning::MostlyMissingElements:
+      return "Warning: Array %s refused: a length of %d is far beyond the elements that exist";
   }
   return {};
 }

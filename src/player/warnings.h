@@ -59,10 +59,11 @@ enum class Warning {
   LocalMayNotReachNetwork = 165,
   RemoteMayNotReadFiles = 166,
   KnownBrowserIssue = 167,
-  TooManyLoads = 168,    // the most loads in one frame
-  TooManyTimers = 169,   // the most timers
-  StringTooLong = 170,   // the longest string
-  TooManyScripts = 171,  // the most blocks waiting on one list
+  TooManyLoads = 168,           // the most loads in one frame
+  TooManyTimers = 169,          // the most timers
+  StringTooLong = 170,          // the longest string
+  TooManyScripts = 171,         // the most blocks waiting on one list
+  MostlyMissingElements = 172,  // method, length
 };
 
 // The format text of a warning; empty for a number that has none.

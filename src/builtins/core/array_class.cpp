@@ -8,6 +8,7 @@
 #include "builtins/native_dispatch.h"
 #include "foundation/numbers/int_conversion.h"
 #include "player/player.h"
+#include "player/warnings.h"
 #include "script/objects/native_call.h"
 #include "stream/shared_objects/container_links.h"
 #include "stream/shared_objects/shared_object.h"
@@ -34,6 +35,60 @@ enum class ArrayMethod {
 bool ChangesArray(ArrayMethod method) {
   return method != ArrayMethod::Concat && method != ArrayMethod::Slice && method != ArrayMethod::Join &&
          method != ArrayMethod::ToString;
+}
+
+// A script may set any length without adding an element, so the methods that visit every position below a
+// length, or fill the missing ones with undefined members, first make sure that most of those positions hold
+// members. A few missing ones are filled as always; a length far beyond the members is refused with a
+// warning.
+constexpr int64_t kMissingElementAllowance = int64_t{1} << 20;
+constexpr int32_t kUnsortableLength = 0x3FFFC000;
+
+std::string_view MethodName(ArrayMethod method) {
+  constexpr std::string_view kNames[] = {"",        "push",    "pop",   "concat", "shift",
+                                         "unshift", "slice",   "join",  "splice", "toString",
+                                         "sort",    "reverse", "sortOn"};
+  return kNames[static_cast<int>(method)];
+}
+
+int64_t MemberCount(const ScriptObject& object) { return static_cast<int64_t>(object.Slots().size()); }
+
+bool WithinReach(NativeCall& call, ArrayMethod method, int64_t positions, int64_t members) {
+  if (positions <= members + kMissingElementAllowance) return true;
+  call.player.Warn(WarningLevel::Minor, Warning::MostlyMissingElements, MethodName(method), positions);
+  return false;
+}
+
+// Whether the method may visit the positions that it needs of this array and of its arguments.
+bool MayVisitElements(NativeCall& call, ArrayMethod method, const ScriptObject& array) {
+  switch (method) {
+    case ArrayMethod::Concat: {
+      int64_t positions = array.GetLength();
+      int64_t members = MemberCount(array);
+      for (const ScriptValue argument : call.args) {
+        const ScriptObject* part = argument.ObjectOrNull();
+        if (!part || !part->Is(NativeKind::Array)) continue;
+        positions += std::max(part->GetLength(), 0);
+        members += MemberCount(*part);
+      }
+      return WithinReach(call, method, positions, members);
+    }
+    case ArrayMethod::Slice: {
+      const int32_t length = array.GetLength();
+      const SliceRange range(call.Given(0) ? call.Int(0) : 0, call.Given(1) ? call.Int(1) : length, length);
+      return WithinReach(call, method, range.Count(), MemberCount(array));
+    }
+    case ArrayMethod::Sort:
+    case ArrayMethod::SortOn:
+      // Sorting quietly does nothing from this length on.
+      if (array.GetLength() >= kUnsortableLength) return true;
+      [[fallthrough]];
+    case ArrayMethod::Shift:
+    case ArrayMethod::Unshift:
+    case ArrayMethod::Splice:
+    case ArrayMethod::Reverse: return WithinReach(call, method, array.GetLength(), MemberCount(array));
+    default: return true;
+  }
 }
 
 // Missing elements arrive as undefined. False when the loop was given up.
@@ -159,6 +214,7 @@ void NativeArray(NativeCall& call) {
   const auto method = call.Method<ArrayMethod>();
   ScriptObject* array = call.This();
   if (!array && method != ArrayMethod::Construct) return;
+  if (array && !MayVisitElements(call, method, *array)) return;
   const bool changesSharedData = array && array->IsPersistent() && ChangesArray(method);
   if (changesSharedData) SharedObject::MarkContainersDirty(*array);
   RunArrayMethod(call, method, array);

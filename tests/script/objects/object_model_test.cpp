@@ -250,12 +250,13 @@ struct StallingPlayer : TestPlayer {
   }
 };
 
+// The array is mostly missing elements, though few enough that its methods do not refuse it.
 TEST(NativeLoopTest, EndsWithTheScriptsTime) {
   for (const std::string call :
        {"join('')", "reverse()", "shift()", "concat()", "slice()", "splice(0)", "broadcastMessage('x')"}) {
     StallingPlayer player;
     player.PlayScript(
-        "var a = new Array(2000000000); QSBroadcaster.initialize(a); a._listeners = a;"
+        "var a = new Array(1000000); QSBroadcaster.initialize(a); a._listeners = a;"
         "trace('before'); a." +
             call + "; trace('after');",
         8);
