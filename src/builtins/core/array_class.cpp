@@ -51,7 +51,7 @@ std::string_view MethodName(ArrayMethod method) {
   return kNames[static_cast<int>(method)];
 }
 
-int64_t MemberCount(const ScriptObject& object) { return static_cast<int64_t>(object.Slots().size()); }
+int64_t MemberCount(const ScriptObject& object) { return static_cast<int64_t>(object.MemberCount()); }
 
 bool WithinReach(NativeCall& call, ArrayMethod method, int64_t positions, int64_t members) {
   if (positions <= members + kMissingElementAllowance) return true;

@@ -26,6 +26,9 @@ class MemberSearch {
     ScriptObject* resolver = nullptr;
     for (int links = 0; object;) {
       if (!kExact || !heir) allowed_ = MayRead(*object);
+      if (const CountedValue* element = allowed_ ? object->FindElement(name_) : nullptr) {
+        return {Running::Checked(player_, *element), true, heir ? object : nullptr, heir};
+      }
       if (PropertySlot* slot = allowed_ ? FindVisible(*object) : nullptr) {
         return {Read(*object, *slot), true, heir ? object : nullptr, heir};
       }

@@ -1,8 +1,13 @@
 // Elements are members named by their decimal index. Scripts choose "length" freely, so no loop here may take
 // it for the amount of work that is reasonable.
+//
+// An array keeps the elements that it makes one after another from 0 up as bare values (see SlotTable), as
+// long as nothing could tell them from members with slots: no accessor of its own or on a prototype, no
+// watch, no shared data and no debugger. Every path that needs a slot gives all of them slots first.
 #include <algorithm>
 #include <cmath>
 
+#include "debugger/debugger_client.h"
 #include "script/objects/accessor_entry.h"
 #include "script/objects/running_rules.h"
 #include "script/objects/script_object.h"
@@ -43,28 +48,75 @@ int32_t ScriptObject::GetLength() const {
 }
 
 void ScriptObject::DeleteElements(int64_t first, int64_t end) {
-  player_.run.NoteWork(std::min<size_t>(end - first, Slots().size()));
-  if (end - first <= static_cast<int64_t>(Slots().size())) {
+  const auto elements = static_cast<int64_t>(Elements().size());
+  if (first < elements && end >= elements) {
+    player_.run.NoteWork(elements - first);
+    slots_.TruncateElements(static_cast<uint32_t>(first));
+  }
+  const auto slots = static_cast<int64_t>(slots_.Slots().size());
+  player_.run.NoteWork(std::min(end - first, slots));
+  if (end - first <= slots) {
     for (int64_t index = first; index < end; ++index)
       DeleteMember(player_.IntToAtom(static_cast<int32_t>(index)));
     return;
   }
-  ForEachSlot([&](const PropertySlot& slot) {
-    const std::optional<int32_t> index = slot.name->CachedInt();
+  // The elements left lie below `first`, so none of these deletions gives them slots.
+  for (size_t i = 0; i < slots_.Slots().size(); ++i) {
+    const PropertySlot& slot = slots_.Slots()[i];
+    const std::optional<int32_t> index = slot.IsEmpty() ? std::nullopt : slot.name->CachedInt();
     if (index && *index >= first && *index < end) DeleteMember(player_.IntToAtom(*index));
-  });
+  }
+}
+
+bool ScriptObject::MayKeepElements() const {
+  if (variety_ != Variety::Plain || isWrapper_ || hasAccessors_ || Ext().accessors || IsPersistent() ||
+      player_.debugger->IsConnected())
+    return false;
+  int links = 0;
+  for (const ScriptObject* prototype = prototype_; prototype; prototype = prototype->prototype_) {
+    if (prototype->hasAccessors_ || ++links > kPrototypeWalkLimit) return false;
+  }
+  return true;
+}
+
+// What the member write would do, where it needs nothing but the value: the length kept, the value checked
+// for the running code, no script run.
+bool ScriptObject::PutElement(int32_t number, ScriptValue value) {
+  if (number < 0 || !Is(NativeKind::Array)) return false;
+  const auto index = static_cast<uint32_t>(number);
+  const bool exists = index < Elements().size();
+  if (!exists && (index != Elements().size() || !slots_.MayAppendElement())) return false;
+  if (!MayKeepElements()) return false;
+  value = Running::Checked(player_, value);
+  if (value.IsIndirect()) return false;
+  if (number >= GetLength()) {
+    SetArrayLength(int64_t{number} + 1);
+    // The length may have been made just now, after the elements.
+    if (!exists && !slots_.MayAppendElement()) return false;
+  }
+  if (exists) {
+    Elements()[index] = value;
+    return true;
+  }
+  return slots_.AppendElement(player_.gc, value);
+}
+
+void ScriptObject::GiveElementsSlots() const {
+  ScriptObject& self = const_cast<ScriptObject&>(*this);
+  self.slots_.SpreadElements(player_.gc,
+                             [this](int32_t number) { return player_.IntToAtom(number).AsString(); });
 }
 
 ScriptValue ScriptObject::GetIndexed(int32_t index) const {
+  if (index >= 0 && static_cast<uint32_t>(index) < Elements().size()) {
+    if (!Sandbox::CanAccessObjectQuietly(player_, *this)) return ScriptValue::Undefined();
+    return Running::Checked(player_, Elements()[index]);
+  }
   return GetOwn(player_.IntToAtom(index)).value_or(ScriptValue::Undefined());
 }
 
 ScriptValue ScriptObject::ArrayGetAt(int32_t index) const {
   return index >= 0 && index < GetLength() ? GetIndexed(index) : ScriptValue::Undefined();
-}
-
-bool ScriptObject::SetIndexed(int32_t index, ScriptValue value, SlotFlags flags) {
-  return SetMember(player_.IntToAtom(index), value, flags);
 }
 
 bool ScriptObject::ReplaceIndexed(int32_t index, ScriptValue value) {

@@ -238,6 +238,23 @@ class MemberWrite {
   return MemberWrite(*this, name.Direct(), flags).Perform(value);
 }
 
+bool ScriptObject::PutMember(ScriptValue name, ScriptValue value) {
+  if (!name.IsNonEmptyAtom()) return false;
+  name = name.Direct();
+  const std::optional<int32_t> number = name.AsString()->CachedInt();
+  if (!number || !Is(NativeKind::Array)) return SetMember(name, value);
+  if (!Sandbox::CanAccessObject(player_, *this)) return false;
+  return PutElement(*number, value) || MemberWrite(*this, name, SlotFlags::None).Perform(value);
+}
+
+bool ScriptObject::SetIndexed(int32_t index, ScriptValue value, SlotFlags flags) {
+  if (flags != SlotFlags::None || !Is(NativeKind::Array))
+    return SetMember(player_.IntToAtom(index), value, flags);
+  if (!Sandbox::CanAccessObject(player_, *this)) return false;
+  return PutElement(index, value) ||
+         MemberWrite(*this, player_.IntToAtom(index).Direct(), flags).Perform(value);
+}
+
 PropertySlot* ScriptObject::SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags) {
   return SetMember(player_.InternInScope(name), value, flags);
 }
@@ -254,6 +271,13 @@ PropertySlot* ScriptObject::AttachVariablePath(ScriptValue name) {
 }
 
 bool ScriptObject::DeleteMember(ScriptValue name) {
+  // The last element goes without a slot; any other is given one first, with all the others.
+  const std::optional<uint32_t> element = name.IsAtom() ? ElementNumber(name.Direct()) : std::nullopt;
+  if (element && *element + 1 == Elements().size() && MayKeepElements()) {
+    if (!Sandbox::CanAccessObjectQuietly(player_, *this)) return false;
+    slots_.TruncateElements(*element);
+    return true;
+  }
   PropertySlot* slot = FindSlot(name);
   if (!slot || slot->Has(SlotFlags::DontDelete)) return false;
   if (IsPersistent()) {

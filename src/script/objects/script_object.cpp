@@ -146,6 +146,10 @@ PropertySlot* ScriptObject::FindSlotByName(std::string_view name) const {
 }
 
 std::optional<ScriptValue> ScriptObject::GetOwn(ScriptValue name) const {
+  if (const CountedValue* element = name.IsAtom() ? FindElement(name.Direct()) : nullptr) {
+    if (!Sandbox::CanAccessObjectQuietly(player_, *this)) return std::nullopt;
+    return Running::Checked(player_, *element);
+  }
   const PropertySlot* slot = FindSlot(name);
   return slot ? std::optional(Running::Checked(player_, slot->Value())) : std::nullopt;
 }

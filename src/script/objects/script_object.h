@@ -103,14 +103,29 @@ class ScriptObject : public CountedObject {
   PropertySlot* FindSlotChecked(ScriptValue name, bool caseSensitive) const;
   PropertySlot* FindSlotByName(std::string_view name) const;
   PropertySlot* FindSlotUnchecked(ScriptValue name, bool caseSensitive) const {
+    if (!slots_.Elements().empty() && ElementNumber(name)) GiveElementsSlots();
     return slots_.Find(name.AsString(), caseSensitive);
+  }
+  // The element of that name that has no slot, if any. No access check.
+  const CountedValue* FindElement(ScriptValue name) const {
+    const std::optional<uint32_t> number = ElementNumber(name);
+    return number ? &Elements()[*number] : nullptr;
   }
   // The stored value, without getters and prototypes.
   std::optional<ScriptValue> GetOwn(ScriptValue name) const;
   std::optional<ScriptValue> GetOwn(std::string_view name) const;
 
   // Oldest first, with empty slots among them. Only for walks that neither write nor run scripts.
-  std::span<PropertySlot> Slots() const { return slots_.Slots(); }
+  std::span<PropertySlot> Slots() const {
+    if (!slots_.Elements().empty()) GiveElementsSlots();
+    return slots_.Slots();
+  }
+  // The members without their names: the slots before the elements, the elements, the slots after them.
+  std::span<PropertySlot> SlotsBeforeElements() const { return slots_.Slots().first(slots_.ElementsAt()); }
+  std::span<CountedValue> Elements() const { return slots_.Elements(); }
+  std::span<PropertySlot> SlotsAfterElements() const { return slots_.Slots().subspan(slots_.ElementsAt()); }
+  // Members, holes included.
+  size_t MemberCount() const { return slots_.Slots().size() + slots_.Elements().size(); }
   // Calls visit(PropertySlot&) for each member, oldest first. It may change the object or run scripts, after
   // which the slot is stale; members are then possibly missed, but the walk is safe and ends.
   template <typename Visit>
@@ -132,6 +147,8 @@ class ScriptObject : public CountedObject {
 
   // The slot written, or null when the write was refused. Only a new member takes the flags.
   PropertySlot* SetMember(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  // The same write, for a caller that needs no slot: an element may be written without one.
+  bool PutMember(ScriptValue name, ScriptValue value);
   PropertySlot* SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags = SlotFlags::None);
   bool DeleteMember(ScriptValue name);
   // Marks a clip's variable with its path, by which text fields are bound to it. Null if it is missing.
@@ -139,7 +156,9 @@ class ScriptObject : public CountedObject {
   // Empties the object of a movie that is being unloaded.
   void ClearMembers();
   // Whether it has as many members as any object can.
-  bool IsFull() const { return Slots().size() > SlotTable::kMaxCapacity / 2 && slots_.IsFull(); }
+  bool IsFull() const {
+    return MemberCount() > SlotTable::kMaxCapacity / 2 && (slots_.IsFull() || !slots_.MayAppendElement());
+  }
   void ReserveMembers(uint32_t count) { slots_.Reserve(Gc::Of(this), count); }
 
   // ---- Prototypes --------------------------------------------------------------------------------------
@@ -213,6 +232,18 @@ class ScriptObject : public CountedObject {
   ScriptValue CallWatcher(AccessorEntry& entry, ScriptValue name, ScriptValue oldValue, ScriptValue newValue);
   void DeleteElements(int64_t first, int64_t end);
   bool MoveElement(int32_t from, int32_t to);
+  // The number of the element that the name stands for, when the object keeps it without a slot.
+  std::optional<uint32_t> ElementNumber(ScriptValue name) const {
+    const std::optional<int32_t> number = name.AsString()->CachedInt();
+    if (!number || *number < 0 || static_cast<uint32_t>(*number) >= slots_.Elements().size())
+      return std::nullopt;
+    return static_cast<uint32_t>(*number);
+  }
+  // Whether a member made by this write may be an element without a slot, as far as the object goes.
+  bool MayKeepElements() const;
+  // True when the write was done; false when it needs the whole member write.
+  bool PutElement(int32_t number, ScriptValue value);
+  void GiveElementsSlots() const;
 
   const Variety variety_;
   NativeKind kind_ = NativeKind::Plain;

@@ -8,6 +8,7 @@ namespace lirra {
 
 SlotTable::~SlotTable() {
   if (slots_ != inline_.data()) std::destroy_n(slots_.Get(), count_);
+  std::destroy_n(elements_.Get(), elementCount_);
 }
 
 [[gnu::noinline]] PropertySlot* SlotTable::FindIndexed(const ScriptString* name, bool caseSensitive) const {
@@ -51,6 +52,78 @@ void SlotTable::Clear() {
   std::fill_n(slots_.Get(), count_, PropertySlot());
   std::fill_n(index_.Get(), cellCount_, kEmptyCell);
   count_ = 0;
+  TruncateElements(0);
+  hasElementNames_ = false;
+}
+
+bool SlotTable::AppendElement(Gc& gc, ScriptValue value) {
+  if (elementCount_ == elementCapacity_) {
+    const uint32_t capacity = std::max<uint32_t>(elementCapacity_ * 2, kMaxScannedCapacity);
+    CountedValue* elements = gc.NewArray<CountedValue>(capacity);
+    if (!elements) return false;
+    for (uint32_t i = 0; i < elementCount_; ++i) {
+      elements[i] = elements_[i];
+      elements_[i].Clear();
+    }
+    CountedValue* old = elements_.Get();
+    elements_ = elements;
+    Gc::Free(old);
+    elementCapacity_ = capacity;
+  }
+  if (elementCount_ == 0) elementsAt_ = count_;
+  elements_[elementCount_++] = value;
+  return true;
+}
+
+void SlotTable::TruncateElements(uint32_t first) {
+  for (; elementCount_ > first; --elementCount_) elements_[elementCount_ - 1].Clear();
+  if (elementCount_ > 0) return;
+  Gc::Free(elements_.Get());
+  elements_ = nullptr;
+  elementCapacity_ = 0;
+}
+
+bool SlotTable::SpreadElements(Gc& gc, const std::function<ScriptString*(int32_t)>& nameOf) {
+  if (elementCount_ == 0) return true;
+  const auto live = std::count_if(Slots().begin(), Slots().end(), [](auto& slot) { return !slot.IsEmpty(); });
+  const uint32_t capacity =
+      std::max(std::bit_ceil(static_cast<uint32_t>(live) + elementCount_), kInlineCapacity);
+  if (capacity > kMaxCapacity) return false;
+  const uint32_t cellCount = capacity > kMaxScannedCapacity ? std::bit_ceil(capacity * 2) : 0;
+  // Only this frame refers to the new slots until they are in place; the names are stored in them as soon as
+  // they are made, which keeps them alive.
+  PropertySlot* slots = gc.NewArray<PropertySlot>(capacity);
+  uint32_t* index = slots && cellCount ? gc.NewDataArray<uint32_t>(cellCount) : nullptr;
+  if (!slots || (cellCount && !index)) return false;
+  uint32_t number = 0;
+  const auto moveSlots = [&](uint32_t from, uint32_t to) {
+    for (PropertySlot& slot : Slots().subspan(from, to - from)) {
+      if (!slot.IsEmpty()) slots[number++] = slot;
+    }
+  };
+  moveSlots(0, elementsAt_);
+  for (uint32_t element = 0; element < elementCount_; ++element) {
+    ScriptString* name = nameOf(static_cast<int32_t>(element));
+    if (!name) {
+      std::fill_n(slots, number, PropertySlot());
+      return false;
+    }
+    slots[number].name = name;
+    slots[number++].value = elements_[element];
+  }
+  moveSlots(elementsAt_, count_);
+
+  for (PropertySlot& slot : Slots()) slot = PropertySlot();
+  slots_ = slots;
+  index_ = index;
+  count_ = number;
+  capacity_ = capacity;
+  cellCount_ = cellCount;
+  elementBase_ = 0;
+  for (uint32_t i = 0; i < count_ && index; ++i) Index(i);
+  TruncateElements(0);
+  hasElementNames_ = true;
+  return true;
 }
 
 // Closing the holes is enough while it frees a quarter of the table.
@@ -68,8 +141,12 @@ bool SlotTable::Rebuild(Gc& gc, uint32_t capacity) {
   if (!slots || (cellCount && !index)) return false;
 
   uint32_t live = 0;
+  uint32_t elementsAt = elementsAt_;
   for (PropertySlot& slot : Slots()) {
-    if (slot.IsEmpty()) continue;
+    if (slot.IsEmpty()) {
+      if (&slot - slots_.Get() < elementsAt_) --elementsAt;
+      continue;
+    }
     PropertySlot& target = slots[live++];
     if (&target == &slot) continue;
     target = slot;
@@ -78,6 +155,7 @@ bool SlotTable::Rebuild(Gc& gc, uint32_t capacity) {
   slots_ = slots;
   index_ = index;
   count_ = live;
+  elementsAt_ = elementsAt;
   capacity_ = capacity;
   cellCount_ = cellCount;
   if (index) {

@@ -1,10 +1,16 @@
 // The members of one object, in the order in which they were made. A deleted member leaves a hole until the
 // table is full and closes its holes. Small tables are scanned; larger ones also keep a hash index of slot
 // numbers, with twice as many cells as there are slots, so that a search always meets an empty cell.
+//
+// An array's elements, made one after another from 0 up, may instead be kept as bare values without names:
+// the elements. They stand together in the order of members, just before the slot numbered ElementsAt(), and
+// have no flags, watches or accessors. Whatever needs more of a member than its value first gives every
+// element a slot of its own (SpreadElements), and from then on the table keeps no elements.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "script/objects/name_probe.h"
@@ -48,12 +54,30 @@ class SlotTable {
       return nullptr;
     PropertySlot& slot = slots_[count_];
     slot.name = name;
+    if (const std::optional<int32_t> element = name->CachedInt(); element && *element >= 0)
+      hasElementNames_ = true;
     if (index_) Index(count_);
     ++count_;
     return &slot;
   }
   void Remove(PropertySlot& slot);
   void Clear();
+
+  std::span<CountedValue> Elements() const { return {elements_.Get(), elementCount_}; }
+  uint32_t ElementsAt() const { return elementCount_ ? elementsAt_ : count_; }
+  // Whether the next element, number ElementCount(), may be kept as a bare value: no member has been made
+  // since the last element, and no slot bears the name of an element.
+  bool MayAppendElement() const {
+    return !hasElementNames_ && (elementCount_ == 0 || elementsAt_ == count_) &&
+           int64_t{elementCount_} + count_ < kMaxCapacity;
+  }
+  // False when there is no room for it.
+  bool AppendElement(Gc& gc, ScriptValue value);
+  // Deletes the elements from `first` on.
+  void TruncateElements(uint32_t first);
+  // Gives each element a slot named by `nameOf` (its number), in its place among the members. False when
+  // memory has run out; the elements then stay as they are.
+  bool SpreadElements(Gc& gc, const std::function<ScriptString*(int32_t)>& nameOf);
 
  private:
   // A cell holds a slot number plus one.
@@ -68,6 +92,11 @@ class SlotTable {
 
   GcPtr<PropertySlot> slots_;
   GcPtr<uint32_t> index_;
+  GcPtr<CountedValue> elements_;
+  uint32_t elementCount_ = 0;
+  uint32_t elementCapacity_ = 0;
+  uint32_t elementsAt_ = 0;
+  bool hasElementNames_ = false;
   uint32_t count_ = 0;
   uint32_t capacity_ = kInlineCapacity;
   uint32_t cellCount_ = 0;

@@ -53,7 +53,7 @@ void OpSetMember(ActionContext& action) {
   if (FunctionObject* function = value.IsObject() ? value.AsObject()->AsFunction() : nullptr) {
     function->NoteStoredAs(name, *object);
   }
-  object->SetMember(name, value);
+  object->PutMember(name, value);
 }
 
 void OpDeleteMember(ActionContext& action) {
@@ -82,9 +82,17 @@ void PushMemberNames(ActionContext& action, ScriptValue value) {
   }
   for (int visited = 0; object; object = object->GetPrototype()) {
     if (++visited > kPrototypeWalkLimit) return player.ReportStackOverflow(DebugNotice::LookupLimit);
-    for (const PropertySlot& slot : object->Slots()) {
-      if (!slot.IsEmpty() && !slot.Has(SlotFlags::DontEnum) && isNew(slot.name)) action.Push(slot.Name());
+    const auto listSlots = [&](std::span<const PropertySlot> slots) {
+      for (const PropertySlot& slot : slots) {
+        if (!slot.IsEmpty() && !slot.Has(SlotFlags::DontEnum) && isNew(slot.name)) action.Push(slot.Name());
+      }
+    };
+    listSlots(object->SlotsBeforeElements());
+    for (size_t i = 0; i < object->Elements().size(); ++i) {
+      const ScriptValue name = player.IntToAtom(static_cast<int32_t>(i));
+      if (isNew(name.AsString())) action.Push(name);
     }
+    listSlots(object->SlotsAfterElements());
   }
   action.NoteWork(action.stack.Size());
 }
