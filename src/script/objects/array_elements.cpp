@@ -89,7 +89,11 @@ bool ScriptObject::PutElement(int32_t number, ScriptValue value) {
   if (!MayKeepElements()) return false;
   value = Running::Checked(player_, value);
   if (value.IsIndirect()) return false;
-  if (number >= GetLength()) {
+  PropertySlot* length = FindSlot(player_.names.length);
+  if (length && length->value->IsInt()) {
+    // What SetArrayLength does to a length that no one watches, when it grows.
+    if (number >= length->value->AsInt()) length->value = ScriptValue::FromInt(player_.gc, int64_t{number} + 1);
+  } else if (number >= GetLength()) {
     SetArrayLength(int64_t{number} + 1);
     // The length may have been made just now, after the elements.
     if (!exists && !slots_.MayAppendElement()) return false;
