@@ -99,6 +99,16 @@ class Gc {
     static_assert(std::is_trivially_copyable_v<T>);
     return AllocArray<T>(count, GcFlag::kAllocated, need);
   }
+  // The same, packed tightly when it is long (see gc_block.h), and so never to be given to Of, SizeOf or
+  // Free. For text, whose lengths are anything.
+  template <typename T>
+  [[nodiscard]] T* NewPackedDataArray(uint64_t count, Need need = Need::Optional) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (count > kGcPackedClasses.MaxSize() / sizeof(T) || count * sizeof(T) < GcPackedClasses::kMinSize) {
+      return NewDataArray<T>(count, need);
+    }
+    return static_cast<T*>(AllocPacked(count * sizeof(T), need));
+  }
   // Destroys and frees at once an object that nothing else refers to. Never required. Ignored for null, for
   // counted objects and during a sweep.
   static void Free(const void* object);
@@ -246,6 +256,10 @@ class Gc {
   void* AllocSlowly(size_t size, uint8_t flags, Need need);
   void* AllocSmall(size_t size, uint8_t flags, Need need);
   void* AllocLarge(size_t size, uint8_t flags, Need need);
+  void* AllocPacked(size_t size, Need need);
+  // False when the allocation is to fail.
+  bool BeforeSlowAllocation(uint8_t& flags, Need need);
+  void* AddBlockTo(GcPool& pool, size_t cellSize, size_t blocks, Need need);
   void DoDivertedWork();
   void UpdateDiversion();
   bool IsZeroCountCollectionDue() const;
@@ -298,6 +312,7 @@ class Gc {
     for (auto& pools : pools_) {
       for (GcPool& pool : pools) visit(pool);
     }
+    for (GcPool& pool : packedPools_) visit(pool);
   }
   template <typename... Parameters, typename... Args>
   void Notify(void (GcObserver::*event)(Parameters...), Args&&... args) {
@@ -316,7 +331,8 @@ class Gc {
   bool markStackOverflowed_ = false;
   GcStress stress_ = GcStress::None;
 
-  GcPool pools_[2][kGcSizeClasses.Count()];  // Unscanned, then scanned.
+  GcPool pools_[2][kGcSizeClasses.Count()];       // Unscanned, then scanned.
+  GcPool packedPools_[kGcPackedClasses.Count()];  // Unscanned.
   IntrusiveList<GcLargeBlock, &GcLargeBlock::links> largeBlocks_;
   size_t blockCount_ = 0;
   size_t blocksSinceCollection_ = 0;

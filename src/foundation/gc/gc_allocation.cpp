@@ -29,9 +29,9 @@ void* TakeIdleBlocks(size_t count, bool zeroed) {
 
 }  // namespace
 
-void* Gc::AllocSlowly(size_t size, uint8_t flags, Need need) {
+bool Gc::BeforeSlowAllocation(uint8_t& flags, Need need) {
   if (Memory::TakeFault()) {
-    if (need == Need::Optional) return nullptr;
+    if (need == Need::Optional) return false;
     Memory::SetExhausted();
   }
   if (collecting_) {
@@ -39,6 +39,11 @@ void* Gc::AllocSlowly(size_t size, uint8_t flags, Need need) {
   } else if (divertAllocation_) {
     DoDivertedWork();
   }
+  return true;
+}
+
+void* Gc::AllocSlowly(size_t size, uint8_t flags, Need need) {
+  if (!BeforeSlowAllocation(flags, need)) return nullptr;
   return size <= GcSizeClasses::kMaxSize ? AllocSmall(size, flags, need) : AllocLarge(size, flags, need);
 }
 
@@ -46,15 +51,33 @@ void* Gc::AllocSmall(size_t size, uint8_t flags, Need need) {
   const size_t sizeClass = kGcSizeClasses.IndexFor(size);
   GcPool& pool = PoolFor(sizeClass, flags);
   SweepUntilAvailable(pool);
-  if (!pool.available) {
-    void* storage = AllocBlocks(1, false, need);
-    if (!storage) return nullptr;
-    GcBlock* block = new (storage) GcBlock(*this, kGcSizeClasses.CellSize(sizeClass));
-    GcPageMap::AddSmall(*block);
-    pool.blocks.PushFront(block);
-    block->nextAvailable = std::exchange(pool.available, block);
-  }
+  if (!pool.available && !AddBlockTo(pool, kGcSizeClasses.CellSize(sizeClass), 1, need)) return nullptr;
   return TakeCell(pool, sizeClass, flags);
+}
+
+void* Gc::AllocPacked(size_t size, Need need) {
+  uint8_t flags = GcFlag::kAllocated;
+  if (!BeforeSlowAllocation(flags, need)) return nullptr;
+  const size_t sizeClass = kGcPackedClasses.IndexFor(size);
+  GcPool& pool = packedPools_[sizeClass];
+  SweepUntilAvailable(pool);
+  const size_t cellSize = kGcPackedClasses.CellSize(sizeClass);
+  if (!pool.available && !AddBlockTo(pool, cellSize, kGcPackedClasses.Blocks(sizeClass), need))
+    return nullptr;
+  GcBlock* block = pool.available;
+  void* cell = block->TakeCell(flags);
+  if (!block->freeCells) pool.available = block->nextAvailable;
+  return std::memset(cell, 0, cellSize);
+}
+
+void* Gc::AddBlockTo(GcPool& pool, size_t cellSize, size_t blocks, Need need) {
+  void* storage = AllocBlocks(blocks, false, need);
+  if (!storage) return nullptr;
+  GcBlock* block = new (storage) GcBlock(*this, cellSize, blocks);
+  GcPageMap::AddSmall(*block);
+  pool.blocks.PushFront(block);
+  block->nextAvailable = std::exchange(pool.available, block);
+  return block;
 }
 
 void* Gc::AllocLarge(size_t size, uint8_t flags, Need need) {
@@ -81,11 +104,13 @@ void Gc::UpdateDiversion() {
 }
 
 bool Gc::IsZeroCountCollectionDue() const {
-  return zeroCountTable_.size() >= kZeroCountLimit && !releasing_ && blockCount_ <= kMaxBlocksForZeroCountCollection;
+  return zeroCountTable_.size() >= kZeroCountLimit && !releasing_ &&
+         blockCount_ <= kMaxBlocksForZeroCountCollection;
 }
 
 bool Gc::IsCollectionDue() const {
-  return deferrals_ == 0 && blocksSinceCollection_ >= std::max(blockCount_ / kNewBlocksDivisor, kMinNewBlocks);
+  return deferrals_ == 0 &&
+         blocksSinceCollection_ >= std::max(blockCount_ / kNewBlocksDivisor, kMinNewBlocks);
 }
 
 void* Gc::AllocBlocks(size_t count, bool zeroed, Need need) {
@@ -115,14 +140,16 @@ void* Gc::TakeBlocksIncrementally(size_t count, bool zeroed) {
 
 void* Gc::TakeBlocksOrCollect(size_t count, bool zeroed) {
   if (void* blocks = TakeIdleBlocks(count, zeroed)) return blocks;
-  if (!IsCollectionDue() || PageHeap::Global().GetUsage().committed < kMinBlocksForFullCollection) return nullptr;
+  if (!IsCollectionDue() || PageHeap::Global().GetUsage().committed < kMinBlocksForFullCollection)
+    return nullptr;
   Collect();
   return TakeIdleBlocks(count, zeroed);
 }
 
 void* Gc::GrowForBlocks(size_t count, bool zeroed, Need need) {
   PageHeap& heap = PageHeap::Global();
-  heap.Expand(std::max(count, std::min(count + heap.GetUsage().committed / kGrowthDivisor, kMaxGrowthBlocks)));
+  heap.Expand(
+      std::max(count, std::min(count + heap.GetUsage().committed / kGrowthDivisor, kMaxGrowthBlocks)));
   if (void* blocks = heap.Alloc(count, {.zeroed = zeroed})) return blocks;
   // One last try before memory counts as exhausted; from then on the player is only winding up.
   if (!collecting_ && !Memory::IsExhausted()) {

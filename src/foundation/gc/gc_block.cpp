@@ -20,12 +20,13 @@ uint64_t CellsWith(uint64_t word, uint8_t flag) { return word >> __builtin_ctz(f
 
 // The cells fill the end of the block. The flags are padded to whole words, which the division leaves room
 // for because everything else in the block is a multiple of 8.
-GcBlock::GcBlock(Gc& owner, size_t cellBytes)
+GcBlock::GcBlock(Gc& owner, size_t cellBytes, size_t blocks)
     : gc(&owner),
       reciprocal(static_cast<uint32_t>((uint64_t{1} << kReciprocalShift) / cellBytes + 1)),
       cellSize(static_cast<uint16_t>(cellBytes)),
-      cellCount(static_cast<uint16_t>((kBlockSize - sizeof(GcBlock)) / (cellBytes + 1))),
-      firstCell(static_cast<uint16_t>(kBlockSize - cellCount * cellBytes)) {
+      cellCount(static_cast<uint16_t>((blocks * kBlockSize - sizeof(GcBlock)) / (cellBytes + 1))),
+      firstCell(static_cast<uint16_t>(blocks * kBlockSize - cellCount * cellBytes)),
+      blockCount(static_cast<uint8_t>(blocks)) {
   std::memset(Flags(), 0, firstCell - sizeof(GcBlock));
   for (size_t index = cellCount; index-- > 0;) ReturnCell(index);
 }

@@ -26,7 +26,11 @@ class GcPageMap {
     base_.store(reinterpret_cast<uintptr_t>(PageHeap::Global().Base()), std::memory_order_relaxed);
   }
 
-  static void AddSmall(GcBlock& block) { Set(&block, 0, Entry(block.gc, kSmall)); }
+  // A packed run's later blocks lead to its first, as those of a large object do.
+  static void AddSmall(GcBlock& block) {
+    Set(&block, 0, Entry(block.gc, kSmall));
+    for (size_t i = 1; i < block.blockCount; ++i) Set(&block, i, Entry(&block, kLargeContinuation));
+  }
   static void AddLarge(GcLargeBlock& block) {
     Set(&block, 0, Entry(block.gc, kLargeFirst));
     for (size_t i = 1; i < block.blockCount; ++i) Set(&block, i, Entry(&block, kLargeContinuation));
@@ -47,9 +51,10 @@ class GcPageMap {
 
   // The object of `gc` that `word` points at, with or without a tag.
   [[gnu::always_inline]] static GcCell Referent(const Gc* gc, uintptr_t word) {
-    const uintptr_t entry = Get(word);
+    uintptr_t head = word;
+    const uintptr_t entry = HeadEntry(head);
     if (!entry) return {};
-    const GcCell cell = Locate(gc, entry, word, word);
+    const GcCell cell = Locate(gc, entry, head, word);
     return reinterpret_cast<uintptr_t>(cell.object) == (word & ~kTagMask) ? cell : GcCell{};
   }
 
@@ -60,7 +65,9 @@ class GcPageMap {
   static constexpr uintptr_t kTagMask = 7;
 
   static uintptr_t Entry(const void* owner, Kind kind) { return reinterpret_cast<uintptr_t>(owner) | kind; }
-  static size_t IndexOf(uintptr_t address) { return (address - base_.load(std::memory_order_relaxed)) / kBlockSize; }
+  static size_t IndexOf(uintptr_t address) {
+    return (address - base_.load(std::memory_order_relaxed)) / kBlockSize;
+  }
   static uintptr_t Get(uintptr_t address) {
     const size_t index = IndexOf(address);
     return index < PageHeap::kMaxBlocks ? entries_[index].load(std::memory_order_relaxed) : 0;
@@ -77,11 +84,13 @@ class GcPageMap {
     return Get(address);
   }
 
-  [[gnu::always_inline]] static GcCell Locate(const Gc* gc, uintptr_t entry, uintptr_t head, uintptr_t address) {
+  [[gnu::always_inline]] static GcCell Locate(const Gc* gc, uintptr_t entry, uintptr_t head,
+                                              uintptr_t address) {
     const void* pointer = reinterpret_cast<const void*>(address);
-    if (entry == Entry(gc, kSmall) && head == address) {
-      GcBlock* block = BlockHeaderOf<GcBlock>(pointer);
-      if (OffsetInBlock(pointer) < block->firstCell) return {};
+    if (entry == Entry(gc, kSmall)) {
+      // The address lies in the block, or in a later block of the same packed run.
+      GcBlock* block = BlockHeaderOf<GcBlock>(reinterpret_cast<const void*>(head));
+      if (address - reinterpret_cast<uintptr_t>(block) < block->firstCell) return {};
       const size_t index = block->IndexOf(pointer);
       if (block->Flags()[index] != 0) return {block->Cell(index), &block->Flags()[index]};
     } else if (entry == Entry(gc, kLargeFirst)) {

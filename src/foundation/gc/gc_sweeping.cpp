@@ -131,7 +131,7 @@ void Gc::SweepNextBlock(GcPool& pool) {
 void Gc::SweepBlock(GcPool& pool, GcBlock& block) {
   if (!block.HasCell(GcFlag::kMarked)) {
     pool.blocks.Remove(&block);
-    return FreeBlocks(&block, 1);
+    return FreeBlocks(&block, block.blockCount);
   }
   block.FreeUnmarkedCells();
   if (block.freeCells) block.nextAvailable = std::exchange(pool.available, &block);

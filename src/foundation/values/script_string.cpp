@@ -24,9 +24,11 @@ const char16_t* ZeroUnits() {
 }
 
 // Leading ASCII, which is usually everything, needs no table.
-void ChangeCase(std::span<char16_t> units, char (*changeAscii)(char), void (*changeRest)(std::span<char16_t>)) {
+void ChangeCase(std::span<char16_t> units, char (*changeAscii)(char),
+                void (*changeRest)(std::span<char16_t>)) {
   size_t i = 0;
-  for (; i < units.size() && units[i] < Text::kFirstNonAscii; ++i) units[i] = changeAscii(static_cast<char>(units[i]));
+  for (; i < units.size() && units[i] < Text::kFirstNonAscii; ++i)
+    units[i] = changeAscii(static_cast<char>(units[i]));
   if (i < units.size()) changeRest(units.subspan(i));
 }
 
@@ -34,7 +36,7 @@ void ChangeCase(std::span<char16_t> units, char (*changeAscii)(char), void (*cha
 
 template <typename Fill>
 ScriptString* ScriptString::Make(Gc& gc, size_t length, bool oldRules, Fill fill) {
-  char16_t* units = length <= kMaxLength ? gc.NewDataArray<char16_t>(length + 1) : nullptr;
+  char16_t* units = length <= kMaxLength ? gc.NewPackedDataArray<char16_t>(length + 1) : nullptr;
   if (!units) return nullptr;
   fill(std::span(units, length));
   return gc.New<ScriptString>(nullptr, units, static_cast<uint32_t>(length), oldRules);
@@ -49,7 +51,8 @@ ScriptString* ScriptString::FromCString(Gc& gc, std::string_view text, int versi
   text = CStr::UpToTerminator(text);
   if (text.empty()) return Empty(gc);
   if (text.size() > kMaxLength) return nullptr;
-  if (!Text::IsAscii(text)) return FromUnits(gc, Text::ContentBytesToUnits(text, version), UsesOldRules(version));
+  if (!Text::IsAscii(text))
+    return FromUnits(gc, Text::ContentBytesToUnits(text, version), UsesOldRules(version));
   return Make(gc, text.size(), UsesOldRules(version),
               [&](std::span<char16_t> units) { std::copy(text.begin(), text.end(), units.begin()); });
 }
@@ -69,12 +72,13 @@ ScriptString* ScriptString::Concat(ScriptString* left, ScriptString* right) {
   if (left->IsEmpty()) return right;
   const int32_t length = left->Length() + right->Length();
   if (length > kMaxLength || !right->TryFlatten()) return nullptr;
-  return Gc::Of(left).New<ScriptString>(left, right->units_.Get(), static_cast<uint32_t>(length), left->HasOldRules());
+  return Gc::Of(left).New<ScriptString>(left, right->units_.Get(), static_cast<uint32_t>(length),
+                                        left->HasOldRules());
 }
 
 bool ScriptString::TryFlatten() const {
   if (!left_) return true;
-  char16_t* units = Gc::Of(this).NewDataArray<char16_t>(Length() + 1);
+  char16_t* units = Gc::Of(this).NewPackedDataArray<char16_t>(Length() + 1);
   if (!units) return false;
   for (const ScriptString* part = this; part; part = part->left_) {
     const int32_t start = part->left_ ? part->left_->Length() : 0;

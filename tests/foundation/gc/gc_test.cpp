@@ -338,6 +338,58 @@ TEST_F(GcTest, DeferredCollectionsWaitForTheDeferralToEnd) {
   }
 }
 
+// Packed cells cross from block to block of their run. Every other array of each size is kept by a scanned
+// array, one by an interior pointer on the stack and one by a store made while marking; the rest go, and
+// their cells are handed out again before the kept ones are checked.
+TEST_F(GcTest, PackedArraysLiveByTheirReferencesWhereverTheyLieInTheirRun) {
+  std::vector<size_t> sizes;
+  for (size_t size = 500; size <= kGcPackedClasses.MaxSize() + 40; size += size / 9) sizes.push_back(size);
+  constexpr size_t kEach = 40;
+  const auto fill = [](uint8_t* array, size_t size, size_t seed) {
+    for (size_t i = 0; i < size; ++i) array[i] = static_cast<uint8_t>(i * 7 + seed);
+  };
+  const auto holds = [](const uint8_t* array, size_t size, size_t seed) {
+    for (size_t i = 0; i < size; ++i) {
+      if (array[i] != static_cast<uint8_t>(i * 7 + seed)) return false;
+    }
+    return true;
+  };
+  const size_t blocksBefore = gc.BlockCount();
+  RootedPtr<GcPtr<uint8_t>> kept = gc.NewArray<GcPtr<uint8_t>>(sizes.size() * kEach + 1);
+  OnFreshStack([&] {
+    const size_t middle = sizes.size() / 2;
+    uint8_t* volatile inner = nullptr;
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      for (size_t i = 0; i < kEach; ++i) {
+        uint8_t* array = gc.NewPackedDataArray<uint8_t>(sizes[s]);
+        ASSERT_NE(array, nullptr);
+        fill(array, sizes[s], s + i);
+        if (i % 2 == 0) kept[s * kEach + i] = array;
+        if (s == middle && i == kEach - 1) inner = array + sizes[s] / 2;
+      }
+    }
+    gc.StartIncrementalCollection({});
+    uint8_t* late = gc.NewPackedDataArray<uint8_t>(3000);
+    fill(late, 3000, 99);
+    kept[sizes.size() * kEach] = late;
+    gc.FinishIncrementalCollection();
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      for (size_t i = 1; i < kEach; i += 2) fill(gc.NewPackedDataArray<uint8_t>(sizes[s]), sizes[s], 0);
+    }
+    EXPECT_TRUE(holds(inner - sizes[middle] / 2, sizes[middle], middle + kEach - 1));
+  });
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    for (size_t i = 0; i < kEach; i += 2)
+      EXPECT_TRUE(holds(kept[s * kEach + i], sizes[s], s + i)) << sizes[s];
+  }
+  EXPECT_TRUE(holds(kept[sizes.size() * kEach], 3000, 99));
+  kept = nullptr;
+  // The first sweep leaves blocks with room for later; the second collection sweeps them first.
+  Collect();
+  Collect();
+  EXPECT_EQ(gc.BlockCount(), blocksBefore);
+}
+
 TEST_F(GcTest, RunningOutFailsArraysButOnlyFlagsObjects) {
   EXPECT_EQ(gc.NewDataArray<uint64_t>((uint64_t{1} << 61) + 1), nullptr);
   Memory::SetLimit(1 << 20);
