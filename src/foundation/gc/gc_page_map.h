@@ -50,11 +50,14 @@ class GcPageMap {
   }
 
   // The object of `gc` that `word` points at, with or without a tag.
+  // The word is kept in registers: a copy left in the collector's frame would be found by its stack scan,
+  // which takes any pointer into an object for a reference.
   [[gnu::always_inline]] static GcCell Referent(const Gc* gc, uintptr_t word) {
-    uintptr_t head = word;
-    const uintptr_t entry = HeadEntry(head);
+    const uintptr_t entry = Get(word);
     if (!entry) return {};
-    const GcCell cell = Locate(gc, entry, head, word);
+    const bool continued = (entry & kKindMask) == kLargeContinuation;
+    const uintptr_t head = continued ? entry & ~kKindMask : word;
+    const GcCell cell = Locate(gc, continued ? Get(head) : entry, head, word);
     return reinterpret_cast<uintptr_t>(cell.object) == (word & ~kTagMask) ? cell : GcCell{};
   }
 
