@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "headless/png_writer.h"
 #include "movie_builder/movie.h"
@@ -22,9 +27,10 @@ class HeadlessProgramTest : public ::testing::Test {
     PlatformFile::ReplaceContents(folder.Path("movie.lrm"), movie.Build());
     return RunWith("movie.lrm " + options);
   }
-  int RunWith(const std::string& arguments) {
+  // `limits` are shell commands run before the program, such as ulimit.
+  int RunWith(const std::string& arguments, const std::string& limits = "true") {
     const std::string command =
-        "cd '" + folder.Path("") +
+        limits + " && cd '" + folder.Path("") +
         "' && HOME=\"$PWD\" LIRRA_SYSTEM_DIR=\"$PWD\" XDG_DATA_HOME=\"$PWD\" '" LIRRA_HEADLESS_PROGRAM "' " +
         arguments + " >out 2>err";
     const int status = std::system(command.c_str());
@@ -61,6 +67,60 @@ TEST_F(HeadlessProgramTest, RecordsAsMuchSoundAsTimeHasPassed) {
   const std::string file = Contents("sound.wav");
   EXPECT_THAT(file, StartsWith("RIFF"));
   EXPECT_NEAR(static_cast<double>(file.size()) / (44100 * 4), 1, 0.11);
+}
+
+// The little-endian number at `at` of a file's bytes.
+uint32_t NumberAt(std::string_view file, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value |= uint32_t{static_cast<uint8_t>(file.at(at + i))} << (8 * i);
+  return value;
+}
+
+TEST_F(HeadlessProgramTest, WritesTheSoundOfAMovieThatNeverEndsAsItPlays) {
+  PlatformFile::ReplaceContents(folder.Path("movie.lrm"), build::Movie().Build());
+  const pid_t program = fork();
+  if (program == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (chdir(folder.Path("").c_str()) != 0) _exit(127);
+    setenv("HOME", ".", 1);
+    setenv("LIRRA_SYSTEM_DIR", ".", 1);
+    setenv("XDG_DATA_HOME", ".", 1);
+    execl(LIRRA_HEADLESS_PROGRAM, "lirra-headless", "movie.lrm", "--wav", "sound.wav", nullptr);
+    _exit(127);
+  }
+  // Ten seconds of sound, written while the movie still plays.
+  constexpr int64_t kEnough = 44 + 10 * 44100 * 4;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (PlatformFile::SizeOf(folder.Path("sound.wav")).value_or(0) < kEnough &&
+         std::chrono::steady_clock::now() < end && waitpid(program, nullptr, WNOHANG) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool playing = waitpid(program, nullptr, WNOHANG) == 0;
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  EXPECT_TRUE(playing);
+
+  // Even cut off, the file tells how much sound it holds.
+  const std::string file = Contents("sound.wav");
+  ASSERT_GE(file.size(), size_t{kEnough});
+  EXPECT_THAT(file, StartsWith("RIFF"));
+  const uint32_t dataBytes = NumberAt(file, 40);
+  EXPECT_EQ(NumberAt(file, 4), 36 + dataBytes);
+  EXPECT_LE(dataBytes, file.size() - 44);
+  EXPECT_GE(dataBytes, uint32_t{kEnough - 44});
+  EXPECT_EQ(dataBytes % 4, 0u);
+}
+
+TEST_F(HeadlessProgramTest, SaysWhenTheSoundCannotBeWritten) {
+  PlatformFile::ReplaceContents(folder.Path("movie.lrm"), build::Movie({.frameRate = 10}).Build());
+  // A few kilobytes, whether the shell counts in blocks of 512 bytes or of 1024: well under a second of
+  // sound.
+  EXPECT_EQ(RunWith("movie.lrm --frames 12 --wav sound.wav", "ulimit -f 16"), 1);
+  EXPECT_THAT(Contents("err"), HasSubstr("cannot write sound.wav"));
+  const std::string file = Contents("sound.wav");
+  ASSERT_GE(file.size(), 44u);
+  EXPECT_EQ(NumberAt(file, 4), 36 + NumberAt(file, 40));
+  EXPECT_LE(NumberAt(file, 40), file.size() - 44);
 }
 
 TEST_F(HeadlessProgramTest, WritesItsFilesAsTheUmaskAllows) {

@@ -148,7 +148,8 @@ void HeadlessPlayer::MixSound(int milliseconds) {
   const size_t kept = sound.size();
   sound.resize(kept + count);
   settings.Mixer().PullOutput(std::span(sound).subspan(kept));
-  if (!options_.recordSound) sound.clear();
+  if (options_.recordSound && options_.onSound) options_.onSound(sound);
+  if (!options_.recordSound || options_.onSound) sound.clear();
 }
 
 bool HeadlessPlayer::RunFrames(int64_t count) {

@@ -29,6 +29,8 @@ struct HeadlessOptions {
   // Lines go here as they come, instead of being collected.
   std::function<void(std::string_view)> onTrace;
   std::function<void(std::string_view)> onWarning;
+  // With recordSound, sound goes here as it is mixed, instead of being collected.
+  std::function<void(std::span<const int16_t>)> onSound;
 };
 
 struct Picture {

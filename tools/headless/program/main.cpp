@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "headless/headless_player.h"
 #include "headless/png_writer.h"
@@ -72,20 +74,56 @@ int Play(const CommandLine& line) {
   options.recordSound = !line.wavPath.empty();
   options.onTrace = [](std::string_view text) { PrintLine(stdout, text); };
   options.onWarning = [](std::string_view text) { PrintLine(stderr, text); };
+  // The sound goes to its file as it is mixed, so that a movie that never quits can be recorded for as long
+  // as it is left to play. The file is made once the movie has opened; what is mixed before waits for it.
+  std::optional<WavWriter> wav;
+  std::vector<int16_t> early;
+  bool soundStopped = false;
+  const auto stopSound = [&](const std::string& why) {
+    PrintLine(stderr, "lirra-headless: " + why);
+    soundStopped = true;
+  };
+  const auto record = [&](std::span<const int16_t> samples) {
+    if (soundStopped) return;
+    if (!wav->Append(samples)) {
+      stopSound("cannot write " + line.wavPath);
+    } else if (wav->IsFull()) {
+      stopSound(line.wavPath + " holds as much sound as a WAV file can; the movie stops there");
+    }
+  };
+  if (options.recordSound) {
+    options.onSound = [&](std::span<const int16_t> samples) {
+      if (wav) return record(samples);
+      early.insert(early.end(), samples.begin(), samples.end());
+    };
+  }
   HeadlessPlayer player(options);
   if (!player.Open(line.movie)) {
     PrintLine(stderr, "lirra-headless: cannot open " + line.movie);
     return kExitFailure;
   }
+  if (options.recordSound) {
+    wav = WavWriter::Create(line.wavPath);
+    if (!wav) {
+      PrintLine(stderr, "lirra-headless: cannot write " + line.wavPath);
+      return kExitFailure;
+    }
+    record(std::exchange(early, {}));
+  }
   // Opening has shown the first frame.
-  player.RunFrames(line.frames - 1);
+  for (int64_t left = line.frames - 1; left > 0 && !soundStopped; --left) {
+    if (!player.RunFrames(1)) break;
+  }
 
-  bool saved = true;
+  bool saved = !soundStopped;
   if (!line.pngPath.empty()) {
     const Picture picture = player.Capture();
     saved &= Save(line.pngPath, EncodePng(picture.width, picture.height, picture.pixels));
   }
-  if (!line.wavPath.empty()) saved &= Save(line.wavPath, EncodeWav(player.sound));
+  if (wav && !wav->Close() && !soundStopped) {
+    stopSound("cannot write " + line.wavPath);
+    saved = false;
+  }
   return saved ? 0 : kExitFailure;
 }
 
@@ -95,6 +133,7 @@ int Play(const CommandLine& line) {
 int main(int argc, char** argv) {
   const auto line = lirra::ParseCommandLine(std::span(argv, argc).subspan(1));
   if (line) return lirra::Play(*line);
-  lirra::PrintLine(stderr, "usage: lirra-headless MOVIE|URL [--frames N] [--png FILE] [--wav FILE] [--realtime]");
+  lirra::PrintLine(stderr,
+                   "usage: lirra-headless MOVIE|URL [--frames N] [--png FILE] [--wav FILE] [--realtime]");
   return lirra::kExitUsage;
 }
