@@ -98,7 +98,7 @@ TEST(NumberText, LongDigitTextsGiveWhatEveryDigitAdds) {
     return sum;
   };
   std::mt19937 random(7);
-  const auto digits = [&](size_t count, int zeros) {
+  const auto digits = [&](size_t count, unsigned zeros) {
     std::string text;
     for (size_t i = 0; i < count; ++i)
       text += static_cast<char>('0' + (random() % 10 < zeros ? 0 : random() % 10));
