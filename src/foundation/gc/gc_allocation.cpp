@@ -134,6 +134,9 @@ void* Gc::TakeBlocksIncrementally(size_t count, bool zeroed) {
     }
   }
   if (void* blocks = TakeIdleBlocks(count, zeroed)) return blocks;
+  // The heap would grow otherwise, and a script that drops large objects in a loop would go on growing it
+  // while the idle share stayed above the headroom.
+  if (!marking_ && unsweptBlocks_ == 0 && IsCollectionDue()) StartIncrementalCollection();
   FinishIncrementalCollection();
   return TakeIdleBlocks(count, zeroed);
 }
