@@ -1,0 +1,134 @@
+// Movies written to exhaust the player: each plays in a process of its own, which must end within its script
+// time-out and a little more, and never hold more than a gigabyte.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cuec/movie_source.h"
+#include "platform/platform_file.h"
+#include "platform/scratch_folder.h"
+
+extern char** environ;
+
+namespace lirra {
+namespace {
+
+// The sanitizers slow everything down and keep shadow memory besides; the script time-out is counted in
+// real time all the same, so only what follows it takes longer.
+#if defined(LIRRA_SANITIZED_THREAD)
+constexpr double kSlowdown = 10;
+constexpr int64_t kMemoryFactor = 3;
+#elif defined(LIRRA_SANITIZED_ADDRESS)
+constexpr double kSlowdown = 4;
+constexpr int64_t kMemoryFactor = 2;
+#else
+constexpr double kSlowdown = 1;
+constexpr int64_t kMemoryFactor = 1;
+#endif
+
+constexpr int64_t kMostBytes = int64_t{1} << 30;
+constexpr double kMarginSeconds = 2;
+// Every script here gives up at this limit.
+constexpr int kTimeoutSeconds = 2;
+
+struct HostileScript {
+  const char* name;
+  std::string source;  // After the line that sets the time-out; #version may follow.
+  int frames = 5;
+};
+
+// A text of 2^n characters, made up of the given one.
+std::string Doubled(std::string_view name, char unit, int n) {
+  return "var " + std::string(name) + " = '" + unit + "'; for (var i = 0; i < " + std::to_string(n) +
+         "; i++) " + std::string(name) + " += " + std::string(name) + ";";
+}
+
+const HostileScript kScripts[] = {
+    {"LoadClipLoop",
+     "var l = new MovieClipLoader(); createEmptyMovieClip('c', 1); while (true) l.loadClip('missing.lrm', "
+     "c);"},
+    {"LoadClipLoopBeforeVersion8",
+     "#version 7\n var l = new MovieClipLoader(); createEmptyMovieClip('c', 1);"
+     "while (true) l.loadClip('missing.lrm', c);"},
+    {"LoadMovieLoop", "createEmptyMovieClip('c', 1); while (true) c.loadMovie('missing.lrm');"},
+    {"LoadVariablesLoopBeforeVersion8",
+     "#version 7\n var v = new LoadVars(); while (true) v.load('missing.txt');"},
+    {"IntervalStorm", "function f() {} while (true) setInterval(f, 1);", 10},
+    {"TimeoutStorm", "function f() {} while (true) setTimeout(f, 0);", 10},
+    {"ManyTimersFiring",
+     "var n = 0; function f() { n++; } for (var i = 0; i < 100000; i++) setInterval(f, 0);", 20},
+    {"FramesQueuedAgain", "while (true) { gotoAndStop(2); gotoAndStop(1); }\n#frame\n#frame"},
+    {"StepsJustBelowMuchWork", Doubled("s", 'a', 15) + " s += s.substr(0, 27232); while (true) escape(s);"},
+    {"LongDigits", Doubled("s", '1', 26) + " while (true) Number(s);"},
+    {"DroppedLargeTexts", Doubled("s", 'a', 20) + " while (true) x = s.substr(1);"},
+    {"LongPaths", "var s = 'a'; for (var i = 0; i < 20; i++) s += '.' + s; while (true) eval(s);"},
+    {"GiantTexts", "var s = 'a'; while (true) s += s;"},
+    {"KeptTexts", "var s = 'a'; var kept = []; while (true) { s += s; kept.push(s); }"},
+    {"EndlessRecursion", "function f(n) { return f(n + 1) + 1; } f(0); while (true) f(0);"},
+    {"DeepNesting", "var a = []; for (var i = 0; i < 1000000; i++) a = [a]; while (true) String(a);"},
+    {"DeepXml", "var s = ''; for (var i = 0; i < 200000; i++) s += '<a>'; while (true) new XML(s);"},
+    {"LargeXml", "var s = '<a b=\"1\">t</a>'; for (var i = 0; i < 16; i++) s += s; while (true) new XML(s);"},
+};
+
+struct Outcome {
+  int status = -1;
+  double seconds = 0;
+  int64_t peakBytes = 0;
+};
+
+class HostileScriptTest : public testing::TestWithParam<HostileScript> {
+ protected:
+  Outcome Play(const HostileScript& script) {
+    const std::string source = "#limits 256 " + std::to_string(kTimeoutSeconds) + "\n" + script.source;
+    PlatformFile::ReplaceContents(folder.Path("movie.lrm"), cue::CompileMovie({"movie.cue", source}).Build());
+    const std::string movie = folder.Path("movie.lrm"), frames = std::to_string(script.frames);
+    std::vector<std::string> words = {LIRRA_HEADLESS_PROGRAM, movie, "--frames", frames};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, folder.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&files, 2, folder.Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    Outcome outcome;
+    if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+      rusage usage{};
+      int status = 0;
+      if (wait4(child, &status, 0, &usage) == child) {
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.peakBytes = int64_t{usage.ru_maxrss} * 1024;
+      }
+    }
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&files);
+    return outcome;
+  }
+
+  ScratchFolder folder;
+};
+
+TEST_P(HostileScriptTest, EndsInTimeWithinAGigabyte) {
+  const Outcome outcome = Play(GetParam());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_LE(outcome.seconds, kTimeoutSeconds + kMarginSeconds * kSlowdown);
+  EXPECT_LE(outcome.peakBytes, kMostBytes * kMemoryFactor) << outcome.peakBytes / (1 << 20) << " MB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileScriptTest, testing::ValuesIn(kScripts),
+                         [](const testing::TestParamInfo<HostileScript>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lirra
