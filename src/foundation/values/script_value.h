@@ -2,11 +2,18 @@
 // the constants are immediate, everything else points at a collected object. An indirect word carries an
 // attached atom beside its real value; every test and read here looks through it.
 //
+// A double is immediate too when its binary exponent is that of a float's normal range: its word then holds
+// the sign and the whole fraction, and the exponent in eight bits whose lowest value is never used, so that
+// the word lies far above any address. The rest, NaN, the infinities and the very large and very small,
+// keep a collected cell. NaN needs one: one and the same NaN equals itself, and no other NaN.
+//
 // A ScriptValue is plain data that owns nothing: pass it by value. To keep one in a collected object use
 // CountedValue, anywhere else RootedValue. The operations that need the player are defined in script/.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,22 +59,30 @@ class ScriptValue {
   static constexpr ScriptValue FromSmallInt(int32_t n) {
     return FromWord(static_cast<uintptr_t>(n) << kTagBits);
   }
-  static ScriptValue FromInt(Gc& gc, int64_t n) {
-    return FitsInt(n) ? FromSmallInt(static_cast<int32_t>(n)) : Box(gc, static_cast<double>(n));
+  // Any integer outside the small range has an exponent that an immediate double holds, so none needs a cell.
+  static ScriptValue FromInt(Gc&, int64_t n) {
+    return FitsInt(n) ? FromSmallInt(static_cast<int32_t>(n)) : InWord(static_cast<double>(n));
   }
   // Whether an integer holds `x` exactly; -0 counts as 0.
   static bool IsIntegral(double x) { return x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x; }
   // An integer whenever one holds `x` exactly; -0 becomes 0.
   static ScriptValue FromNumber(Gc& gc, double x) {
     if (IsIntegral(x)) return FromSmallInt(static_cast<int32_t>(x));
-    return Box(gc, x);
+    return FromDouble(gc, x);
   }
-  // The same, but a double goes into `spare` in place of a new box. `spare` is a boxed double that nothing
-  // but the caller refers to, such as a result that has only just been made.
+  // The same, but a double that needs a cell goes into `spare` in place of a new one. `spare` is a boxed
+  // double that nothing but the caller refers to, such as a result that has only just been made.
   static ScriptValue FromNumberInto(ScriptValue spare, double x) {
     if (IsIntegral(x)) return FromSmallInt(static_cast<int32_t>(x));
+    if (const std::optional<ScriptValue> immediate = ImmediateDouble(x)) return *immediate;
     *spare.Pointer<double>() = x;
     return spare;
+  }
+  // A double in the word itself, for any `x` that fits, integral or not.
+  static std::optional<ScriptValue> ImmediateDouble(double x) {
+    const uint64_t rotated = std::rotl(std::bit_cast<uint64_t>(x), 1) - kImmediateExponentBase;
+    if (rotated - kLowestImmediateExponent >= kImmediateExponentSpan) return std::nullopt;
+    return InWord(x);
   }
 
   // A null pointer, as from a string that could not be made, gives undefined throughout.
@@ -93,8 +108,11 @@ class ScriptValue {
   constexpr ValueTag Tag() const { return static_cast<ValueTag>(word_ & kTagMask); }
   // The collected object behind the raw word, or null for an immediate.
   void* Cell() const {
-    return Tag() == ValueTag::Int || Tag() == ValueTag::Special ? nullptr : Pointer<void>();
+    return Tag() == ValueTag::Int || Tag() == ValueTag::Special || IsImmediateDouble() ? nullptr
+                                                                                       : Pointer<void>();
   }
+  // Whether the raw word is a double with a cell of its own.
+  bool IsBoxedDouble() const { return Tag() == ValueTag::Double && !IsImmediateDouble(); }
   // Identity of words, which for atoms is equality of names.
   friend constexpr bool operator==(ScriptValue, ScriptValue) = default;
 
@@ -119,7 +137,14 @@ class ScriptValue {
   // Reads of a value whose kind is known.
   bool AsBool() const { return Direct().word_ == kTrueWord; }
   int32_t AsInt() const { return static_cast<int32_t>(static_cast<intptr_t>(Direct().word_) >> kTagBits); }
-  double AsDouble() const { return *Direct().Pointer<double>(); }
+  double AsDouble() const {
+    const ScriptValue value = Direct();
+    if (value.IsImmediateDouble()) [[likely]] {
+      const uint64_t rotated = (value.word_ >> kTagBits) + kImmediateExponentBase;
+      return std::bit_cast<double>(std::rotr(rotated, 1));
+    }
+    return *value.Pointer<double>();
+  }
   double AsNumber() const { return IsInt() ? AsInt() : AsDouble(); }
   ScriptString* AsString() const { return Direct().Pointer<ScriptString>(); }
   ScriptObject* AsObject() const { return Direct().Pointer<ScriptObject>(); }
@@ -183,6 +208,22 @@ class ScriptValue {
     uintptr_t value;
   };
 
+  // An immediate double: the bits of the double turned left by one, so that the sign comes last, less the
+  // base from the exponent, shifted up by the tag. The exponent keeps its eight low bits, which must not be
+  // 0.
+  static constexpr int kFractionAndSignBits = 53;
+  static constexpr uint64_t kImmediateExponentBase = uint64_t{896} << kFractionAndSignBits;
+  static constexpr uint64_t kLowestImmediateExponent = uint64_t{1} << kFractionAndSignBits;
+  static constexpr uint64_t kImmediateExponentSpan = uint64_t{255} << kFractionAndSignBits;
+  // Every immediate double's word is at least this; every cell's address is far below it.
+  static constexpr uintptr_t kLowestImmediateWord = uintptr_t{1} << (kFractionAndSignBits + kTagBits);
+
+  bool IsImmediateDouble() const { return Tag() == ValueTag::Double && word_ >= kLowestImmediateWord; }
+  static ScriptValue FromDouble(Gc& gc, double x) {
+    if (const std::optional<ScriptValue> immediate = ImmediateDouble(x)) return *immediate;
+    return Box(gc, x);
+  }
+
   static constexpr uintptr_t kTagMask = (1 << kTagBits) - 1;
   static constexpr uintptr_t kKindMask = 0x1F;
   static constexpr uintptr_t kUndefinedWord = 0x02;
@@ -195,7 +236,15 @@ class ScriptValue {
   static ScriptValue Tagged(const void* cell, ValueTag tag) {
     return cell ? FromWord(reinterpret_cast<uintptr_t>(cell) | static_cast<uintptr_t>(tag)) : Undefined();
   }
-  static ScriptValue Box(Gc& gc, double x) { return Tagged(gc.NewData(x), ValueTag::Double); }
+  // For `x` whose exponent is known to fit.
+  static ScriptValue InWord(double x) {
+    const uint64_t rotated = std::rotl(std::bit_cast<uint64_t>(x), 1) - kImmediateExponentBase;
+    return FromWord(static_cast<uintptr_t>(rotated << kTagBits) | static_cast<uintptr_t>(ValueTag::Double));
+  }
+  // Rare now, and kept out of the interpreter's loop.
+  [[gnu::noinline]] static ScriptValue Box(Gc& gc, double x) {
+    return Tagged(gc.NewData(x), ValueTag::Double);
+  }
   template <typename T>
   T* Pointer() const {
     return reinterpret_cast<T*>(word_ & ~kTagMask);

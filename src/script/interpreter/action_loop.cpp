@@ -356,7 +356,7 @@ class ActionLoop {
   ScriptValue NumberResult(double x, bool ownsSpare) {
     const ScriptValue result =
         ownsSpare ? ScriptValue::FromNumberInto(spare_, x) : ScriptValue::FromNumber(context_.player.gc, x);
-    if (result.Tag() == ValueTag::Double) fresh_ = result;
+    if (result.IsBoxedDouble()) fresh_ = result;
     return result;
   }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
 #include "foundation/gc/fresh_stack.h"
+#include "foundation/gc/gc_page_map.h"
 #include "foundation/numbers/num.h"
 #include "foundation/values/atom_table.h"
 #include "foundation/values/counted_value.h"
@@ -43,6 +45,60 @@ TEST_F(ScriptValueTest, NumbersAreImmediateExactlyWhenTheyFit29Bits) {
   }
   EXPECT_TRUE(std::isnan(ScriptValue::FromNumber(gc, kNaN).AsDouble()));
   EXPECT_TRUE(ScriptValue::FromInt(gc, -268435457).IsDouble());
+}
+
+// Doubles of a float's normal range live in the word, the rest in cells; either way every bit comes back.
+TEST_F(ScriptValueTest, DoublesKeepEveryBitInTheWordOrInACell) {
+  const double smallestInWord = std::ldexp(1.0, -126);
+  const double largestInWord = std::nextafter(std::ldexp(1.0, 129), 0.0);
+  const struct {
+    double x;
+    bool inWord;
+  } cases[] = {{0.5, true},
+               {-0.1, true},
+               {268435456.0, true},
+               {-268435457.0, true},
+               {4294967295.0, true},
+               {1e38, true},
+               {smallestInWord, true},
+               {-smallestInWord, true},
+               {largestInWord, true},
+               {-largestInWord, true},
+               {std::nextafter(smallestInWord, 0.0), false},
+               {std::ldexp(1.0, 129), false},
+               {-std::ldexp(1.0, 129), false},
+               {1e300, false},
+               {5e-324, false},
+               {kInfinity, false},
+               {-kInfinity, false}};
+  for (const auto& c : cases) {
+    const ScriptValue value = ScriptValue::FromNumber(gc, c.x);
+    EXPECT_TRUE(value.IsDouble() && value.Kind() == ValueKind::Double) << c.x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(value.AsDouble()), std::bit_cast<uint64_t>(c.x)) << c.x;
+    EXPECT_EQ(value.IsBoxedDouble(), !c.inWord) << c.x;
+    EXPECT_EQ(value.Cell() == nullptr, c.inWord) << c.x;
+    if (!c.inWord) continue;
+    // Nothing that the collector could take for one of its cells, and the same word for the same number.
+    EXPECT_FALSE(GcPageMap::Referent(&gc, value.Word())) << c.x;
+    EXPECT_EQ(ScriptValue::FromNumber(gc, c.x), value) << c.x;
+  }
+  // No integer needs a cell.
+  for (const int64_t n :
+       {INT64_MIN, INT64_MAX, int64_t{1} << 28, -(int64_t{1} << 28) - 1, (int64_t{1} << 53) + 1}) {
+    const ScriptValue value = ScriptValue::FromInt(gc, n);
+    EXPECT_TRUE(value.IsDouble() && !value.IsBoxedDouble() && value.AsDouble() == static_cast<double>(n))
+        << n;
+  }
+  // The spare cell takes only what the word cannot hold.
+  const ScriptValue spare = ScriptValue::FromNumber(gc, 1e300);
+  EXPECT_EQ(ScriptValue::FromNumberInto(spare, 2.5), ScriptValue::FromNumber(gc, 2.5));
+  EXPECT_EQ(spare.AsDouble(), 1e300);
+  EXPECT_EQ(ScriptValue::FromNumberInto(spare, 1e301), spare);
+  EXPECT_EQ(spare.AsDouble(), 1e301);
+  // Each NaN keeps a cell, so that it equals itself and no other.
+  const ScriptValue nan = ScriptValue::FromNumber(gc, kNaN);
+  EXPECT_TRUE(nan.IsBoxedDouble());
+  EXPECT_NE(nan, ScriptValue::FromNumber(gc, kNaN));
 }
 
 TEST_F(ScriptValueTest, AnAttachedAtomIsInvisibleToReaders) {
