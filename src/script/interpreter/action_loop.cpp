@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "debugger/debugger_client.h"
+#include "foundation/values/number_text.h"
 #include "script/interpreter/action_table.h"
 #include "script/interpreter/fused_branch.h"
 #include "script/lookup/plain_members.h"
@@ -247,13 +248,15 @@ class ActionLoop {
       case ActionCode::Multiply: return Calculate(std::multiplies());
       case ActionCode::Divide: return Divide();
       case ActionCode::Modulo: return Modulo();
-      case ActionCode::BitAnd: return CalculateIntegers(std::bit_and());
-      case ActionCode::BitOr: return CalculateIntegers(std::bit_or());
-      case ActionCode::BitXor: return CalculateIntegers(std::bit_xor());
-      case ActionCode::ShiftLeft:
-        return CalculateIntegers([](int32_t a, int32_t b) { return a << (b & 31); });
-      case ActionCode::ShiftRight:
-        return CalculateIntegers([](int32_t a, int32_t b) { return a >> (b & 31); });
+      case ActionCode::BitAnd: return CalculateBits(std::bit_and());
+      case ActionCode::BitOr: return CalculateBits(std::bit_or());
+      case ActionCode::BitXor: return CalculateBits(std::bit_xor());
+      case ActionCode::ShiftLeft: return CalculateBits([](int32_t a, int32_t b) { return a << (b & 31); });
+      case ActionCode::ShiftRight: return CalculateBits([](int32_t a, int32_t b) { return a >> (b & 31); });
+      // Even the logical shift gives a signed result.
+      case ActionCode::ShiftRightUnsigned:
+        return CalculateBits(
+            [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31)); });
       case ActionCode::NumericLess:
       case ActionCode::LessValues: return CompareIntegers(std::less());
       case ActionCode::GreaterValues: return CompareIntegers(std::greater());
@@ -350,6 +353,18 @@ class ActionLoop {
     if (!HasTwoIntegers()) return false;
     return ReplaceTwo(
         ScriptValue::FromInt(context_.player.gc, operation(IntegerOf(top_[-2]), IntegerOf(top_[-1]))));
+  }
+
+  // Numbers, whole or not, as the conversion to a 32-bit integer takes them: modulo 2^32.
+  static int32_t Int32Of(ScriptValue number) {
+    return number.Tag() == ValueTag::Int ? IntegerOf(number) : Number::DoubleToInt32(number.AsDouble());
+  }
+
+  template <class Operation>
+  bool CalculateBits(Operation operation) {
+    if (!HasTwoNumbers()) return false;
+    return ReplaceTwo(
+        ScriptValue::FromInt(context_.player.gc, operation(Int32Of(top_[-2]), Int32Of(top_[-1]))));
   }
 
   // A result that an operand held only for this action takes over that operand's box.
