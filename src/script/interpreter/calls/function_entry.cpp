@@ -105,7 +105,7 @@ void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, Scri
 [[gnu::flatten]] void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
                                           size_t argumentCount) {
   const FunctionCode& code = *function.code;
-  const FunctionFlags flags = code.flags;
+  const FunctionFlags& flags = code.flags;
   const int version = VersionOfFunction(player, function);
   Timeline* clip = TargetOfBody(player, function, call, version);
 
