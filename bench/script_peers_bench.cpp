@@ -245,6 +245,38 @@ constexpr Program kPrograms[] = {
        return math.floor(sum)
      end)",
      1999994},
+    // Clips moved by fractional speeds, as animation scripts do.
+    {"FractionalMembers", R"(function run() {
+       var particles = [], sum = 0;
+       for (var i = 0; i < 100; i++) particles.push({x: i * 0.5, y: 0, vx: 0.25 + i * 0.01, vy: -1.5});
+       for (var step = 0; step < 2000; step++) {
+         for (var k = 0; k < 100; k++) {
+           var p = particles[k];
+           p.vy = p.vy + 0.05;
+           p.x = p.x + p.vx;
+           p.y = p.y + p.vy;
+           if (p.y > 100) { p.y = 100; p.vy = -p.vy * 0.8; }
+         }
+       }
+       for (k = 0; k < 100; k++) sum += particles[k].x + particles[k].y;
+       return Math.floor(sum);
+     })",
+     R"(function run()
+       local particles, sum = {}, 0
+       for i = 0, 99 do table.insert(particles, {x = i * 0.5, y = 0, vx = 0.25 + i * 0.01, vy = -1.5}) end
+       for step = 0, 1999 do
+         for k = 1, 100 do
+           local p = particles[k]
+           p.vy = p.vy + 0.05
+           p.x = p.x + p.vx
+           p.y = p.y + p.vy
+           if p.y > 100 then p.y = 100; p.vy = -p.vy * 0.8 end
+         end
+       end
+       for k = 1, 100 do sum = sum + particles[k].x + particles[k].y end
+       return math.floor(sum)
+     end)",
+     161474},
     {"ForInProperties", R"(function run() {
        var o = {}, sum = 0;
        for (var k = 0; k < 20; k++) o["k" + k] = k;
