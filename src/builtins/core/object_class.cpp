@@ -38,7 +38,11 @@ void ObjectConstruct(NativeCall& call) {
 }
 
 bool HasOwnMemberWithout(const NativeCall& call, const ScriptObject& object, SlotFlags excluded) {
-  const PropertySlot* slot = call.Has(0) ? object.FindSlotByName(call.Text(0)) : nullptr;
+  if (!call.Has(0)) return false;
+  const ScriptValue name = call.player.InternInScope(call.Text(0));
+  // An element kept without a slot has no flags.
+  if (object.FindElement(name)) return Sandbox::CanAccessObjectQuietly(call.player, object);
+  const PropertySlot* slot = object.FindSlot(name);
   return slot && !slot->Has(excluded);
 }
 
