@@ -166,6 +166,10 @@ void DesktopPlayer::Quit() {
 FrameTimer::Outlook DesktopPlayer::Tick() {
   Enter([this] {
     if (mouse.state == PointerState::Up && !Stage().underMouse()) PointerLeft(true);
+    // What the window was told to redraw is drawn before the next frame, even when the toolkit has not
+    // painted it yet (the first frame's timer may come before its paint, and a hidden window paints
+    // nothing): until then a field cannot report its scrolling again.
+    if (std::exchange(paintRequested_, false)) RepaintDirtyRects();
     DoFrame();
   });
   return {frame.nextFrameTime, HasWorkBetweenFrames()};
@@ -207,7 +211,10 @@ void DesktopPlayer::ResizeWindow(int width, int height) {
 }
 
 void DesktopPlayer::InvalidateWindow(const Rect& area) {
-  OnWindowThread([this, area] { Stage().Invalidate(area); });
+  OnWindowThread([this, area] {
+    paintRequested_ = true;
+    Stage().Invalidate(area);
+  });
 }
 
 // The toolkit lets a window be drawn only when it asks, so at any other time these two make it ask.

@@ -120,6 +120,7 @@ class DesktopPlayer final : public Player {
   Point screenSize_;
   int interruptions_ = 0;
   bool projector_ = false;
+  bool paintRequested_ = false;  // The window has areas to paint. Only the window's thread uses it.
   std::atomic<bool> trapAllKeys_ = false;
 };
 

@@ -310,5 +310,24 @@ TEST(Window, TakesTheSizeOfAMovieThatWasOpenedInFullScreen) {
   EXPECT_TRUE(desktop.AwaitWindowSize({400, 120}));
 }
 
+// The first frame runs as the movie's data arrives; the window is painted before the second, which is when
+// the field may report its scrolling again. At a high rate the frame timer could come first.
+TEST(Window, AFieldMadeInTheFirstFrameReportsTheScrollingOfTheSecond) {
+  for (const int rate : {12, 120}) {
+    VirtualDesktop desktop;
+    desktop.PlayScript("#rate " + std::to_string(rate) + R"(
+      var frame = 1;
+      createTextField("g", 1, 0, 0, 100, 30);
+      g.multiline = true;
+      g.text = "a\rb\rc\rd\re\rf\rg";
+      g.onScroller = function () { trace("frame " + frame + " scroll " + g.scroll); };
+      g.scroll = 2;
+      onEnterFrame = function () {
+        if (++frame < 4) g.scroll = frame + 1;
+      };)");
+    EXPECT_EQ(desktop.TakeTrace(3), "frame 1 scroll 2\nframe 2 scroll 3\nframe 3 scroll 4\n") << rate;
+  }
+}
+
 }  // namespace
 }  // namespace lirra
