@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cuec/movie_source.h"
 #include "platform/platform_file.h"
 #include "platform/scratch_folder.h"
+#include "support/hostile_scripts.h"
 
 extern char** environ;
 
@@ -39,45 +39,6 @@ constexpr double kMarginSeconds = 2;
 // Every script here gives up at this limit.
 constexpr int kTimeoutSeconds = 2;
 
-struct HostileScript {
-  const char* name;
-  std::string source;  // After the line that sets the time-out; #version may follow.
-  int frames = 5;
-};
-
-// A text of 2^n characters, made up of the given one.
-std::string Doubled(std::string_view name, char unit, int n) {
-  return "var " + std::string(name) + " = '" + unit + "'; for (var i = 0; i < " + std::to_string(n) +
-         "; i++) " + std::string(name) + " += " + std::string(name) + ";";
-}
-
-const HostileScript kScripts[] = {
-    {"LoadClipLoop",
-     "var l = new MovieClipLoader(); createEmptyMovieClip('c', 1); while (true) l.loadClip('missing.lrm', "
-     "c);"},
-    {"LoadClipLoopBeforeVersion8",
-     "#version 7\n var l = new MovieClipLoader(); createEmptyMovieClip('c', 1);"
-     "while (true) l.loadClip('missing.lrm', c);"},
-    {"LoadMovieLoop", "createEmptyMovieClip('c', 1); while (true) c.loadMovie('missing.lrm');"},
-    {"LoadVariablesLoopBeforeVersion8",
-     "#version 7\n var v = new LoadVars(); while (true) v.load('missing.txt');"},
-    {"IntervalStorm", "function f() {} while (true) setInterval(f, 1);", 10},
-    {"TimeoutStorm", "function f() {} while (true) setTimeout(f, 0);", 10},
-    {"ManyTimersFiring",
-     "var n = 0; function f() { n++; } for (var i = 0; i < 100000; i++) setInterval(f, 0);", 20},
-    {"FramesQueuedAgain", "while (true) { gotoAndStop(2); gotoAndStop(1); }\n#frame\n#frame"},
-    {"StepsJustBelowMuchWork", Doubled("s", 'a', 15) + " s += s.substr(0, 27232); while (true) escape(s);"},
-    {"LongDigits", Doubled("s", '1', 26) + " while (true) Number(s);"},
-    {"DroppedLargeTexts", Doubled("s", 'a', 20) + " while (true) x = s.substr(1);"},
-    {"LongPaths", "var s = 'a'; for (var i = 0; i < 20; i++) s += '.' + s; while (true) eval(s);"},
-    {"GiantTexts", "var s = 'a'; while (true) s += s;"},
-    {"KeptTexts", "var s = 'a'; var kept = []; while (true) { s += s; kept.push(s); }"},
-    {"EndlessRecursion", "function f(n) { return f(n + 1) + 1; } f(0); while (true) f(0);"},
-    {"DeepNesting", "var a = []; for (var i = 0; i < 1000000; i++) a = [a]; while (true) String(a);"},
-    {"DeepXml", "var s = ''; for (var i = 0; i < 200000; i++) s += '<a>'; while (true) new XML(s);"},
-    {"LargeXml", "var s = '<a b=\"1\">t</a>'; for (var i = 0; i < 16; i++) s += s; while (true) new XML(s);"},
-};
-
 struct Outcome {
   int status = -1;
   double seconds = 0;
@@ -87,8 +48,7 @@ struct Outcome {
 class HostileScriptTest : public testing::TestWithParam<HostileScript> {
  protected:
   Outcome Play(const HostileScript& script) {
-    const std::string source = "#limits 256 " + std::to_string(kTimeoutSeconds) + "\n" + script.source;
-    PlatformFile::ReplaceContents(folder.Path("movie.lrm"), cue::CompileMovie({"movie.cue", source}).Build());
+    PlatformFile::ReplaceContents(folder.Path("movie.lrm"), HostileMovie(script, kTimeoutSeconds));
     const std::string movie = folder.Path("movie.lrm"), frames = std::to_string(script.frames);
     std::vector<std::string> words = {LIRRA_HEADLESS_PROGRAM, movie, "--frames", frames};
     std::vector<char*> argv;
@@ -127,7 +87,8 @@ TEST_P(HostileScriptTest, EndsInTimeWithinAGigabyte) {
   EXPECT_LE(outcome.peakBytes, kMostBytes * kMemoryFactor) << outcome.peakBytes / (1 << 20) << " MB";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileScriptTest, testing::ValuesIn(kScripts),
+INSTANTIATE_TEST_SUITE_P(Table, HostileScriptTest,
+                         testing::ValuesIn(HostileScripts().begin(), HostileScripts().end()),
                          [](const testing::TestParamInfo<HostileScript>& info) { return info.param.name; });
 
 }  // namespace
