@@ -49,6 +49,14 @@ std::optional<std::string> UnloadedScheme(std::string_view location) {
   return std::string(scheme) + ":";
 }
 
+// The line that tells of a failure already says that something went wrong.
+std::string_view WithoutWarningLead(std::string_view text) {
+  for (const std::string_view lead : {"Warning: ", "-- "}) {
+    if (text.starts_with(lead)) return text.substr(lead.size());
+  }
+  return text;
+}
+
 // For a location that came to nothing without a warning.
 std::string ReasonNotOpened(const std::string& location) {
   if (!location.starts_with('/')) return "nothing arrived";
@@ -128,7 +136,7 @@ void DesktopPlayer::NoteWarning(Warning warning, std::span<const FormatArgument>
   if (!opening_ || opening_->warning || QThread::currentThread() != window_->thread()) return;
   StrBuf text;
   text.AppendFormatV(WarningText(warning), arguments);
-  opening_->warning = text.Take();
+  opening_->warning = std::string(WithoutWarningLead(text.Str()));
 }
 
 void DesktopPlayer::FollowOpening() {

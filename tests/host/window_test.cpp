@@ -134,8 +134,8 @@ TEST(Window, PlaysAMovieFromAUrlAndSaysWhenThereIsNone) {
     refused = gone.UrlOf("/movie.lrm");
   }
   const std::pair<std::string, std::string> failures[] = {
-      {web.UrlOf("/gone.lrm"), "Warning: 404 - Not found: /gone.lrm"},
-      {refused, "Warning: Internet connect error, 127.0.0.1"},
+      {web.UrlOf("/gone.lrm"), "404 - Not found: /gone.lrm"},
+      {refused, "Internet connect error, 127.0.0.1"},
   };
   for (const auto& [url, warning] : failures) {
     desktop.Launch({url});
@@ -211,7 +211,7 @@ TEST(Window, StaysUsableAfterABadFileAndOpensAnotherFromTheDialog) {
   const std::pair<std::string, std::string> failures[] = {
       {desktop.PathOf("missing.lrm"), "cannot open \\S*/missing\\.lrm as a movie: there is no such file"},
       {desktop.WriteFile("text.lrm", "This is no movie at all."),
-       "cannot open \\S*/text\\.lrm as a movie: Warning: Not a known player download type, file:\\S*"},
+       "cannot open \\S*/text\\.lrm as a movie: Not a known player download type, file:\\S*"},
       {cut, "cannot play \\S*/cut\\.lrm: the file ends before the movie's first frame"},
       {desktop.PathOf(""), "cannot open \\S* as a movie: it is a folder"},
   };
