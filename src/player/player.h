@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/gc/rooted.h"
@@ -529,6 +530,11 @@ class Player {
   // ---- Levels and targets (player/targets) -------------------------------------------------------------
 
   Movie* FindLevel(int number) const;
+  // The levels by number, beside their chain: a script may make thousands, and walking the chain for each
+  // would make every new level cost as much as all before it. Made again on the next look once a script
+  // has moved a level to another depth.
+  mutable std::unordered_map<int, Movie*> levelsByNumber;
+  mutable bool levelIndexValid = false;
   Movie* FindLibraryMovie(int number) const;
   Movie* FindLibraryMovieByUrl(std::string_view url);
   // A movie that is there is emptied first, unless `keepLoaded`; emptying level 0 resets the player.

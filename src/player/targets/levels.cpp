@@ -37,6 +37,7 @@ Movie* AddLevel(Player& player, int number) {
   level->depth = number;
   level->nextMovie = player.rootMovie->nextMovie;
   player.rootMovie->nextMovie = level;
+  if (player.levelIndexValid) player.levelsByNumber.try_emplace(number, level);
   level->AttachDisplay(*player.display);
   level->SetPlayer();
   return level;
@@ -70,7 +71,17 @@ void CloseMovieServices(Player& player) {
 
 }  // namespace
 
-Movie* Player::FindLevel(int number) const { return FindInChain(rootMovie, number); }
+Movie* Player::FindLevel(int number) const {
+  if (!levelIndexValid) {
+    levelsByNumber.clear();
+    // The first in the chain is the one that a walk would find.
+    for (Movie* level = rootMovie; level; level = level->nextMovie)
+      levelsByNumber.try_emplace(level->depth, level);
+    levelIndexValid = true;
+  }
+  const auto found = levelsByNumber.find(number);
+  return found != levelsByNumber.end() ? found->second : nullptr;
+}
 
 Movie* Player::FindLibraryMovie(int number) const { return FindInChain(libraryChain, number); }
 
@@ -102,9 +113,11 @@ Movie* Player::GetOrCreateLevel(int number, bool keepLoaded, bool allowSettings)
 
 void Player::UnloadLevel(int number) {
   if (number == 0) return ResetAll();
+  if (!FindLevel(number)) return;
   for (Movie* previous = rootMovie; Movie* level = previous->nextMovie; previous = level) {
     if (level->depth != number) continue;
     previous->nextMovie = level->nextMovie;
+    levelsByNumber.erase(number);
     return level->Dispose();
   }
 }

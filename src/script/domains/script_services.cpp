@@ -33,10 +33,11 @@ void Player::DispatchSoundComplete() {
 }
 
 void Player::DeleteAllMovies() {
-  const auto disposeChain = [](auto& head) {
+  const auto disposeChain = [this](auto& head) {
     while (Movie* movie = head) {
       head = movie->nextMovie;
       movie->nextMovie = nullptr;
+      levelIndexValid = false;
       movie->Dispose();
     }
   };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "movie_builder/movie.h"
+#include "player/display/display.h"
 #include "player/movie/movie.h"
 #include "player/targets/legacy_transform.h"
 #include "script/objects/script_object.h"
@@ -66,6 +68,40 @@ TEST(Levels, AreMadeOnDemandAndGoWithLevelZero) {
   EXPECT_EQ(player.FindLevel(5), nullptr);
   EXPECT_FALSE(player.rootMovie->HoldsData());
   EXPECT_EQ(player.TickPeriod(), 0);
+}
+
+// Levels are found by number without a walk along all of them. A script that moves a level to another depth
+// gives it another number, by which it is found; a level made or unloaded meanwhile is found by its own.
+TEST(Levels, AreFoundByTheNumbersThatScriptsGiveThem) {
+  constexpr int kSeven = kFirstScriptDepth + 7, kEight = kFirstScriptDepth + 8;
+  TestPlayer player{{.draw = false}};
+  build::Movie level;
+  level.Script("stop();");
+  player.WriteFile("level.lrm", level);
+  player.PlayScript(
+      "getURL('level.lrm', '_level2'); getURL('level.lrm', '_level5'); stop();\n"
+      "onEnterFrame = function () { if (step == 1) _level2.swapDepths(7); if (step == 2) _level" +
+      std::to_string(kSeven) + ".swapDepths(8); step = 0; };");
+  const auto moveOnNextFrame = [&](int step) {
+    player.rootMovie->scriptObject->Set("step", step);
+    player.RunFrames(1);
+  };
+  ASSERT_TRUE(player.RunUntil([&] { return player.FindLevel(5) && player.FindLevel(5)->HoldsData(); }));
+  Movie* two = player.FindLevel(2);
+  Movie* five = player.FindLevel(5);
+  moveOnNextFrame(1);
+  EXPECT_EQ(player.FindLevel(kSeven), two);
+  EXPECT_EQ(player.FindLevel(2), nullptr);
+  EXPECT_EQ(player.FindLevel(5), five);
+
+  Movie* three = player.GetOrCreateLevel(3);
+  player.UnloadLevel(5);
+  EXPECT_EQ(player.FindLevel(5), nullptr);
+  EXPECT_EQ(player.FindLevel(3), three);
+  moveOnNextFrame(2);
+  EXPECT_EQ(player.FindLevel(kEight), two);
+  EXPECT_EQ(player.FindLevel(kSeven), nullptr);
+  EXPECT_EQ(player.FindLevel(0), player.rootMovie);
 }
 
 TEST(Levels, RunTheActionsOfAnotherFrameInPlace) {
