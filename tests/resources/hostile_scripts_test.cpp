@@ -49,6 +49,7 @@ class HostileScriptTest : public testing::TestWithParam<HostileScript> {
  protected:
   Outcome Play(const HostileScript& script) {
     PlatformFile::ReplaceContents(folder.Path("movie.lrm"), HostileMovie(script, kTimeoutSeconds));
+    if (script.dataBytes != 0) folder.Write("data.txt", std::string(script.dataBytes, 'a'));
     const std::string movie = folder.Path("movie.lrm"), frames = std::to_string(script.frames);
     std::vector<std::string> words = {LIRRA_HEADLESS_PROGRAM, movie, "--frames", frames};
     std::vector<char*> argv;
@@ -83,6 +84,10 @@ class HostileScriptTest : public testing::TestWithParam<HostileScript> {
 TEST_P(HostileScriptTest, EndsInTimeWithinAGigabyte) {
   const Outcome outcome = Play(GetParam());
   EXPECT_EQ(outcome.status, 0);
+  if (GetParam().dataBytes != 0) {
+    const std::string size = std::to_string(GetParam().dataBytes);
+    EXPECT_EQ(PlatformFile::ReadAll(folder.Path("out"), 1 << 10).value_or(""), size + "\n" + size + "\n");
+  }
   EXPECT_LE(outcome.seconds, kTimeoutSeconds + kMarginSeconds * kSlowdown);
   EXPECT_LE(outcome.peakBytes, kMostBytes * kMemoryFactor) << outcome.peakBytes / (1 << 20) << " MB";
 }

@@ -28,6 +28,14 @@ const HostileScript kScripts[] = {
     {"TimeoutStorm", "function f() {} while (true) setTimeout(f, 0);", 10},
     {"ManyTimersFiring",
      "var n = 0; function f() { n++; } for (var i = 0; i < 100000; i++) setInterval(f, 0);", 20},
+    {"HugeArrayLengths",
+     "var a = []; a.length = 4294967295;"
+     "while (true) { a.reverse(); a.slice(); a.splice(1, 1); a.concat([1]); a.shift(); a.unshift(0); }"},
+    {"HugeArrayLengthJoined", "var a = []; a.length = 100000000; while (true) { a.join(); a.sort(); }"},
+    {"LargeBodyReadTwice",
+     "v = new LoadVars(); v.onData = function (t) { trace(t.length); }; v.load('data.txt');"
+     "x = new XML(); x.onData = function (t) { trace(t.length); }; x.load('data.txt');",
+     10, 100'000'000},
     {"FramesQueuedAgain", "while (true) { gotoAndStop(2); gotoAndStop(1); }\n#frame\n#frame"},
     {"StepsJustBelowMuchWork", Doubled("s", 'a', 15) + " s += s.substr(0, 27232); while (true) escape(s);"},
     {"LongDigits", Doubled("s", '1', 26) + " while (true) Number(s);"},

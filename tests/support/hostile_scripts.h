@@ -14,6 +14,8 @@ struct HostileScript {
   const char* name;
   std::string source;  // CueScript; it may begin with #version.
   int frames = 5;      // How many to play.
+  // A file "data.txt" of so many letters lies beside the movie.
+  size_t dataBytes = 0;
 };
 
 std::span<const HostileScript> HostileScripts();
