@@ -65,8 +65,8 @@ class SlotTable {
 
   std::span<CountedValue> Elements() const { return {elements_.Get(), elementCount_}; }
   uint32_t ElementsAt() const { return elementCount_ ? elementsAt_ : count_; }
-  // Whether the next element, number ElementCount(), may be kept as a bare value: no member has been made
-  // since the last element, and no slot bears the name of an element.
+  // Whether the next element, numbered Elements().size(), may be kept as a bare value: no member has been
+  // made since the last element, and no slot bears the name of an element.
   bool MayAppendElement() const {
     return !hasElementNames_ && (elementCount_ == 0 || elementsAt_ == count_) &&
            int64_t{elementCount_} + count_ < kMaxCapacity;
