@@ -114,7 +114,7 @@ class ActiveFills {
   // Entry 0 is a sentinel below all layers.
   static constexpr int kNoCover = 0;
   // How far down from the top a search goes one step at a time.
-  static constexpr int kNearTop = 8;
+  static constexpr int kNearTop = 2;
   // Sets a stack that has lost fills apart from the same fills without the loss.
   static constexpr uint64_t kTruncatedKey = 0x5851F42D4C957F2D;
 
@@ -126,6 +126,17 @@ class ActiveFills {
     RasterFill* fill = nullptr;
   };
 
+  // The first of `count` entries from `first` on whose layer is not below `layer`, by a binary search whose
+  // steps do not branch. The last entry's layer must not be below it.
+  static const Entry* FirstOfLayer(const Entry* first, int count, uint64_t layer) {
+    while (count > 1) {
+      const int half = count / 2;
+      first = first[half - 1].layer < layer ? first + half : first;
+      count -= half;
+    }
+    return first;
+  }
+
   // Makes room for a fill of `layer` below those of the same layer, in a stack whose top is now `top`, and
   // returns its place. The search looks a few places down from the top first, where new fills mostly go.
   int PlaceFor(uint64_t layer, int top) {
@@ -136,10 +147,7 @@ class ActiveFills {
       entries[place] = entries[place - 1];
     }
     if (entries[place - 1].layer < layer) return place;
-    const Entry* above =
-        std::lower_bound(entries + 1, entries + place, layer,
-                         [](const Entry& entry, uint64_t wanted) { return entry.layer < wanted; });
-    const int found = static_cast<int>(above - entries);
+    const int found = static_cast<int>(FirstOfLayer(entries + 1, place - 1, layer) - entries);
     std::copy_backward(entries + found, entries + place, entries + place + 1);
     return found;
   }
@@ -153,9 +161,7 @@ class ActiveFills {
     }
     if (entries[place].fill == &fill) return place;
     const uint64_t layer = fill.pass.layer;
-    const Entry* found =
-        std::lower_bound(entries + 1, entries + place, layer,
-                         [](const Entry& entry, uint64_t wanted) { return entry.layer < wanted; });
+    const Entry* found = FirstOfLayer(entries + 1, place - 1, layer);
     while (found->fill != &fill) ++found;
     return static_cast<int>(found - entries);
   }

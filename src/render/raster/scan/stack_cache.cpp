@@ -29,7 +29,7 @@ uint32_t StackCache::Add(const ActiveFills& fills, uint64_t key) {
 }
 
 void StackCache::Trim() {
-  if (stacks_.size() < kSlots) return;
+  if (stacks_.size() < kMostStacks) return;
   slots_.clear();
   stacks_.resize(1);
   fills_.clear();

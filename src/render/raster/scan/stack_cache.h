@@ -81,7 +81,9 @@ class StackCache {
   }
 
  private:
-  static constexpr size_t kSlots = 4096;
+  // Slots are few bytes, and plain stacks take nothing more, so there are more of them than stacks kept.
+  static constexpr size_t kSlots = 16384;
+  static constexpr size_t kMostStacks = 4096;
 
   uint32_t Add(const ActiveFills& fills, uint64_t key);
 
