@@ -11,10 +11,35 @@ bool IsInsideItsClips(const RasterFill& fill) {
 
 }  // namespace
 
+const ActiveFills::Entry* ActiveFills::FirstOfLayer(const ActiveFills::Entry* first, int count,
+                                                    uint64_t layer) {
+  while (count > 1) {
+    const int half = count / 2;
+    first = first[half - 1].layer < layer ? first + half : first;
+    count -= half;
+  }
+  return first;
+}
+
+int ActiveFills::PlaceInDeepStack(uint64_t layer, int top) {
+  Entry* entries = entries_.data();
+  const int place = static_cast<int>(FirstOfLayer(entries + 1, top - 1, layer) - entries);
+  std::copy_backward(entries + place, entries + top, entries + top + 1);
+  return place;
+}
+
+int ActiveFills::PlaceInDeepStack(const RasterFill& fill) const {
+  const Entry* entries = entries_.data();
+  const Entry* found = FirstOfLayer(entries + 1, top_ - 1, fill.pass.layer);
+  while (found->fill != &fill) ++found;
+  return static_cast<int>(found - entries);
+}
+
 void ActiveFills::Clear() {
   if (deep_) {
     deepStack_.Clear();
     deep_ = false;
+    enterDeepAt_ = deepFrom_;
     top_ = 0;
   }
   for (; top_ > 0; --top_) entries_[top_].fill->pass.inside = 0;
@@ -58,6 +83,7 @@ bool ActiveFills::DeepEnter(RasterFill& fill) {
   if (!deep_) {
     deepStack_.Build(top_, [this](int i) { return entries_[i + 1].fill; });
     deep_ = true;
+    enterDeepAt_ = 0;
   }
   ++top_;
   if (!deepStack_.Enter(fill)) return false;

@@ -25,10 +25,10 @@ class ActiveFills {
 
   // No more than `depth` fills are painted on one spot.
   explicit ActiveFills(int depth, int deepFrom = kDeepFrom)
-      : depth_(depth), deepFrom_(deepFrom), entries_(kMaxDepth) {}
+      : depth_(depth), deepFrom_(deepFrom), enterDeepAt_(deepFrom), entries_(kMaxDepth) {}
 
   // True when this may change the picture.
-  bool Cross(const ActiveEdge& edge) {
+  [[gnu::always_inline]] bool Cross(const ActiveEdge& edge) {
     RasterFill& fill = *edge.fill0;
     const int32_t before = fill.pass.inside;
     if (edge.rule == EdgeRule::NonZero) {
@@ -113,69 +113,63 @@ class ActiveFills {
  private:
   // Entry 0 is a sentinel below all layers.
   static constexpr int kNoCover = 0;
-  // How far down from the top a search goes one step at a time.
-  static constexpr int kNearTop = 2;
+  // In a stack of up to this many a place is searched for one step at a time, in a deeper one by halves.
+  static constexpr int kShortStack = 16;
   // Sets a stack that has lost fills apart from the same fills without the loss.
   static constexpr uint64_t kTruncatedKey = 0x5851F42D4C957F2D;
 
-  // A clip fill, or a fill that shows only inside one.
-  static bool IsClipped(const RasterFill& fill) { return fill.Kind() == FillKind::Clip || fill.pass.clip; }
+  // A clip fill, or a fill that shows only inside one. Neither is plain.
+  static bool IsClipped(const RasterFill& fill) {
+    return !fill.pass.plain && (fill.pass.clip || fill.Kind() == FillKind::Clip);
+  }
 
   struct Entry {
     uint64_t layer = 0;
     RasterFill* fill = nullptr;
   };
 
-  // The first of `count` entries from `first` on whose layer is not below `layer`, by a binary search whose
-  // steps do not branch. The last entry's layer must not be below it.
-  static const Entry* FirstOfLayer(const Entry* first, int count, uint64_t layer) {
-    while (count > 1) {
-      const int half = count / 2;
-      first = first[half - 1].layer < layer ? first + half : first;
-      count -= half;
-    }
-    return first;
-  }
-
   // Makes room for a fill of `layer` below those of the same layer, in a stack whose top is now `top`, and
-  // returns its place. The search looks a few places down from the top first, where new fills mostly go.
+  // returns its place. Most fills go on top.
   int PlaceFor(uint64_t layer, int top) {
     Entry* entries = entries_.data();
+    if (top > kShortStack && entries[top - 1].layer >= layer) return PlaceInDeepStack(layer, top);
     int place = top;
-    for (const int near = std::max(top - kNearTop, 1); place > near; --place) {
-      if (entries[place - 1].layer < layer) return place;
-      entries[place] = entries[place - 1];
-    }
-    if (entries[place - 1].layer < layer) return place;
-    const int found = static_cast<int>(FirstOfLayer(entries + 1, place - 1, layer) - entries);
-    std::copy_backward(entries + found, entries + place, entries + place + 1);
-    return found;
+    for (; entries[place - 1].layer >= layer; --place) entries[place] = entries[place - 1];
+    return place;
   }
+  int PlaceInDeepStack(uint64_t layer, int top);
+  // The first of `count` entries from `first` on whose layer is not below `layer`, by a binary search whose
+  // steps do not branch. The last entry's layer must not be below it.
+  static const Entry* FirstOfLayer(const Entry* first, int count, uint64_t layer);
 
   // Where an active fill is.
   int PlaceOf(const RasterFill& fill) const {
     const Entry* entries = entries_.data();
+    if (top_ > kShortStack && entries[top_].fill != &fill) return PlaceInDeepStack(fill);
     int place = top_;
-    for (const int near = std::max(top_ - kNearTop, 1); place > near; --place) {
-      if (entries[place].fill == &fill) return place;
-    }
-    if (entries[place].fill == &fill) return place;
-    const uint64_t layer = fill.pass.layer;
-    const Entry* found = FirstOfLayer(entries + 1, place - 1, layer);
-    while (found->fill != &fill) ++found;
-    return static_cast<int>(found - entries);
+    while (entries[place].fill != &fill) --place;
+    return place;
+  }
+  int PlaceInDeepStack(const RasterFill& fill) const;
+
+  // Whether a fill that came to or went from `place` leaves the fills that are painted as they were: no clip
+  // is in play, more fills show than are painted both with and without it (`smaller` is the count of active
+  // fills without it), and it lies below those painted first and above the deepest.
+  bool StaysCutShort(int place, int smaller) const {
+    const int bottom = std::max(cover_, 1);
+    return smaller - bottom >= depth_ && clipped_ == 0 && place > bottom && smaller + 1 - place >= depth_ - 1;
   }
 
-  bool Toggle(RasterFill& fill) {
+  [[gnu::always_inline]] bool Toggle(RasterFill& fill) {
     const bool wasInside = fill.pass.inside != 0;
     fill.pass.inside = !wasInside;
     return wasInside ? Leave(fill) : Enter(fill);
   }
 
-  bool Enter(RasterFill& fill) {
+  [[gnu::always_inline]] bool Enter(RasterFill& fill) {
     fingerprint_ += fill.pass.fingerprint;
     clipped_ += IsClipped(fill);
-    if (deep_ || top_ >= deepFrom_) [[unlikely]]
+    if (top_ >= enterDeepAt_) [[unlikely]]
       return DeepEnter(fill);
     int place = ++top_;
     if (place == std::ssize(entries_)) [[unlikely]]
@@ -194,29 +188,29 @@ class ActiveFills {
     }
     folded_ = std::min(folded_, place - cover_);
     // The top of the stack stays as it was only when it was and stays cut short.
-    const int bottom = std::max(cover_, 1);
-    visibleChange_ |=
-        clipped_ != 0 || place <= bottom || top_ - bottom <= depth_ || top_ - place < depth_ - 1;
+    if (!visibleChange_) visibleChange_ = !StaysCutShort(place, top_ - 1);
     return true;
   }
 
-  bool Leave(const RasterFill& fill) {
+  [[gnu::always_inline]] bool Leave(const RasterFill& fill) {
     Entry* entries = entries_.data();
     fingerprint_ -= fill.pass.fingerprint;
     clipped_ -= IsClipped(fill);
     if (deep_) [[unlikely]]
       return DeepLeave(fill);
     const int place = PlaceOf(fill);
-    std::copy(entries + place + 1, entries + top_ + 1, entries + place);
+    if (top_ - place <= kShortStack) {
+      for (int i = place; i < top_; ++i) entries[i] = entries[i + 1];
+    } else {
+      std::copy(entries + place + 1, entries + top_ + 1, entries + place);
+    }
     --top_;
     if (place < cover_) {
       --cover_;
       return false;
     }
     folded_ = std::min(folded_, place - cover_);
-    const int bottom = std::max(cover_, 1);
-    visibleChange_ |= clipped_ != 0 || IsClipped(fill) || place <= bottom || top_ - bottom < depth_ ||
-                      top_ + 1 - place < depth_ - 1;
+    if (!visibleChange_) visibleChange_ = IsClipped(fill) || !StaysCutShort(place, top_);
     if (place == cover_) {
       do --cover_;
       while (cover_ != kNoCover && !entries[cover_].fill->pass.covers);
@@ -236,7 +230,8 @@ class ActiveFills {
 
   int depth_;
   int deepFrom_;
-  int top_ = 0;  // How many fills are active.
+  int enterDeepAt_;  // deepFrom_, or 0 while the fills are in the tree.
+  int top_ = 0;      // How many fills are active.
   int cover_ = kNoCover;
   int folded_ = 0;
   int clipped_ = 0;  // How many of the active fills are clips or clipped.

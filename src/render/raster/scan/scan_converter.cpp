@@ -77,14 +77,7 @@ void ScanConverter::Sweep(CoverageRow& row) {
   auto next = crossings.begin();
   for (; next != crossings.end() && next->x <= clip_.xmin; ++next) fills_.Cross(edges_.EdgeOf(*next));
   BeginSegment(row, clip_.xmin);
-  // The edges and fills of the crossings ahead are fetched early: they lie all over memory.
-  constexpr int kEdgesAhead = 8;
-  constexpr int kFillsAhead = 4;
   for (; next != crossings.end() && next->x < clip_.xmax; ++next) {
-    if (crossings.end() - next > kEdgesAhead) {
-      __builtin_prefetch(&edges_.EdgeOf(next[kEdgesAhead]));
-      __builtin_prefetch(edges_.EdgeOf(next[kFillsAhead]).fill0);
-    }
     if (fills_.Cross(edges_.EdgeOf(*next))) BeginSegment(row, next->x);
   }
   // A fill that no edge closes is not painted past the last change.
