@@ -84,6 +84,7 @@ bool ActiveFills::DeepEnter(RasterFill& fill) {
     deepStack_.Build(top_, [this](int i) { return entries_[i + 1].fill; });
     deep_ = true;
     enterDeepAt_ = 0;
+    cover_ = kNoCover;
   }
   ++top_;
   if (!deepStack_.Enter(fill)) return false;

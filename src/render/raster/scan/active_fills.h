@@ -67,10 +67,9 @@ class ActiveFills {
 
   // True when what shows is one opaque colour, which is then FlatColor.
   bool FoldPlainColors() {
-    if (deep_) [[unlikely]]
-      return DeepFoldPlainColors();
     const int count = top_ + 1 - cover_;
-    if (cover_ == kNoCover || count > depth_) return false;
+    // While the fills are in the tree, the array has no cover.
+    if (cover_ == kNoCover || count > depth_) return deep_ && DeepFoldPlainColors();
     const Entry* entries = &entries_[cover_];
     WidePixel color = folds_[folded_];
     for (int i = folded_; i < count; ++i) {
@@ -142,12 +141,16 @@ class ActiveFills {
   // steps do not branch. The last entry's layer must not be below it.
   static const Entry* FirstOfLayer(const Entry* first, int count, uint64_t layer);
 
-  // Where an active fill is.
-  int PlaceOf(const RasterFill& fill) const {
-    const Entry* entries = entries_.data();
-    if (top_ > kShortStack && entries[top_].fill != &fill) return PlaceInDeepStack(fill);
+  // Removes an active fill from the array, closing the gap, and returns where it was.
+  int TakeOut(const RasterFill& fill) {
+    Entry* entries = entries_.data();
     int place = top_;
-    while (entries[place].fill != &fill) --place;
+    if (top_ > kShortStack && entries[place].fill != &fill) {
+      place = PlaceInDeepStack(fill);
+      std::copy(entries + place + 1, entries + top_ + 1, entries + place);
+      return place;
+    }
+    for (Entry moving = entries[place]; moving.fill != &fill;) std::swap(moving, entries[--place]);
     return place;
   }
   int PlaceInDeepStack(const RasterFill& fill) const;
@@ -156,6 +159,7 @@ class ActiveFills {
   // is in play, more fills show than are painted both with and without it (`smaller` is the count of active
   // fills without it), and it lies below those painted first and above the deepest.
   bool StaysCutShort(int place, int smaller) const {
+    if (smaller <= depth_) return false;
     const int bottom = std::max(cover_, 1);
     return smaller - bottom >= depth_ && clipped_ == 0 && place > bottom && smaller + 1 - place >= depth_ - 1;
   }
@@ -198,19 +202,14 @@ class ActiveFills {
     clipped_ -= IsClipped(fill);
     if (deep_) [[unlikely]]
       return DeepLeave(fill);
-    const int place = PlaceOf(fill);
-    if (top_ - place <= kShortStack) {
-      for (int i = place; i < top_; ++i) entries[i] = entries[i + 1];
-    } else {
-      std::copy(entries + place + 1, entries + top_ + 1, entries + place);
-    }
+    const int place = TakeOut(fill);
     --top_;
     if (place < cover_) {
       --cover_;
       return false;
     }
     folded_ = std::min(folded_, place - cover_);
-    if (!visibleChange_) visibleChange_ = IsClipped(fill) || !StaysCutShort(place, top_);
+    if (!visibleChange_) visibleChange_ = !StaysCutShort(place, top_) || IsClipped(fill);
     if (place == cover_) {
       do --cover_;
       while (cover_ != kNoCover && !entries[cover_].fill->pass.covers);

@@ -50,17 +50,17 @@ void ScanConverter::Run() {
 [[gnu::always_inline]] inline void ScanConverter::BeginSegment(CoverageRow& row, int x) {
   CoverageSegment& segment = row.segments.emplace_back();
   segment.x = x;
-  const bool changed = fills_.TakeVisibleChange();
   if (flattens_ && fills_.FoldPlainColors()) {
     segment.color = fills_.FlatColor();
     hasLastStack_ = false;
     return;
   }
-  BeginStackedSegment(row, segment, changed);
+  BeginStackedSegment(row, segment);
 }
 
-void ScanConverter::BeginStackedSegment(CoverageRow& row, CoverageSegment& segment, bool changed) {
-  if (changed || !hasLastStack_) lastStack_ = stacks_.Find(fills_);
+void ScanConverter::BeginStackedSegment(CoverageRow& row, CoverageSegment& segment) {
+  // The changes since the last look-up lie too deep to show only if none of them was visible.
+  if (fills_.TakeVisibleChange() || !hasLastStack_) lastStack_ = stacks_.Find(fills_);
   hasLastStack_ = true;
   segment.color = lastStack_.color;
   if (lastStack_.flat) return;

@@ -34,7 +34,7 @@ class ScanConverter {
  private:
   void Sweep(CoverageRow& row);
   void BeginSegment(CoverageRow& row, int x);
-  void BeginStackedSegment(CoverageRow& row, CoverageSegment& segment, bool changed);
+  void BeginStackedSegment(CoverageRow& row, CoverageSegment& segment);
 
   const EdgeTable& table_;
   RasterTarget& target_;
