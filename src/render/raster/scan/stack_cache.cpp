@@ -30,7 +30,7 @@ uint32_t StackCache::Add(const ActiveFills& fills, uint64_t key) {
 
 void StackCache::Trim() {
   if (stacks_.size() < kMostStacks) return;
-  slots_.clear();
+  slots_.assign(slots_.size(), {});
   stacks_.resize(1);
   fills_.clear();
   wideColors_.clear();

@@ -3,6 +3,7 @@
 // With 64 bits a false match is not to be expected, and would only miscolour a region.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,9 +50,11 @@ class StackCache {
   };
 
   const Found& Find(const ActiveFills& fills) {
-    if (slots_.empty()) slots_.resize(kSlots);
+    // A pass that looks up few stacks gets few slots.
+    if (slots_.size() < kSlots && ++lookUps_ >= slots_.size())
+      slots_.assign(std::max(kFewSlots, 4 * slots_.size()), {});
     const uint64_t key = fills.StackKey();
-    Found& slot = slots_[key % kSlots];
+    Found& slot = slots_[key & (slots_.size() - 1)];
     if (slot.key == key) return slot;
     // One opaque colour needs nothing more than itself.
     WidePixel color;
@@ -81,14 +84,16 @@ class StackCache {
   }
 
  private:
-  // Slots are few bytes, and plain stacks take nothing more, so there are more of them than stacks kept.
-  static constexpr size_t kSlots = 16384;
+  // The slots are made afresh for every pass, so there are not many: a power of two from kFewSlots up.
+  static constexpr size_t kFewSlots = 256;
+  static constexpr size_t kSlots = 4096;
   static constexpr size_t kMostStacks = 4096;
 
   uint32_t Add(const ActiveFills& fills, uint64_t key);
 
   bool flattens_;
   std::vector<Found> slots_;
+  size_t lookUps_ = 0;
   std::vector<VisibleStack> stacks_;
   std::vector<RasterFill*> fills_;
   std::vector<WidePixel> wideColors_;  // Of each in `fills_`, kept together for the steady tops.
