@@ -86,9 +86,10 @@ BENCHMARK(ManyEdges)
 
 // Thousands of fills on one spot, each coming in below the others: the time should grow with the number of
 // crossings, not with its square.
-BENCHMARK_CAPTURE(Ours, NestedBoxes1000, &SceneMaker::NestedBoxes, 1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, NestedBoxes2000, &SceneMaker::NestedBoxes, 2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Ours, NestedBoxes4000, &SceneMaker::NestedBoxes, 4000)->Unit(benchmark::kMillisecond);
+void DeepStack(benchmark::State& state, MakeScene make, int count) { Ours(state, make, count); }
+BENCHMARK_CAPTURE(DeepStack, NestedBoxes1000, &SceneMaker::NestedBoxes, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeepStack, NestedBoxes2000, &SceneMaker::NestedBoxes, 2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DeepStack, NestedBoxes4000, &SceneMaker::NestedBoxes, 4000)->Unit(benchmark::kMillisecond);
 
 // The argument chooses the portable (0) or the best (1) routines.
 template <typename Run>
