@@ -58,40 +58,44 @@ void DrawDeepScene(Canvas& canvas, int factor, int count, bool mixed) {
   canvas.context.Flush();
 }
 
-TEST(DeepStacks, PicturesStayAsTheyWere) {
-  struct Case {
-    int factor;
-    PixelFormat format;
-    int version;
-    int count;
-    bool mixed;
-    uint64_t checksum;
-  };
-  const Case cases[] = {
-      {4, PixelFormat::Rgb32, 8, 400, false, 7236313831931272747u},
-      {4, PixelFormat::Rgb32, 7, 400, false, 11461900206820348922u},
-      {4, PixelFormat::Rgb565, 8, 400, false, 13509017979799024950u},
-      {4, PixelFormat::Rgb32, 8, 1200, false, 4722314835693383039u},
-      {1, PixelFormat::Rgb32, 8, 1200, false, 12948856347588294346u},
-      {4, PixelFormat::Rgb32, 8, 400, true, 2697939053454049172u},
-      {4, PixelFormat::Rgb32, 7, 400, true, 4189317663373331541u},
-      {4, PixelFormat::Rgb565, 8, 400, true, 2341339957798820542u},
-      {2, PixelFormat::Rgb32, 8, 400, true, 8076277216994220428u},
-      {1, PixelFormat::Rgb32, 8, 400, true, 13832255903689615350u},
-      {4, PixelFormat::Rgb32, 8, 1200, true, 8899286322551230548u},
-      {1, PixelFormat::Rgb32, 8, 1200, true, 8971744564909910517u},
-  };
-  for (const Case& test : cases) {
-    Canvas canvas(kPageWidth, kPageHeight, test.factor, test.format, test.version);
-    DrawDeepScene(canvas, test.factor, test.count, test.mixed);
-    EXPECT_EQ(BytesChecksum(*canvas.bitmap), test.checksum)
-        << "factor " << test.factor << " format " << static_cast<int>(test.format) << " version "
-        << test.version << " count " << test.count << " mixed " << test.mixed;
-  }
+struct DeepCase {
+  int factor;
+  PixelFormat format;
+  int version;
+  int count;
+  bool mixed;
+  uint64_t checksum;
+};
+
+// Each picture is a test of its own, as the deepest take long under the race checker.
+class DeepStacks : public testing::TestWithParam<DeepCase> {};
+
+TEST_P(DeepStacks, PicturesStayAsTheyWere) {
+  const DeepCase& test = GetParam();
+  Canvas canvas(kPageWidth, kPageHeight, test.factor, test.format, test.version);
+  DrawDeepScene(canvas, test.factor, test.count, test.mixed);
+  EXPECT_EQ(BytesChecksum(*canvas.bitmap), test.checksum)
+      << "factor " << test.factor << " format " << static_cast<int>(test.format) << " version "
+      << test.version << " count " << test.count << " mixed " << test.mixed;
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DeepStacks,
+    testing::Values(DeepCase{4, PixelFormat::Rgb32, 8, 400, false, 7236313831931272747u},
+                    DeepCase{4, PixelFormat::Rgb32, 7, 400, false, 11461900206820348922u},
+                    DeepCase{4, PixelFormat::Rgb565, 8, 400, false, 13509017979799024950u},
+                    DeepCase{4, PixelFormat::Rgb32, 8, 1200, false, 4722314835693383039u},
+                    DeepCase{1, PixelFormat::Rgb32, 8, 1200, false, 12948856347588294346u},
+                    DeepCase{4, PixelFormat::Rgb32, 8, 400, true, 2697939053454049172u},
+                    DeepCase{4, PixelFormat::Rgb32, 7, 400, true, 4189317663373331541u},
+                    DeepCase{4, PixelFormat::Rgb565, 8, 400, true, 2341339957798820542u},
+                    DeepCase{2, PixelFormat::Rgb32, 8, 400, true, 8076277216994220428u},
+                    DeepCase{1, PixelFormat::Rgb32, 8, 400, true, 13832255903689615350u},
+                    DeepCase{4, PixelFormat::Rgb32, 8, 1200, true, 8899286322551230548u},
+                    DeepCase{1, PixelFormat::Rgb32, 8, 1200, true, 8971744564909910517u}));
+
 // The scenes that are timed beside other rasterisers, at a quarter of their area.
-TEST(DeepStacks, TimedScenesStayAsTheyWere) {
+TEST(TimedScenes, StayAsTheyWere) {
   struct Case {
     Scene (SceneMaker::*make)(int);
     int count;
