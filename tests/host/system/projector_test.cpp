@@ -82,6 +82,12 @@ TEST(Projector, IsMadeFromTheMenuAndPlaysAlone) {
   EXPECT_THAT(desktop.TakeTrace(2),
               testing::MatchesRegex("file://.*/far.*away/show localTrusted 1\\+2\nbeside it\n"));
   EXPECT_TRUE(desktop.AwaitPixel(50, 25, 0xFF0000));
+  // Escape leaves full screen here too.
+  const Point windowed = desktop.WindowSize();
+  desktop.Keys({"ctrl+f"});
+  EXPECT_TRUE(desktop.AwaitWindowSize(desktop.kScreenSize));
+  desktop.Keys({"Escape"});
+  EXPECT_TRUE(desktop.AwaitWindowSize(windowed));
   desktop.OpenMenu('f');
   desktop.Screenshot("projector-menu");
   // Of the File menu only Print and Exit are left.
