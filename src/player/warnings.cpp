@@ -62,6 +62,8 @@ std::string_view WarningText(Warning warning) {
     case Warning::TooManyScripts: return "Warning: More than %d scripts wait to run; no more are queued";
     case Warning::MostlyMissingElements:
       return "Warning: Array %s refused: a length of %d is far beyond the elements that exist";
+    case Warning::OutOfMemory:
+      return "Warning: Out of memory; the scripts are stopped and the movie is closed";
   }
   return {};
 }

@@ -64,6 +64,7 @@ enum class Warning {
   StringTooLong = 170,          // the longest string
   TooManyScripts = 171,         // the most blocks waiting on one list
   MostlyMissingElements = 172,  // method, length
+  OutOfMemory = 180,
 };
 
 // The format text of a warning; empty for a number that has none.

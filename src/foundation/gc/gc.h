@@ -18,6 +18,7 @@
 // Everything but the root list belongs to the one thread that is running scripts.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -62,6 +63,9 @@ class Gc {
   static constexpr std::chrono::milliseconds kSlice{25};
   static constexpr size_t kZeroCountLimit = 2048;
   static constexpr uint64_t kMaxObjectSize = uint64_t{1} << 31;
+  // The most that the heap may hold unless told otherwise: well within the arena, so that a movie that keeps
+  // all it makes is stopped long before the process runs out.
+  static constexpr size_t kDefaultHeapLimit = size_t{768} << 20;
 
   explicit Gc(Player* owner = nullptr);
   Gc(const Gc&) = delete;
@@ -161,6 +165,11 @@ class Gc {
     Gc& gc_;
   };
   void SetStress(GcStress stress);
+  // Beyond this many bytes of blocks in use in the page heap, after a full collection has shown that they are
+  // alive, an allocation that may fail fails. Once what is alive fills more than half of it, memory counts as
+  // exhausted, and the player stops its scripts; a vital allocation is then still served.
+  void SetHeapLimit(size_t bytes) { heapLimitBlocks_ = std::max<size_t>(bytes / kBlockSize, 1); }
+  size_t HeapLimit() const { return heapLimitBlocks_ * kBlockSize; }
 
   bool IsMarking() const { return marking_; }
   static bool IsMarked(const void* object) { return FlagsOf(object) & GcFlag::kMarked; }
@@ -265,6 +274,8 @@ class Gc {
   bool IsZeroCountCollectionDue() const;
   bool IsCollectionDue() const;
   void* AllocBlocks(size_t count, bool zeroed, Need need);
+  bool IsWithinLimit(size_t count) const;
+  bool HasRoomWithinLimit(size_t count, Need need);
   void* TakeBlocksIncrementally(size_t count, bool zeroed);
   void* TakeBlocksOrCollect(size_t count, bool zeroed);
   void* GrowForBlocks(size_t count, bool zeroed, Need need);
@@ -335,6 +346,7 @@ class Gc {
   GcPool packedPools_[kGcPackedClasses.Count()];  // Unscanned.
   IntrusiveList<GcLargeBlock, &GcLargeBlock::links> largeBlocks_;
   size_t blockCount_ = 0;
+  size_t heapLimitBlocks_ = kDefaultHeapLimit / kBlockSize;
   size_t blocksSinceCollection_ = 0;
   size_t unsweptBlocks_ = 0;
   int deferrals_ = 0;

@@ -114,6 +114,7 @@ bool Gc::IsCollectionDue() const {
 }
 
 void* Gc::AllocBlocks(size_t count, bool zeroed, Need need) {
+  if (!IsWithinLimit(count) && !HasRoomWithinLimit(count, need)) return nullptr;
   void* blocks = incremental_ ? TakeBlocksIncrementally(count, zeroed) : TakeBlocksOrCollect(count, zeroed);
   if (!blocks) blocks = GrowForBlocks(count, zeroed, need);
   if (!blocks) return nullptr;
@@ -121,6 +122,26 @@ void* Gc::AllocBlocks(size_t count, bool zeroed, Need need) {
   blocksSinceCollection_ += count;
   Notify(&GcObserver::OnBlocksChanged, static_cast<ptrdiff_t>(count));
   return blocks;
+}
+
+// The limit holds for all the blocks of the page heap, those of the ordinary allocator too: a movie that
+// keeps what it makes may keep most of it outside this heap, as display objects do.
+bool Gc::IsWithinLimit(size_t count) const {
+  return PageHeap::Global().GetUsage().inUse + count <= heapLimitBlocks_;
+}
+
+// Past the limit, a full collection tells a heap that is alive from one that only holds garbage. Once memory
+// counts as exhausted the player is winding up, and no collection is tried again.
+bool Gc::HasRoomWithinLimit(size_t count, Need need) {
+  if (!collecting_ && !Memory::IsExhausted()) {
+    Collect();
+    FinishSweeping();
+    if (IsWithinLimit(count)) return true;
+  }
+  // A single request too large for the room that is left is refused alone; a full heap is what the movie
+  // keeps.
+  if (need == Need::Vital || !IsWithinLimit(heapLimitBlocks_ / 2)) Memory::SetExhausted();
+  return need == Need::Vital;
 }
 
 void* Gc::TakeBlocksIncrementally(size_t count, bool zeroed) {

@@ -49,12 +49,19 @@ void AnswerWorkerQuestions(Player& player) {
 }  // namespace
 
 void Player::DoFrame(bool onlyWhenDue) {
-  if (Memory::IsExhausted()) {
-    // Quitting frees what the movie held, so the next one starts with a clean slate.
+  // Quitting frees what the movie held, so the next one starts with a clean slate. Memory counts as exhausted
+  // until that is collected, so that the quitting itself is served whatever it needs.
+  const bool exhausted = Memory::IsExhausted();
+  if (exhausted) {
+    Warn(WarningLevel::Serious, Warning::OutOfMemory);
     SetQuitPending();
+  }
+  const bool quitting = QuitIfPending();
+  if (exhausted) {
+    gc.Collect();
     Memory::SetExhausted(false);
   }
-  if (QuitIfPending() || printing) return;
+  if (quitting || printing) return;
   AnswerWorkerQuestions(*this);
   if (debugger->OnFrame() || debugWorker->IsBusy()) return;
   if (limits.questionShown || !frame.rootMovieStarted || actionNesting > 0) return;

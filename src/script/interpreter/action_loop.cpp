@@ -129,12 +129,14 @@ class ActionLoop {
     if (code != ActionCode::GetMember && code != ActionCode::GetVariable) context_.lastName = {};
 
     Player& player = context_.player;
-    const bool interrupted =
-        player.run.exception != ExceptionState::None || player.abortScripts.load(std::memory_order_relaxed);
+    const bool interrupted = player.run.exception != ExceptionState::None ||
+                             player.abortScripts.load(std::memory_order_relaxed) || Memory::IsExhausted();
     if (context_.flow == Flow::Continue && !interrupted) [[likely]] {
       Load();
       return Flow::Continue;
     }
+    // A step that found no memory may be tried again and again, each time at a cost.
+    if (Memory::IsExhausted()) player.abortScripts = true;
     if (--player.run.actionsUntilTimeCheck == 0) CheckScriptLimits(player);
     const Flow flow = std::exchange(context_.flow, Flow::Continue);
     return flow == Flow::Continue ? Flow::Recheck : flow;

@@ -49,6 +49,35 @@ TEST(ScarceMemory, AFailedAllocationAnywhereIsSurvivedAndLeaksNothing) {
   }
 }
 
+// Each keeps all that it makes. Below the limit, a full collection shows that the heap is alive, the scripts
+// stop with a warning and the movie is closed; what only looked large is collected and the script goes on.
+TEST(ScarceMemory, AScriptThatKeepsAllItMakesIsStoppedAtTheHeapLimit) {
+  constexpr size_t kLimit = size_t{24} << 20;
+  for (const char* keep :
+       {"var a = []; while (true) a.push(1);", "var o = {}; for (var i = 0; true; i++) o['m' + i] = i;",
+        "for (var i = 0; true; i++) createEmptyMovieClip('c' + i, i);"}) {
+    TestPlayer player({.draw = false});
+    player.gc.SetHeapLimit(kLimit);
+    player.PlayScript(std::string("trace('start'); ") + keep + " trace('after');");
+    // What the script made in its last steps before it was stopped is still served.
+    EXPECT_LT(player.gc.BlockCount() * kBlockSize, kLimit / 2 * 3) << keep;
+    player.RunFrames(1);
+    EXPECT_EQ(player.TakeTrace(), "start\n") << keep;
+    EXPECT_EQ(player.TakeWarnings(),
+              "Warning: Out of memory; the scripts are stopped and the movie is closed\n")
+        << keep;
+    EXPECT_FALSE(Memory::IsExhausted()) << keep;
+    Memory::SetExhausted(false);
+  }
+  TestPlayer player({.draw = false});
+  player.gc.SetHeapLimit(kLimit);
+  player.PlayScript(
+      "for (var i = 0; i < 20; i++) { var a = []; for (var j = 0; j < 100000; j++) a.push(j); }"
+      "trace(a.length);");
+  EXPECT_EQ(player.TakeTrace(), "100000\n");
+  EXPECT_EQ(player.TakeWarnings(), "");
+}
+
 TEST(ScarceMemory, CollectingAtEveryAllocationChangesNothing) {
   const build::Bytes file = EveryTagMovie(8).Build();
   const auto outcome = [&](GcStress stress) {
