@@ -157,7 +157,10 @@ void ArrayJoin(NativeCall& call, const ScriptObject& array, std::string_view sep
   for (int32_t i = 0, length = array.GetLength(); i < length; ++i) {
     if (i > 0) text += separator;
     text += call.player.ValueToText(array.GetIndexed(i));
-    if (text.size() > ScriptString::kMaxLength || !call.player.ContinueNativeLoop()) return;
+    if (text.size() > ScriptString::kMaxLength) {
+      return call.player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
+    }
+    if (!call.player.ContinueNativeLoop()) return;
   }
   call.Return(text);
 }
