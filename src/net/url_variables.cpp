@@ -6,6 +6,7 @@
 #include "foundation/text/text_encoding.h"
 #include "foundation/text/utf8.h"
 #include "net/url/percent_escape.h"
+#include "player/player.h"
 #include "script/objects/script_object.h"
 
 namespace lirra::UrlVariables {
@@ -101,7 +102,10 @@ void Decode(ScriptObject& object, std::string_view text, Options options) {
     return converts ? std::string_view(scratch = Text::CodePageToUtf8(decoded)) : decoded;
   };
 
-  while (!text.empty()) {
+  // A script that decodes a body of millions of fields is held to its time limit. Variables that arrive
+  // while no script runs are all set, even after the scripts were stopped: text fields may show them.
+  Player& player = object.GetPlayer();
+  while (!text.empty() && (player.actionNesting == 0 || player.ContinueNativeLoop())) {
     std::string nameText, valueText;
     const std::string_view name = asContent(TakeField(text, "=&", options, nameText), nameText);
     if (text.starts_with('=')) text.remove_prefix(1);

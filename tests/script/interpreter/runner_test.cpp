@@ -75,6 +75,16 @@ TEST(Runner, TheTimeLimitHoldsForStepsJustBelowMuchWork) {
   }
 }
 
+// Each field is a little work, but a body of millions of them is not.
+TEST(Runner, TheTimeLimitHoldsForDecodingManyVariables) {
+  WrappingClockPlayer player;
+  player.PlayScript(
+      "var s = 'a=1'; for (var i = 0; i < 21; i++) s += '&' + s; trace(s.length);"
+      "new LoadVars().decode(s); trace('done');");
+  EXPECT_EQ(player.TakeTrace(), "8388607\n");
+  EXPECT_EQ(player.questions, 1);
+}
+
 TEST(Runner, NativeCodeCallsScripts) {
   TestPlayer player;
   player.PlayScript("function minus(a, b) { return a - b; } function fail() { throw 'oops'; }");
