@@ -28,6 +28,7 @@ Movie* Player::NewLevelMovie(int number) {
   movie->depth = number;
   movie->nextMovie = libraryChain;
   libraryChain = movie;
+  if (libraryIndexValid) libraryByNumber.insert_or_assign(number, movie);
   movie->AttachDisplay(*display);
   return movie;
 }

@@ -536,6 +536,9 @@ class Player {
   mutable std::unordered_map<int, Movie*> levelsByNumber;
   mutable bool levelIndexValid = false;
   Movie* FindLibraryMovie(int number) const;
+  // The same for the library movies, of which a script makes one with every sound that it loads.
+  mutable std::unordered_map<int, Movie*> libraryByNumber;
+  mutable bool libraryIndexValid = false;
   Movie* FindLibraryMovieByUrl(std::string_view url);
   // A movie that is there is emptied first, unless `keepLoaded`; emptying level 0 resets the player.
   Movie* GetOrCreateLevel(int number, bool keepLoaded = false, bool allowSettings = false);

@@ -22,6 +22,7 @@ const HostileScript kScripts[] = {
      "while (true) l.loadClip('missing.lrm', c);"},
     {"LoadMovieLoop", "createEmptyMovieClip('c', 1); while (true) c.loadMovie('missing.lrm');"},
     {"LoadMovieIntoNewLevels", "var i = 0; while (true) loadMovie('missing.lrm', '_level' + (++i));", 3},
+    {"SoundLoadLoop", "while (true) { var s = new Sound(); s.loadSound('missing.mp3', false); }", 3},
     {"LoadVariablesLoopBeforeVersion8",
      "#version 7\n var v = new LoadVars(); while (true) v.load('missing.txt');"},
     {"IntervalStorm", "function f() {} while (true) setInterval(f, 1);", 10},

@@ -96,8 +96,8 @@ void Display::MoveChildDepth(DisplayObject& parent, int from, int to) {
   DisplayObject* object = parent.ChildAtDepth(from);
   if (!object || from == to) return;
   DisplayObject* occupant = parent.ChildAtDepth(to);
-  // A level moved to another depth has another number.
-  if (&parent == root) player.levelIndexValid = false;
+  // A level moved to another depth has another number, and so has a library movie that it changes place with.
+  if (&parent == root) player.levelIndexValid = player.libraryIndexValid = false;
   MoveByScript(*object, to);
   if (occupant) MoveByScript(*occupant, from);
 }

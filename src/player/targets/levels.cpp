@@ -1,4 +1,5 @@
 // The levels, which follow the root movie in no particular order, and the library movies, which have no clip.
+#include <unordered_map>
 #include <utility>
 
 #include "builtins/local_connection/local_connection.h"
@@ -27,9 +28,16 @@
 namespace lirra {
 namespace {
 
-Movie* FindInChain(Movie* movie, int number) {
-  while (movie && movie->depth != number) movie = movie->nextMovie;
-  return movie;
+// Through an index that is made from the chain again when it has been let go.
+Movie* FindInChain(Movie* chain, std::unordered_map<int, Movie*>& index, bool& valid, int number) {
+  if (!valid) {
+    index.clear();
+    // The first in the chain is the one that a walk would find.
+    for (Movie* movie = chain; movie; movie = movie->nextMovie) index.try_emplace(movie->depth, movie);
+    valid = true;
+  }
+  const auto found = index.find(number);
+  return found != index.end() ? found->second : nullptr;
 }
 
 Movie* AddLevel(Player& player, int number) {
@@ -72,18 +80,12 @@ void CloseMovieServices(Player& player) {
 }  // namespace
 
 Movie* Player::FindLevel(int number) const {
-  if (!levelIndexValid) {
-    levelsByNumber.clear();
-    // The first in the chain is the one that a walk would find.
-    for (Movie* level = rootMovie; level; level = level->nextMovie)
-      levelsByNumber.try_emplace(level->depth, level);
-    levelIndexValid = true;
-  }
-  const auto found = levelsByNumber.find(number);
-  return found != levelsByNumber.end() ? found->second : nullptr;
+  return FindInChain(rootMovie, levelsByNumber, levelIndexValid, number);
 }
 
-Movie* Player::FindLibraryMovie(int number) const { return FindInChain(libraryChain, number); }
+Movie* Player::FindLibraryMovie(int number) const {
+  return FindInChain(libraryChain, libraryByNumber, libraryIndexValid, number);
+}
 
 Movie* Player::FindLibraryMovieByUrl(std::string_view url) {
   const Url wanted = ResolveUrl(url);

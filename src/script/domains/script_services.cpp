@@ -37,7 +37,7 @@ void Player::DeleteAllMovies() {
     while (Movie* movie = head) {
       head = movie->nextMovie;
       movie->nextMovie = nullptr;
-      levelIndexValid = false;
+      levelIndexValid = libraryIndexValid = false;
       movie->Dispose();
     }
   };
