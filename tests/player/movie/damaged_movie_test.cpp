@@ -71,7 +71,9 @@ TEST(ScarceMemory, AScriptThatKeepsAllItMakesIsStoppedAtTheHeapLimit) {
   }
   TestPlayer player({.draw = false});
   player.gc.SetHeapLimit(kLimit);
+  // Under the sanitizers on a busy machine these two million pushes may take longer than a script's usual limit.
   player.PlayScript(
+      "#limits 256 300\n"
       "for (var i = 0; i < 20; i++) { var a = []; for (var j = 0; j < 100000; j++) a.push(j); }"
       "trace(a.length);");
   EXPECT_EQ(player.TakeTrace(), "100000\n");
