@@ -82,6 +82,10 @@ class HostileScriptTest : public testing::TestWithParam<HostileScript> {
 };
 
 TEST_P(HostileScriptTest, EndsInTimeWithinAGigabyte) {
+#if defined(LIRRA_SANITIZED_THREAD)
+  // Under the race checker, reading a body of many megabytes alone takes longer than any bound of the table.
+  if (GetParam().dataBytes > (size_t{16} << 20)) GTEST_SKIP() << "too slow to time under the race checker";
+#endif
   const Outcome outcome = Play(GetParam());
   EXPECT_EQ(outcome.status, 0);
   if (GetParam().dataBytes != 0) {
