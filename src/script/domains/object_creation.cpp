@@ -7,6 +7,24 @@
 #include "script/objects/running_rules.h"
 
 namespace lirra {
+namespace {
+
+// Nothing when the object's domain has no such class, or the class no prototype.
+void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom, SlotFlags prototypeFlags,
+                 bool withConstructor) {
+  const SecurityScope scope(player, object.Domain());
+  const ScriptObject* global = player.GetGlobalObject();
+  const PropertySlot* classSlot = global ? global->FindSlot(classAtom) : nullptr;
+  const ScriptValue constructor = classSlot ? classSlot->Value() : ScriptValue::Undefined();
+  const PropertySlot* prototypeSlot =
+      constructor.IsObject() ? constructor.AsObject()->FindSlot(player.names.prototype) : nullptr;
+  if (!prototypeSlot) return;
+  const ScriptValue prototype = prototypeSlot->Value();
+  if (withConstructor) object.SetMember(player.names.constructor, constructor, SlotFlags::Internal);
+  object.SetPrototype(prototype, prototypeFlags);
+}
+
+}  // namespace
 
 ScriptObject* Player::NewObject(uint32_t capacity) {
   auto* object = gc.New<ScriptObject>(*this);
@@ -56,22 +74,21 @@ ScriptObject& Player::EnsureScriptObject(Timeline& timeline) {
 
 void Player::AddPrototypeObject(ScriptObject& function) {
   ScriptObject* prototype = NewObject();
-  AttachClassPrototype(*prototype, names.objectClass);
-  prototype->SetMember(names.constructor, ScriptValue::FromObjectUnchecked(&function), SlotFlags::Internal);
+  const ScriptValue constructor = ScriptValue::FromObjectUnchecked(&function);
+  // The class would give the object a "constructor" of its own, which the function's at once replaces. Only
+  // a debugger could tell the two writes from one, and it is told of both.
+  if (debugger->IsConnected()) {
+    AttachClassPrototype(*prototype, names.objectClass);
+    prototype->SetMember(names.constructor, constructor, SlotFlags::Internal);
+  } else {
+    prototype->SetMember(names.constructor, constructor, SlotFlags::Internal);
+    LinkToClass(*this, *prototype, names.objectClass, SlotFlags::None, false);
+  }
   function.SetMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
 }
 
 void Player::AttachClassPrototype(ScriptObject& object, ScriptValue classAtom, bool needsVersion6) {
-  const SecurityScope scope(*this, object.Domain());
-  const ScriptObject* global = GetGlobalObject();
-  const PropertySlot* classSlot = global ? global->FindSlot(classAtom) : nullptr;
-  const ScriptValue constructor = classSlot ? classSlot->Value() : ScriptValue::Undefined();
-  const PropertySlot* prototypeSlot =
-      constructor.IsObject() ? constructor.AsObject()->FindSlot(names.prototype) : nullptr;
-  if (!prototypeSlot) return;
-  const ScriptValue prototype = prototypeSlot->Value();
-  object.SetMember(names.constructor, constructor, SlotFlags::Internal);
-  object.SetPrototype(prototype, needsVersion6 ? SlotFlags::NeedsVersion6 : SlotFlags::None);
+  LinkToClass(*this, object, classAtom, needsVersion6 ? SlotFlags::NeedsVersion6 : SlotFlags::None, true);
 }
 
 void Player::AttachClassByName(ScriptObject& object, std::string_view className, bool needsVersion6) {
