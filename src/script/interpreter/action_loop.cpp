@@ -1,8 +1,10 @@
 #include "script/interpreter/action_loop.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 #include "debugger/debugger_client.h"
@@ -37,6 +39,75 @@ ScriptValue BoxLiteral(Player& player, double x) {
   return box;
 }
 
+// Where the loop goes for each code: the actions done in place each have their own place, all others go to
+// their handler. The order is that of the loop's table of places.
+enum Route : uint8_t {
+  kHandler,
+  kPush,
+  kPop,
+  kDuplicateTop,
+  kCopyToRegister,
+  kJump,
+  kBranchIfTrue,
+  kNot,
+  kIncrement,
+  kDecrement,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kModulo,
+  kBitAnd,
+  kBitOr,
+  kBitXor,
+  kShiftLeft,
+  kShiftRight,
+  kShiftRightUnsigned,
+  kLess,
+  kGreater,
+  kEquals,
+  kGetMember,
+  kSetMember,
+  kRouteCount
+};
+
+constexpr std::array<uint8_t, 256> MakeRoutes() {
+  std::array<uint8_t, 256> routes{};
+  const auto route = [&routes](ActionCode code, Route to) { routes[static_cast<uint8_t>(code)] = to; };
+  route(ActionCode::Push, kPush);
+  route(ActionCode::Pop, kPop);
+  route(ActionCode::DuplicateTop, kDuplicateTop);
+  route(ActionCode::CopyToRegister, kCopyToRegister);
+  route(ActionCode::Jump, kJump);
+  route(ActionCode::BranchIfTrue, kBranchIfTrue);
+  route(ActionCode::Not, kNot);
+  route(ActionCode::Increment, kIncrement);
+  route(ActionCode::Decrement, kDecrement);
+  route(ActionCode::AddNumbers, kAdd);
+  route(ActionCode::AddValues, kAdd);
+  route(ActionCode::Subtract, kSubtract);
+  route(ActionCode::Multiply, kMultiply);
+  route(ActionCode::Divide, kDivide);
+  route(ActionCode::Modulo, kModulo);
+  route(ActionCode::BitAnd, kBitAnd);
+  route(ActionCode::BitOr, kBitOr);
+  route(ActionCode::BitXor, kBitXor);
+  route(ActionCode::ShiftLeft, kShiftLeft);
+  route(ActionCode::ShiftRight, kShiftRight);
+  route(ActionCode::ShiftRightUnsigned, kShiftRightUnsigned);
+  route(ActionCode::NumericLess, kLess);
+  route(ActionCode::LessValues, kLess);
+  route(ActionCode::GreaterValues, kGreater);
+  route(ActionCode::NumericEquals, kEquals);
+  route(ActionCode::EqualValues, kEquals);
+  route(ActionCode::SameTypeEquals, kEquals);
+  route(ActionCode::GetMember, kGetMember);
+  route(ActionCode::SetMember, kSetMember);
+  return routes;
+}
+
+constexpr std::array<uint8_t, 256> kRoutes = MakeRoutes();
+
 // The position, the stack top and the action count live in machine registers here. The actions that cannot
 // run a script are done in place: those that move values, arithmetic on numbers, and plain members. For any
 // other the state is written back and its handler is called.
@@ -47,27 +118,6 @@ class ActionLoop {
     Load();
   }
 
-  Flow Run(CodeRange window) {
-    windowStart_ = window.start;
-    windowWidth_ = static_cast<uint64_t>(window.end - window.start);
-    do {
-      const ActionCode code{bytes_[position_]};
-      if (code == ActionCode::Push) {
-        if (!PushValues()) return Leave(Flow::EndOfCode);
-      } else if (spare_ = std::exchange(fresh_, {}); RunInPlace(code)) {
-        if (code != ActionCode::GetMember) context_.lastName = {};
-      } else if (const Flow flow = RunHandler(code); flow != Flow::Continue) {
-        return flow;
-      }
-      if (--countdown_ == 0) [[unlikely]] {
-        Store();
-        CheckScriptLimits(context_.player);
-        return Flow::Continue;
-      }
-    } while (InWindow(position_));
-    return Leave(Flow::Continue);
-  }
-
   Flow Skip() {
     const ActionCode code{bytes_[position_]};
     if (code == ActionCode::End || !StepOver(code)) return Flow::EndOfCode;
@@ -75,6 +125,8 @@ class ActionLoop {
   }
 
  private:
+  friend Flow lirra::RunActionsInWindow(ActionContext& context, CodeRange window);
+
   void Load() {
     position_ = context_.frame->position;
     top_ = context_.stack.TopPointer();
@@ -94,9 +146,17 @@ class ActionLoop {
     return flow;
   }
 
-  bool InWindow(int64_t position) const {
-    return static_cast<uint64_t>(position - windowStart_) < windowWidth_;
+  // Only handlers remember a name, so that the actions done here seldom need to write.
+  void ForgetName() {
+    if (nameKept_) [[unlikely]] {
+      context_.lastName = {};
+      nameKept_ = false;
+    }
   }
+
+  bool InWindow(int64_t position) const { return position >= windowStart_ && position < windowEnd_; }
+
+  void TakeSpare() { spare_ = std::exchange(fresh_, {}); }
 
   bool Holds(int64_t position, size_t count) const { return position + count <= bytes_.size(); }
 
@@ -127,6 +187,7 @@ class ActionLoop {
     Store();
     context_.handlers[code](context_);
     if (code != ActionCode::GetMember && code != ActionCode::GetVariable) context_.lastName = {};
+    nameKept_ = context_.lastName != ScriptValue();
 
     Player& player = context_.player;
     const bool interrupted = player.run.exception != ExceptionState::None ||
@@ -155,9 +216,25 @@ class ActionLoop {
       Load();
       if (!reserved) return false;
     }
-    // The last entry may also run the next action.
+    // The last entry may also run the next action. Registers, integers and constants whose data lies in the
+    // payload are read here; PushEntry takes every other entry.
     const int64_t end = position_;
-    while (entry < end) entry = PushEntry(PushType{bytes_[entry]}, entry + 1, end);
+    while (entry < end) {
+      const PushType type{bytes_[entry]};
+      if (type == PushType::Register && entry + 2 <= end) {
+        const size_t number = bytes_[entry + 1];
+        *top_++ = number < registers_.size() ? registers_[number] : ScriptValue();
+        entry += 2;
+      } else if (type == PushType::Integer && entry + 5 <= end) {
+        *top_++ = ScriptValue::FromInt(context_.player.gc, ReadAt<int32_t>(entry + 1));
+        entry += 5;
+      } else if (type == PushType::Constant8 && entry + 2 <= end && context_.frame->constants) {
+        *top_++ = context_.frame->constants->At(bytes_[entry + 1]);
+        entry += 2;
+      } else {
+        entry = PushEntry(type, entry + 1, end);
+      }
+    }
     return true;
   }
 
@@ -179,9 +256,9 @@ class ActionLoop {
       default: return false;
     }
     --countdown_;
-    spare_ = std::exchange(fresh_, {});
+    TakeSpare();
     top_[-1] = NumberResult(x, top_[-1] == spare_);
-    context_.lastName = {};
+    ForgetName();
     ++position_;
     return true;
   }
@@ -233,43 +310,6 @@ class ActionLoop {
   }
 
   // ---- Shortcuts; each is false when it leaves the action to its handler ----
-
-  bool RunInPlace(ActionCode code) {
-    switch (code) {
-      case ActionCode::Pop: return Discard();
-      case ActionCode::DuplicateTop: return DuplicateTop();
-      case ActionCode::CopyToRegister: return CopyToRegister();
-      case ActionCode::Jump: return Branch(true);
-      case ActionCode::BranchIfTrue: return BranchOnBoolean();
-      case ActionCode::Not: return NegateBoolean();
-      case ActionCode::Increment: return StepInteger(1);
-      case ActionCode::Decrement: return StepInteger(-1);
-      case ActionCode::AddNumbers:
-      case ActionCode::AddValues: return Calculate(std::plus());
-      case ActionCode::Subtract: return Calculate(std::minus());
-      case ActionCode::Multiply: return Calculate(std::multiplies());
-      case ActionCode::Divide: return Divide();
-      case ActionCode::Modulo: return Modulo();
-      case ActionCode::BitAnd: return CalculateBits(std::bit_and());
-      case ActionCode::BitOr: return CalculateBits(std::bit_or());
-      case ActionCode::BitXor: return CalculateBits(std::bit_xor());
-      case ActionCode::ShiftLeft: return CalculateBits([](int32_t a, int32_t b) { return a << (b & 31); });
-      case ActionCode::ShiftRight: return CalculateBits([](int32_t a, int32_t b) { return a >> (b & 31); });
-      // Even the logical shift gives a signed result.
-      case ActionCode::ShiftRightUnsigned:
-        return CalculateBits(
-            [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31)); });
-      case ActionCode::NumericLess:
-      case ActionCode::LessValues: return CompareIntegers(std::less());
-      case ActionCode::GreaterValues: return CompareIntegers(std::greater());
-      case ActionCode::NumericEquals:
-      case ActionCode::EqualValues:
-      case ActionCode::SameTypeEquals: return CompareIntegers(std::equal_to());
-      case ActionCode::GetMember: return GetPlainMember();
-      case ActionCode::SetMember: return OverwritePlainMember();
-      default: return false;
-    }
-  }
 
   bool HasOperands(ptrdiff_t count) const { return top_ - bottom_ >= count; }
   bool HasTwo(ValueTag highest) const {
@@ -440,7 +480,9 @@ class ActionLoop {
   ScriptValue* end_;
   uint16_t countdown_;
   int64_t windowStart_ = 0;
-  uint64_t windowWidth_ = 0;
+  int64_t windowEnd_ = 0;
+  // Whether the context may hold a name that the next action must forget.
+  bool nameKept_ = true;
   // The box of the last result, while only pushes have followed it: the stack alone refers to it then.
   ScriptValue fresh_;
   // The same, taken over by the action at hand.
@@ -449,8 +491,115 @@ class ActionLoop {
 
 }  // namespace
 
+// Each action goes on to the next through a table of its own, so that the processor can learn which
+// action follows which. An action that only moves forward is still in the window unless it passed its end.
 [[gnu::flatten, gnu::noinline]] Flow RunActionsInWindow(ActionContext& context, CodeRange window) {
-  return ActionLoop(context).Run(window);
+  ActionLoop loop(context);
+  loop.windowStart_ = window.start;
+  loop.windowEnd_ = window.end;
+  static constexpr void* kTargets[] = {
+      &&handler,
+      &&push,
+      &&pop,
+      &&duplicateTop,
+      &&copyToRegister,
+      &&jump,
+      &&branchIfTrue,
+      &&negate,
+      &&increment,
+      &&decrement,
+      &&add,
+      &&subtract,
+      &&multiply,
+      &&divide,
+      &&modulo,
+      &&bitAnd,
+      &&bitOr,
+      &&bitXor,
+      &&shiftLeft,
+      &&shiftRight,
+      &&shiftRightUnsigned,
+      &&less,
+      &&greater,
+      &&equals,
+      &&getMember,
+      &&setMember,
+  };
+  static_assert(std::size(kTargets) == kRouteCount);
+
+#define LIRRA_DISPATCH() goto* kTargets[kRoutes[loop.bytes_[loop.position_]]]
+#define LIRRA_ON(label, done) \
+  label:                      \
+  loop.TakeSpare();           \
+  if (!(done)) goto handler;  \
+  loop.ForgetName();          \
+  goto forward;
+#define LIRRA_MOVING(label, done) \
+  label:                          \
+  loop.TakeSpare();               \
+  if (!(done)) goto handler;      \
+  loop.ForgetName();              \
+  goto moved;
+
+  LIRRA_DISPATCH();
+
+push:
+  if (!loop.PushValues()) return loop.Leave(Flow::EndOfCode);
+  goto forward;
+  LIRRA_ON(pop, loop.Discard())
+  LIRRA_ON(duplicateTop, loop.DuplicateTop())
+  LIRRA_ON(copyToRegister, loop.CopyToRegister())
+  LIRRA_MOVING(jump, loop.Branch(true))
+  LIRRA_MOVING(branchIfTrue, loop.BranchOnBoolean())
+  LIRRA_ON(negate, loop.NegateBoolean())
+  LIRRA_ON(increment, loop.StepInteger(1))
+  LIRRA_ON(decrement, loop.StepInteger(-1))
+  LIRRA_ON(add, loop.Calculate(std::plus()))
+  LIRRA_ON(subtract, loop.Calculate(std::minus()))
+  LIRRA_ON(multiply, loop.Calculate(std::multiplies()))
+  LIRRA_ON(divide, loop.Divide())
+  LIRRA_ON(modulo, loop.Modulo())
+  LIRRA_ON(bitAnd, loop.CalculateBits(std::bit_and()))
+  LIRRA_ON(bitOr, loop.CalculateBits(std::bit_or()))
+  LIRRA_ON(bitXor, loop.CalculateBits(std::bit_xor()))
+  LIRRA_ON(shiftLeft, loop.CalculateBits([](int32_t a, int32_t b) { return a << (b & 31); }))
+  LIRRA_ON(shiftRight, loop.CalculateBits([](int32_t a, int32_t b) { return a >> (b & 31); }))
+  // Even the logical shift gives a signed result.
+  LIRRA_ON(shiftRightUnsigned, loop.CalculateBits([](int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31));
+  }))
+  LIRRA_MOVING(less, loop.CompareIntegers(std::less()))
+  LIRRA_MOVING(greater, loop.CompareIntegers(std::greater()))
+  LIRRA_MOVING(equals, loop.CompareIntegers(std::equal_to()))
+getMember:
+  loop.TakeSpare();
+  if (!loop.GetPlainMember()) goto handler;
+  goto forward;
+  LIRRA_ON(setMember, loop.OverwritePlainMember())
+
+handler:
+  if (const Flow flow = loop.RunHandler(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
+    return flow;
+moved:
+  if (--loop.countdown_ == 0) [[unlikely]]
+    goto pause;
+  if (!loop.InWindow(loop.position_)) [[unlikely]]
+    return loop.Leave(Flow::Continue);
+  LIRRA_DISPATCH();
+forward:
+  if (--loop.countdown_ == 0) [[unlikely]]
+    goto pause;
+  if (loop.position_ >= loop.windowEnd_) [[unlikely]]
+    return loop.Leave(Flow::Continue);
+  LIRRA_DISPATCH();
+pause:
+  loop.Store();
+  CheckScriptLimits(loop.context_.player);
+  return Flow::Continue;
+
+#undef LIRRA_MOVING
+#undef LIRRA_ON
+#undef LIRRA_DISPATCH
 }
 
 Flow SkipAction(ActionContext& context) { return ActionLoop(context).Skip(); }
