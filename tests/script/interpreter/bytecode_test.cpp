@@ -75,6 +75,12 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x05\x00\x01\x00\x00\x80\x3E" "\x0B" PUSH_DOUBLE("\x00\x00\xC0\x3F") "\x47" TRACE
      "\x96\x02\x00\x04\x00" TRACE ""sv,
      "Infinity\ns1.5\n0.25\n0.375\n"},
+    // Each push's payload holds only the type of its last entry: the data is read from the actions that follow,
+    // which then run as well (0x01 and 0x02 are skipped).
+    {"LastEntryReadsOnIntoTheNextAction",
+     "\x88\x06\x00" "\x02\x00" "p\x00" "q\x00" PUSH_INT("\x05") "\x87\x01\x00\x02" "\x17"
+     "\x96\x01\x00\x04" "\x02" TRACE "\x96\x03\x00\x07\x01\x00" "\x02\x02" TRACE "\x96\x01\x00\x08" "\x01" TRACE ""sv,
+     "5\n33685505\nq\n"},
     {"JumpBeforeTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\x00\x80" TRACE ""sv, "1\n"},
     {"JumpPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\xFF\x7F" TRACE ""sv, "1\n"},
     {"PayloadPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x96\xFF\xFF\x02" TRACE ""sv, "1\n"},
