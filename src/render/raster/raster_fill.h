@@ -23,23 +23,22 @@ struct GradientRecord;
 
 enum class FillKind : uint8_t { Solid, Bitmap, Gradient, GlyphRun, GlyphRunPlain, Clip };
 
-// A fill's place in the pass that is being painted. Only the rasteriser touches it.
+// A fill's place in the pass that is being painted. Only the rasteriser touches it, and while the pass is
+// painted nothing here changes: what the sweep keeps of a fill as it goes, such as whether it is inside, lies
+// with each band of rows, under the fill's index.
 struct FillPassState {
   static constexpr uint64_t kLowestLayer = 1;
   static constexpr uint64_t kNoPosition = ~uint64_t{0};
 
   uint64_t layer = kLowestLayer;  // Higher layers lie on top.
   WidePixel wideColor = 0;
-  int32_t inside = 0;    // 0 or 1, or a winding number, at the point that the sweep has reached.
-  bool opaque = false;   // Hides what is below it wherever it is painted.
-  bool covers = false;   // Opaque, and painted wherever it is inside.
-  bool plain = false;    // A colour that is neither clipped nor in a blend layer.
-  bool layered = false;  // Cannot be painted without knowing what is below it.
-  Pixel cachedColor = 0;
-  uint64_t fingerprint = 0;  // Random-looking bits, so that a sum of them tells sets of fills apart.
-  uint64_t age = 0;          // Among active fills of one layer, the younger lies lower.
-  uint64_t cachedPosition = kNoPosition;
-  uint64_t classifiedIn = 0;  // The pass that last worked out the flags above, counted from 1.
+  uint32_t index = 0;         // Its number among the fills of the pass, counted from 0 as they are met.
+  bool opaque = false;        // Hides what is below it wherever it is painted.
+  bool covers = false;        // Opaque, and painted wherever it is inside.
+  bool plain = false;         // A colour that is neither clipped nor in a blend layer.
+  bool layered = false;       // Cannot be painted without knowing what is below it.
+  uint64_t fingerprint = 0;   // Random-looking bits, so that a sum of them tells sets of fills apart.
+  uint64_t classifiedIn = 0;  // The pass that last worked out the fields above, counted from 1.
   const RasterFill* clip = nullptr;
   std::shared_ptr<const BlendStack> blendStack;
 };

@@ -23,6 +23,7 @@ class Crossings {
     std::mt19937 random(count);
     for (int i = 0; i < count; ++i) {
       FillPassState& pass = fills_[i].pass;
+      pass.index = i;
       pass.layer = 1 + random() % (count / 3);
       pass.wideColor =
           Widen(Premultiply(random() % 256, random() % 256, random() % 256, 40 + random() % 200));
@@ -42,13 +43,17 @@ class Crossings {
     for (int i = 0; i < 6 * count; ++i) {
       const int which = static_cast<int>(random() % count);
       const auto rule = static_cast<EdgeRule>(random() % 3);
-      edges_.push_back({&fills_[which], rule == EdgeRule::TwoSided ? &fills_[(which + 1) % count] : nullptr,
-                        0, rule, static_cast<int8_t>(random() % 2 ? 1 : -1)});
+      const bool twoSided = rule == EdgeRule::TwoSided;
+      const int other = (which + 1) % count;
+      edges_.push_back({&fills_[which], twoSided ? &fills_[other] : nullptr, static_cast<uint32_t>(which),
+                        twoSided ? static_cast<uint32_t>(other) : 0, 0, rule,
+                        static_cast<int8_t>(random() % 2 ? 1 : -1)});
     }
   }
 
   Answers Run(int depth, int deepFrom) {
     ActiveFills fills(depth, deepFrom);
+    fills.AllowFills(static_cast<uint32_t>(fills_.size()));
     Answers answers;
     for (int pass = 0; pass < 2; ++pass) {
       for (const ActiveEdge& edge : edges_) {

@@ -190,16 +190,16 @@ void Compositor::Generate(RasterFill& fill, const Patch& patch, Pixel* out) {
 
 Pixel Compositor::FillColorAt(RasterFill& fill, int x) {
   if (!fill.Source() && !fill.IsGlyphRun()) return fill.color;
-  FillPassState& pass = fill.pass;
+  CachedColor& cached = cachedColors_[fill.pass.index];
   const uint64_t position = static_cast<uint64_t>(target_.Y()) << 32 | static_cast<uint32_t>(x);
-  if (pass.cachedPosition == position) return pass.cachedColor;
-  pass.cachedPosition = position;
+  if (cached.position == position) return cached.color;
+  cached.position = position;
   if (fill.Source()) {
-    pass.cachedColor = fill.Source()->ColorAt(x, target_.Y()) | (pass.opaque ? kOpaqueAlpha : 0);
+    cached.color = fill.Source()->ColorAt(x, target_.Y()) | (fill.pass.opaque ? kOpaqueAlpha : 0);
   } else {
-    Generate(fill, {x, 1, false}, &pass.cachedColor);
+    Generate(fill, {x, 1, false}, &cached.color);
   }
-  return pass.cachedColor;
+  return cached.color;
 }
 
 }  // namespace lirra

@@ -2,7 +2,9 @@
 // fill can be opaque. Fills in blend layers are composited group by group, from the bottom up.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/raster/pixel.h"
 
@@ -16,6 +18,11 @@ using FillStack = std::span<RasterFill* const>;
 class Compositor {
  public:
   Compositor(RasterTarget& target, bool alphaTarget) : target_(target), alphaTarget_(alphaTarget) {}
+
+  // Fills are known by their index in the pass, of which there are to be fewer than `count`.
+  void AllowFills(uint32_t count) {
+    if (count > cachedColors_.size()) cachedColors_.resize(count);
+  }
 
   // Pixels `from` to `to` - 1 lie wholly inside every fill.
   void PaintStack(FillStack fills, int from, int to);
@@ -41,8 +48,15 @@ class Compositor {
   void Generate(RasterFill& fill, const Patch& patch, Pixel* out);
   Pixel FillColorAt(RasterFill& fill, int x);
 
+  // The colour of a fill at the edge pixel that was last asked about, which its other sub-scanlines share.
+  struct CachedColor {
+    uint64_t position = ~uint64_t{0};
+    Pixel color = 0;
+  };
+
   RasterTarget& target_;
   bool alphaTarget_;
+  std::vector<CachedColor> cachedColors_;  // By fill.
 };
 
 }  // namespace lirra

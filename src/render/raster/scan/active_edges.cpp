@@ -21,10 +21,11 @@ uint64_t Scramble(uint64_t bits) {
 
 // Works out once in a pass what the sweep asks about a fill at every crossing. Nothing that it reads changes
 // while the pass is painted.
-void ClassifyFill(RasterFill& fill, uint64_t passNumber) {
+bool ClassifyFill(RasterFill& fill, uint64_t passNumber, uint32_t index) {
   FillPassState& pass = fill.pass;
-  if (pass.classifiedIn == passNumber) return;
+  if (pass.classifiedIn == passNumber) return false;
   pass.classifiedIn = passNumber;
+  pass.index = index;
   const bool isClip = fill.Kind() == FillKind::Clip;
   pass.layered = pass.blendStack || fill.IsGlyphRun();
   pass.opaque = !fill.translucent && !pass.layered && !isClip;
@@ -33,7 +34,7 @@ void ClassifyFill(RasterFill& fill, uint64_t passNumber) {
                (fill.translucent || AlphaOf(fill.color) == 255);
   pass.wideColor = Widen(fill.color);
   pass.fingerprint = Scramble(reinterpret_cast<uintptr_t>(&fill));
-  pass.cachedPosition = FillPassState::kNoPosition;
+  return true;
 }
 
 std::atomic<uint64_t> passesBegun;
@@ -41,7 +42,37 @@ std::atomic<uint64_t> passesBegun;
 }  // namespace
 
 ActiveEdges::ActiveEdges(const EdgeTable& table, bool antialiased)
-    : table_(table), antialiased_(antialiased), passNumber_(++passesBegun) {}
+    : table_(table), antialiased_(antialiased), classifies_(true), passNumber_(++passesBegun) {}
+
+ActiveEdges::ActiveEdges(const EdgeTable& table, bool antialiased, const Snapshot& snapshot)
+    : table_(table),
+      antialiased_(antialiased),
+      classifies_(false),
+      edges_(snapshot.edges),
+      steppers_(snapshot.steppers) {
+  crossings_.reserve(edges_.size());
+  for (uint32_t edge = 0; edge < edges_.size(); ++edge) crossings_.push_back({0, edge});
+}
+
+ActiveEdges::Snapshot ActiveEdges::TakeSnapshot() const {
+  Snapshot snapshot;
+  snapshot.edges.reserve(crossings_.size());
+  snapshot.steppers.reserve(crossings_.size());
+  for (const Crossing crossing : crossings_) {
+    snapshot.edges.push_back(edges_[crossing.edge]);
+    snapshot.steppers.push_back(steppers_[crossing.edge]);
+  }
+  return snapshot;
+}
+
+// A fill shows only while its clip is inside, so the clip needs a number too, even if no edge of it is met.
+// Only the clip of a fill that has edges in the pass is sure to belong to the pass itself.
+void ActiveEdges::Classify(RasterFill& fill) {
+  if (!classifies_) return;
+  fillCount_ += ClassifyFill(fill, passNumber_, fillCount_);
+  if (auto* clip = const_cast<RasterFill*>(fill.pass.clip))
+    fillCount_ += ClassifyFill(*clip, passNumber_, fillCount_);
+}
 
 void ActiveEdges::MoveTo(int y) {
   if ((y & kRowInBandMask) == 0) {
@@ -92,9 +123,15 @@ void ActiveEdges::Advance(int y) {
 
 void ActiveEdges::Activate(const RasterEdge& edge, int y) {
   const bool twoSided = edge.rule == EdgeRule::TwoSided && edge.fill1;
-  ClassifyFill(*edge.fill0, passNumber_);
-  if (twoSided) ClassifyFill(*edge.fill1, passNumber_);
-  const ActiveEdge active = {edge.fill0, twoSided ? edge.fill1 : nullptr, edge.y1, edge.rule, edge.direction};
+  Classify(*edge.fill0);
+  if (twoSided) Classify(*edge.fill1);
+  const ActiveEdge active = {edge.fill0,
+                             twoSided ? edge.fill1 : nullptr,
+                             edge.fill0->pass.index,
+                             twoSided ? edge.fill1->pass.index : 0,
+                             edge.y1,
+                             edge.rule,
+                             edge.direction};
   EdgeStepper stepper(edge, !antialiased_);
   stepper.Skip(y - edge.y0);
 

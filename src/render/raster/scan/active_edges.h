@@ -20,6 +20,8 @@ struct ActiveEdge {
 
   RasterFill* fill0;
   RasterFill* fill1;
+  uint32_t index0;  // The fills' indices in the pass; index1 only with fill1.
+  uint32_t index1;
   int16_t bottom;
   EdgeRule rule;
   int8_t direction;
@@ -33,10 +35,24 @@ class ActiveEdges {
     uint32_t edge;
   };
 
+  // What the edges are and where they stand between two sub-scanlines, in the order in which they cross
+  // the last one: enough to go on from there exactly as if from the top.
+  struct Snapshot {
+    std::vector<ActiveEdge> edges;
+    std::vector<EdgeStepper> steppers;
+  };
+
+  // Works out what the sweep needs of each fill as its first edge comes, and numbers the fills.
   ActiveEdges(const EdgeTable& table, bool antialiased);
+  // Goes on from a snapshot, with fills that another ActiveEdges of the same pass has numbered.
+  ActiveEdges(const EdgeTable& table, bool antialiased, const Snapshot& snapshot);
 
   // To be called for each sub-scanline in turn.
   void MoveTo(int y);
+
+  Snapshot TakeSnapshot() const;
+  // How many fills have been numbered so far, by this ActiveEdges or the one that it goes on from.
+  uint32_t FillCount() const { return fillCount_; }
 
   std::span<const Crossing> Crossings() const { return crossings_; }
   const ActiveEdge& EdgeOf(Crossing crossing) const { return edges_[crossing.edge]; }
@@ -46,10 +62,13 @@ class ActiveEdges {
   void Advance(int y);
   void Activate(const RasterEdge& edge, int y);
   void MergeArrivals();
+  void Classify(RasterFill& fill);
 
   const EdgeTable& table_;
   bool antialiased_;
-  uint64_t passNumber_;  // Unique to this pass in the process.
+  bool classifies_;
+  uint64_t passNumber_ = 0;  // Unique to this pass in the process.
+  uint32_t fillCount_ = 0;
   std::vector<ActiveEdge> edges_;
   std::vector<EdgeStepper> steppers_;  // Parallel to edges_.
   std::vector<uint32_t> freeSlots_;

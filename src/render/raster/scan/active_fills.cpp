@@ -1,15 +1,12 @@
 #include "render/raster/scan/active_fills.h"
 
 namespace lirra {
-namespace {
 
-bool IsInsideItsClips(const RasterFill& fill) {
+bool ActiveFills::IsInsideItsClips(const RasterFill& fill) const {
   const RasterFill* clip = fill.pass.clip;
-  while (clip && clip->pass.inside != 0) clip = clip->pass.clip;
+  while (clip && inside_[clip->pass.index] != 0) clip = clip->pass.clip;
   return !clip;
 }
-
-}  // namespace
 
 const ActiveFills::Entry* ActiveFills::FirstOfLayer(const ActiveFills::Entry* first, int count,
                                                     uint64_t layer) {
@@ -37,12 +34,16 @@ int ActiveFills::PlaceInDeepStack(const RasterFill& fill) const {
 
 void ActiveFills::Clear() {
   if (deep_) {
+    deepStack_.VisitFromTop([this](const RasterFill* fill) {
+      inside_[fill->pass.index] = 0;
+      return true;
+    });
     deepStack_.Clear();
     deep_ = false;
     enterDeepAt_ = deepFrom_;
     top_ = 0;
   }
-  for (; top_ > 0; --top_) entries_[top_].fill->pass.inside = 0;
+  for (; top_ > 0; --top_) inside_[entries_[top_].fill->pass.index] = 0;
   cover_ = kNoCover;
   folded_ = 0;
   clipped_ = 0;

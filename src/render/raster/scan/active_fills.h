@@ -27,17 +27,23 @@ class ActiveFills {
   explicit ActiveFills(int depth, int deepFrom = kDeepFrom)
       : depth_(depth), deepFrom_(deepFrom), enterDeepAt_(deepFrom), entries_(kMaxDepth) {}
 
+  // Fills are known by their index in the pass, of which there are to be fewer than `count`.
+  void AllowFills(uint32_t count) {
+    if (count > inside_.size()) inside_.resize(count);
+  }
+
   // True when this may change the picture.
   [[gnu::always_inline]] bool Cross(const ActiveEdge& edge) {
     RasterFill& fill = *edge.fill0;
-    const int32_t before = fill.pass.inside;
+    int32_t& inside = inside_[edge.index0];
+    const int32_t before = inside;
     if (edge.rule == EdgeRule::NonZero) {
-      fill.pass.inside = before + edge.direction;
+      inside = before + edge.direction;
       if (before == 0) return Enter(fill);
-      return fill.pass.inside == 0 && Leave(fill);
+      return inside == 0 && Leave(fill);
     }
-    const bool changed = Toggle(fill);
-    return (edge.fill1 && Toggle(*edge.fill1)) || changed;
+    const bool changed = Toggle(fill, inside);
+    return (edge.fill1 && Toggle(*edge.fill1, inside_[edge.index1])) || changed;
   }
 
   void Clear();
@@ -164,11 +170,12 @@ class ActiveFills {
     return smaller - bottom >= depth_ && clipped_ == 0 && place > bottom && smaller + 1 - place >= depth_ - 1;
   }
 
-  [[gnu::always_inline]] bool Toggle(RasterFill& fill) {
-    const bool wasInside = fill.pass.inside != 0;
-    fill.pass.inside = !wasInside;
+  [[gnu::always_inline]] bool Toggle(RasterFill& fill, int32_t& inside) {
+    const bool wasInside = inside != 0;
+    inside = !wasInside;
     return wasInside ? Leave(fill) : Enter(fill);
   }
+  bool IsInsideItsClips(const RasterFill& fill) const;
 
   [[gnu::always_inline]] bool Enter(RasterFill& fill) {
     fingerprint_ += fill.pass.fingerprint;
@@ -239,6 +246,8 @@ class ActiveFills {
   std::vector<Entry> entries_;  // Unless `deep` holds them.
   bool deep_ = false;
   DeepFillStack deepStack_;
+  std::vector<int32_t>
+      inside_;  // By fill: 0 or 1, or a winding number, at the point that the sweep has reached.
   std::array<WidePixel, kMaxDepth + 1> folds_{};  // Element n: the composite of n fills from the cover up.
 };
 

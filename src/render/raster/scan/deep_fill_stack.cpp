@@ -19,7 +19,6 @@ bool DeepFillStack::Leave(const RasterFill& fill) {
 }
 
 void DeepFillStack::Clear() {
-  for (const Node& node : all_) node.fill->pass.inside = 0;
   all_.clear();
   covers_.clear();
 }

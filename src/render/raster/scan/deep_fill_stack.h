@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <set>
+#include <vector>
 
 #include "render/raster/raster_fill.h"
 
@@ -19,19 +20,19 @@ class DeepFillStack {
     nextAge_ = kFirstAge;
     for (int i = 0; i < count; ++i) {
       RasterFill& fill = *fillAt(i);
-      fill.pass.age = kFirstAge - 1 - static_cast<uint64_t>(i);
+      AgeOf(fill) = kFirstAge - 1 - static_cast<uint64_t>(i);
       Insert(fill);
     }
   }
 
   // Each returns false when the fill lies below the topmost cover, where it cannot show.
   bool Enter(RasterFill& fill) {
-    fill.pass.age = ++nextAge_;
+    AgeOf(fill) = ++nextAge_;
     return Insert(fill);
   }
   bool Leave(const RasterFill& fill);
 
-  // Gives every fill inside := 0 and forgets them.
+  // Forgets every fill.
   void Clear();
 
   bool HasCover() const { return !covers_.empty(); }
@@ -61,13 +62,19 @@ class DeepFillStack {
       return a.layer != b.layer ? a.layer < b.layer : a.age > b.age;
     }
   };
-  static Node NodeOf(const RasterFill& fill) {
-    return {fill.pass.layer, fill.pass.age, const_cast<RasterFill*>(&fill)};
+  // Among active fills of one layer, the younger lies lower. Kept by the fill's index in the pass.
+  uint64_t& AgeOf(const RasterFill& fill) {
+    if (fill.pass.index >= ages_.size()) ages_.resize(fill.pass.index + 1);
+    return ages_[fill.pass.index];
+  }
+  Node NodeOf(const RasterFill& fill) const {
+    return {fill.pass.layer, ages_[fill.pass.index], const_cast<RasterFill*>(&fill)};
   }
 
   bool Insert(RasterFill& fill);
 
   uint64_t nextAge_ = kFirstAge;
+  std::vector<uint64_t> ages_;
   std::pmr::unsynchronized_pool_resource pool_;
   std::pmr::set<Node, Below> all_{&pool_};
   std::pmr::set<Node, Below> covers_{&pool_};

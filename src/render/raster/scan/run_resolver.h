@@ -21,6 +21,7 @@ class RunResolver {
       : target_(target), stacks_(stacks), compositor_(target, alphaTarget), factorShift_(factorShift) {}
 
   void Resolve(std::span<const CoverageRow> rows);
+  void AllowFills(uint32_t count) { compositor_.AllowFills(count); }
 
  private:
   VisibleStack& StackOf(size_t row) { return stacks_[segments_[row]->stack]; }
