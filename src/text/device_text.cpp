@@ -1,9 +1,12 @@
 #include "text/device_text.h"
 
+#include <utility>
+
 #include "player/movie/character_record.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "render/display_object.h"
+#include "render/render_nodes.h"
 #include "text/fonts/embedded_font.h"
 #include "text/fonts/embedded_text.h"
 #include "text/fonts/system_text.h"
@@ -23,6 +26,12 @@ CharacterRecord* FindNamedFont(const Timeline& timeline, const TextFormat& forma
 }
 
 }  // namespace
+
+DrawnNodes::DrawnNodes() = default;
+DrawnNodes::DrawnNodes(std::unique_ptr<RenderNodes> box, std::unique_ptr<RenderNodes> clip)
+    : box(std::move(box)), clip(std::move(clip)) {}
+DrawnNodes::DrawnNodes(DrawnNodes&&) noexcept = default;
+DrawnNodes::~DrawnNodes() = default;
 
 DeviceText::DeviceText(TextField& field) : field_(field) {}
 DeviceText::~DeviceText() = default;
@@ -90,5 +99,7 @@ const RenderNodes* DeviceText::ClipNodes() const {
 void DeviceText::ReleaseNodes() {
   if (embedded_) embedded_->shapes.ReleaseNodes();
 }
+
+DrawnNodes DeviceText::TakeNodes() { return embedded_ ? embedded_->shapes.TakeNodes() : DrawnNodes(); }
 
 }  // namespace lirra

@@ -33,6 +33,17 @@ class TextFormat;
 // The box layer lies under the text and is not clipped with it.
 enum class TextLayer : bool { Text, Box };
 
+// What a drawing with embedded fonts built beside the glyphs. Either may be null.
+struct DrawnNodes {
+  DrawnNodes();
+  DrawnNodes(std::unique_ptr<RenderNodes> box, std::unique_ptr<RenderNodes> clip);
+  DrawnNodes(DrawnNodes&&) noexcept;
+  ~DrawnNodes();
+
+  std::unique_ptr<RenderNodes> box;
+  std::unique_ptr<RenderNodes> clip;
+};
+
 class DeviceText {
  public:
   class Scope {
@@ -79,6 +90,7 @@ class DeviceText {
   const RenderNodes* BoxNodes() const;
   const RenderNodes* ClipNodes() const;
   void ReleaseNodes();
+  DrawnNodes TakeNodes();
 
   ColorTransform colorTransform;
 

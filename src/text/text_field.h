@@ -219,6 +219,10 @@ class TextField : public CollectedObject {
   // For system fonts inside a blend layer: draws into a bitmap of its own and adds that to the pass.
   void DrawToDeviceBitmap(const DrawTarget& target, RenderState& state);
   void ReleaseDrawCaches();
+  // Frees the same, but hands over the box and the clip, so that a new drawing can be compared with them.
+  DrawnNodes TakeDrawCaches();
+  // The advanced renderer draws its glyphs as images, not as shapes.
+  bool DrawsGlyphImages() const { return advancedRun_ != nullptr; }
   // Decides whether the advanced renderer draws the field.
   void PrepareAdvancedRun();
   // Null when it does not, or not text of this alignment.

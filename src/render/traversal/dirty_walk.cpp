@@ -11,6 +11,7 @@
 #include "render/display_object.h"
 #include "render/render_state.h"
 #include "render/scale9.h"
+#include "render/traversal/edit_text_drawing.h"
 #include "text/text_field.h"
 
 namespace lirra {
@@ -110,7 +111,13 @@ Rect BoundsOnGrid(DisplayObject& object, const Scale9& grid) {
   return bounds;
 }
 
-void InvalidateOldAndNewArea(DisplayObject& object, const Matrix& toDevice, const Inherited& inherited) {
+void InvalidateOldAndNewArea(DisplayObject& object, const RenderState& state, const Inherited& inherited,
+                             bool changedAlone) {
+  if (changedAlone && RedrawChangedRows(object, state)) {
+    object.EditText()->ClearRedrawRequest();
+    return;
+  }
+  const Matrix& toDevice = state.matrix;
   object.FreeRenderNodes();
   if (object.flags.drawn) object.surface->InvalidateRect(object.lastBounds, true);
   object.flags.drawn = false;
@@ -153,6 +160,8 @@ void CollectDirty(DisplayObject& object, const RenderState& parent, Inherited in
     return;
   }
 
+  // Only a text field can tell which of its rows have changed, and only when nothing around it has.
+  const bool aroundUnchanged = !inherited.VisitsAll() && !inherited.clips && !inherited.hidden;
   const bool cached = cachesPresent && object.HasBitmapCache();
   const std::optional<Scale9> grid = object.Scale9State(parent.matrix, inherited.grid);
   // A cache with a grid is redrawn whole anyway, and has coordinates of its own.
@@ -165,10 +174,16 @@ void CollectDirty(DisplayObject& object, const RenderState& parent, Inherited in
   inherited.subtreeChanged |= flags.subtreeChanged;
   inherited.clips |= flags.isMask || object.Ext().clipDepth != 0;
   inherited.hidden = !inherited.clips && (inherited.hidden || (inherited.dirty && !flags.visible));
-  if (inherited.dirty) InvalidateOldAndNewArea(object, state.matrix, inherited);
+  const bool changedAlone = aroundUnchanged && flags.dirty && object.EditText() && !inherited.clips &&
+                            !inherited.grid && !flags.subtreeChanged && !flags.childrenDirty;
+  // A field drawn during the walk may mark itself again, for the next walk.
+  if (changedAlone) flags.dirty = false;
+  if (inherited.dirty) InvalidateOldAndNewArea(object, state, inherited, changedAlone);
+  const bool markedAgain = changedAlone && flags.dirty;
 
   inherited.dirty |= flags.childrenDirty;
   flags.dirty = flags.descendantDirty = flags.subtreeChanged = flags.childrenDirty = false;
+  flags.dirty = markedAgain;
   const Rect childBounds = CollectDirtyChildren(object, state, inherited);
   object.treeBounds = cached ? Rect::Huge() : Rect::Union(object.lastBounds, childBounds);
 

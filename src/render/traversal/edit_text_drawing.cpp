@@ -1,12 +1,19 @@
 #include "render/traversal/edit_text_drawing.h"
 
+#include <algorithm>
+#include <bit>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "bitmap/cached_surface.h"
 #include "player/display/display.h"
 #include "render/display_object.h"
+#include "render/raster/raster_context.h"
+#include "render/raster/raster_fill.h"
 #include "render/render_nodes.h"
 #include "render/render_state.h"
+#include "render/render_surface.h"
 #include "render/traversal/subtree_pass.h"
 #include "text/text_field.h"
 
@@ -80,6 +87,94 @@ void DrawWithSystemFonts(DisplayObject& object, const DrawTarget& target, Render
   RestoreClips(object, target);
 }
 
+// Fills that paint alike and lie alike among the other fills of their object.
+bool SameFill(const RasterFill* a, const RasterFill* b) {
+  if (!a || !b) return a == b;
+  return a->Kind() == b->Kind() && a->color == b->color && a->translucent == b->translucent &&
+         a->order == b->order;
+}
+
+bool SameEdge(const RasterEdge& a, const RasterEdge& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.cx == b.cx && a.cy == b.cy && a.x1 == b.x1 && a.y1 == b.y1 &&
+         a.strokeWidth == b.strokeWidth && a.isLine == b.isLine && a.rule == b.rule &&
+         a.direction == b.direction && SameFill(a.fill0, b.fill0) && SameFill(a.fill1, b.fill1);
+}
+
+// Colours and clips can be compared; the other fills have pixels or ramps of their own.
+bool HasOnlyPlainFills(const RenderNodes* nodes) {
+  return !nodes || std::all_of(nodes->fills.begin(), nodes->fills.end(), [](const auto& fill) {
+    return fill->Kind() == FillKind::Solid || fill->Kind() == FillKind::Clip;
+  });
+}
+
+std::span<const RasterEdge> EdgesOf(const RenderNodes* nodes) {
+  return nodes ? std::span<const RasterEdge>(nodes->edges) : std::span<const RasterEdge>();
+}
+
+bool SameNodes(const RenderNodes* a, const RenderNodes* b) {
+  const std::span<const RasterEdge> before = EdgesOf(a);
+  const std::span<const RasterEdge> after = EdgesOf(b);
+  return (a == nullptr) == (b == nullptr) &&
+         std::equal(before.begin(), before.end(), after.begin(), after.end(), SameEdge);
+}
+
+// The pixel rows of an area where two drawings may differ. A sub-scanline's pixels follow from the edges that
+// cross it, their fills and the order in which they were added; where two lists of edges agree from the
+// front and from the back, every sub-scanline that no edge between crosses meets the same edges in both.
+class ChangedRows {
+ public:
+  ChangedRows(const Rect& area, int shift)
+      : area_(area), shift_(shift), top_(area.ymin >> shift), rows_(((area.ymax - 1) >> shift) - top_ + 1) {}
+
+  void Compare(std::span<const RasterEdge> before, std::span<const RasterEdge> after) {
+    const size_t common = std::min(before.size(), after.size());
+    size_t front = 0;
+    while (front < common && SameEdge(before[front], after[front])) ++front;
+    size_t back = 0;
+    while (front + back < common &&
+           SameEdge(before[before.size() - 1 - back], after[after.size() - 1 - back]))
+      ++back;
+    for (const RasterEdge& edge : before.subspan(front, before.size() - front - back)) Mark(edge);
+    for (const RasterEdge& edge : after.subspan(front, after.size() - front - back)) Mark(edge);
+  }
+
+  void Invalidate(RenderSurface& surface) const {
+    for (size_t row = 0; row < rows_.size();) {
+      if (!rows_[row]) {
+        ++row;
+        continue;
+      }
+      const size_t first = row;
+      while (row < rows_.size() && rows_[row]) ++row;
+      const int32_t top = static_cast<int32_t>(top_ + first) << shift_;
+      const int32_t bottom = static_cast<int32_t>(top_ + row) << shift_;
+      surface.InvalidateRect(
+          {area_.xmin, area_.xmax, std::max(top, area_.ymin), std::min(bottom, area_.ymax)}, false);
+    }
+  }
+
+ private:
+  void Mark(const RasterEdge& edge) {
+    const int32_t top = std::max<int32_t>(edge.y0, area_.ymin);
+    const int32_t bottom = std::min<int32_t>(edge.y1, area_.ymax);
+    if (top >= bottom) return;
+    std::fill(rows_.begin() + ((top >> shift_) - top_), rows_.begin() + ((bottom - 1) >> shift_) - top_ + 1,
+              true);
+  }
+
+  const Rect area_;
+  const int shift_;
+  const int32_t top_;
+  std::vector<bool> rows_;
+};
+
+bool BlendsAnywhereAbove(const DisplayObject& object) {
+  for (const DisplayObject* link = &object; link; link = link->Parent()) {
+    if (link->Ext().blendMode > BlendMode::Normal) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void DrawEditText(DisplayObject& object, const DrawTarget& target, RenderState& state) {
@@ -95,6 +190,48 @@ void DrawEditText(DisplayObject& object, const DrawTarget& target, RenderState& 
   add(field.BoxNodes(), target.clip);
   add(textArea, target.clip);
   add(text, textArea && textArea->clipFill ? textArea->clipFill : target.clip);
+}
+
+bool RedrawChangedRows(DisplayObject& object, const RenderState& state) {
+  TextField* field = object.EditText();
+  const Display& display = object.GetDisplay();
+  RenderNodes* const before = object.renderNodes.get();
+  if (!field || !field->UsesEmbeddedFonts() || field->DrawsGlyphImages() || field->HasInlineImages() ||
+      !object.flags.drawn || !before || before->hitTestMatrix || !HasOnlyPlainFills(before) ||
+      display.cachedSurfacesPresent || display.vectorOutput || display.printedClip || !object.Parent() ||
+      object.surface != object.Parent()->surface || &before->context != &object.TargetRasterContext() ||
+      object.Ext().clipDepth != 0 || object.Ext().maskLink || BlendsAnywhereAbove(object) ||
+      object.IsPartOfMask())
+    return false;
+  if (object.ComputeBounds(state.matrix) != object.lastBounds) return false;
+  const std::unique_ptr<RenderNodes> oldText = std::move(object.renderNodes);
+  const DrawnNodes old = field->TakeDrawCaches();
+  if (!HasOnlyPlainFills(old.box.get()) || field->DrawsGlyphImages()) {
+    object.surface->InvalidateRect(object.lastBounds, true);
+    return true;
+  }
+
+  // The render walk gives an object the same state as the dirty walk where no cache or blend layer is above
+  // it, and uses what is built here.
+  RenderState built{state.matrix, state.colorTransform, {}};
+  const RenderNodes* text = object.BuildRenderObjects(built, nullptr, Strokes::Keep);
+  Rect area = object.lastBounds;
+  area.Outset(RenderSurface::kMarginPixels * before->context.Factor());
+  const auto sameSettings = [&] {
+    const EdgeBuilder::Settings& a = before->settings;
+    const EdgeBuilder::Settings& b = text->settings;
+    return a.version == b.version && a.factor == b.factor && a.vectorOutput == b.vectorOutput;
+  };
+  if (!text || !sameSettings() || !SameNodes(old.clip.get(), field->ClipNodes()) ||
+      !HasOnlyPlainFills(text) || !HasOnlyPlainFills(field->BoxNodes()) || area.IsEmpty()) {
+    object.surface->InvalidateRect(object.lastBounds, true);
+    return true;
+  }
+  ChangedRows rows(area, std::countr_zero(static_cast<unsigned>(before->context.Factor())));
+  rows.Compare(EdgesOf(old.box.get()), EdgesOf(field->BoxNodes()));
+  rows.Compare(oldText->edges, text->edges);
+  rows.Invalidate(*object.surface);
+  return true;
 }
 
 }  // namespace lirra

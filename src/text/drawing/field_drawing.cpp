@@ -58,9 +58,12 @@ void TextField::SetRenderState(const RenderState& state) {
   deviceText_.colorTransform = state.colorTransform;
 }
 
-void TextField::ReleaseDrawCaches() {
-  deviceText_.ReleaseNodes();
+void TextField::ReleaseDrawCaches() { TakeDrawCaches(); }
+
+DrawnNodes TextField::TakeDrawCaches() {
+  DrawnNodes nodes = deviceText_.TakeNodes();
   PrepareAdvancedRun();
+  return nodes;
 }
 
 bool TextField::CanUseAdvancedRun() {

@@ -20,11 +20,12 @@ void FieldShapes::End() {
   if (!glyphPaths_.empty()) glyphPaths_.clear();
 }
 
-void FieldShapes::ReleaseNodes() {
-  boxNodes_.reset();
-  clipNodes_.reset();
+void FieldShapes::ReleaseNodes() { TakeNodes(); }
+
+DrawnNodes FieldShapes::TakeNodes() {
   glyphFills_.clear();
   glyphPaths_.clear();
+  return {std::move(boxNodes_), std::move(clipNodes_)};
 }
 
 std::unique_ptr<RenderNodes> FieldShapes::NewNodes() const {

@@ -37,6 +37,8 @@ class FieldShapes {
   const RenderNodes* BoxNodes() const { return boxNodes_.get(); }
   const RenderNodes* ClipNodes() const { return clipNodes_.get(); }
   void ReleaseNodes();
+  // Hands over the box and the clip, and forgets the rest as ReleaseNodes does.
+  DrawnNodes TakeNodes();
 
  private:
   // Null when there is nothing to draw into.

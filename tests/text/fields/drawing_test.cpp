@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "player/display/display.h"
 #include "player/player.h"
 #include "render/display_object.h"
+#include "render/render_surface.h"
 #include "support/field_stage.h"
+#include "support/stage_probe.h"
 
 namespace lirra {
 namespace {
@@ -75,6 +82,58 @@ TEST(FieldDrawing, SystemFontsStandInTheSamePlaceInsideABlendLayer) {
   const Rect direct = inkBounds(BlendMode::Normal);
   EXPECT_TRUE(Rect({32, 80, 22, 46}).ContainsRect(direct));
   EXPECT_TRUE(Rect::NearEquals(inkBounds(BlendMode::Multiply), direct, 1));
+}
+
+// A field that changes by itself repaints only the rows where its drawing changed.
+TEST(FieldDrawing, EachEditShowsWhatDrawingEverythingAnewGives) {
+  FieldStage stage({.columns = 18,
+                    .rows = 6,
+                    .font = [](build::Font& font) { font = build::Font::Installed("Liberation Sans"); },
+                    .field = [](build::EditText& field) { field.hasBorder = true; }});
+  stage.Set("The quick brown fox jumps over the lazy dog and on\r\rto the next one\rlast");
+  stage.Focus();
+  stage.focus.caretVisible = true;
+  TextField& field = stage.Field();
+  const auto changed = [&field](const std::function<void()>& change) {
+    return [&field, change] {
+      change();
+      field.MarkChanged();
+    };
+  };
+  const auto recolor = [&field](TextRange range, Rgba8 color, int32_t size) {
+    field.RestyleRange(range, [=](TextFormat& format, ParagraphFormat&) {
+      format.color = color;
+      format.size = size;
+    });
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+      {"insert", [&] { stage.Type("xy"); }},
+      {"delete", [&] { stage.Press(SpecialKey::Backspace); }},
+      {"newline", [&] { stage.Press(SpecialKey::Enter); }},
+      {"rewrap", [&] { stage.Type("wwwwwwwwwwww"); }},
+      {"caret", [&] { stage.Press(SpecialKey::Left); }},
+      {"caret hidden", changed([&] { stage.focus.caretVisible = false; })},
+      {"select", changed([&] { field.SetSelection(2, 30); })},
+      {"scroll", changed([&] { field.SetScrollLine(1); })},
+      {"color", changed([&] {
+         recolor({40, 45}, {200, 0, 0, 255}, 400);
+       })},
+      {"size", changed([&] {
+         recolor({50, 52}, {0, 0, 0, 128}, 700);
+       })},
+      {"wrap off", changed([&] { field.options.wordWrap = false; })},
+  };
+  const int32_t fieldHeight = stage.Object().lastBounds.Height();
+  for (const auto& [name, edit] : edits) {
+    stage.RepaintDirtyRects();
+    if (name == "delete") field.SetSelection(6, 6);
+    edit();
+    stage.display->RebuildIfNeeded();
+    if (name == "delete") {
+      EXPECT_LT(stage.display->surface->dirtyUnion.Height(), fieldHeight / 2);
+    }
+    EXPECT_TRUE(EqualsFullRepaint(stage)) << name;
+  }
 }
 
 FieldSetup WithImageSymbol(int version = 8) {
