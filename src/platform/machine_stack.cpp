@@ -10,7 +10,7 @@ namespace {
 
 constexpr uintptr_t kStackReserve = 512 * 1024;
 
-uintptr_t LowestStackAddress() {
+[[gnu::noinline]] uintptr_t LowestStackAddress() {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
   void* lowest = nullptr;
@@ -23,7 +23,11 @@ uintptr_t LowestStackAddress() {
 }  // namespace
 
 bool IsMachineStackLow() {
-  thread_local const uintptr_t limit = LowestStackAddress() + kStackReserve;
+  // Found on the first call of each thread; a constant start spares every later call the test whether the
+  // thread's copy has been made yet.
+  thread_local constinit uintptr_t limit = 0;
+  if (limit == 0) [[unlikely]]
+    limit = LowestStackAddress() + kStackReserve;
   return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < limit;
 }
 

@@ -493,6 +493,8 @@ class Player {
   void RunActions(bool nested = false);
   // The same, always on the calling thread.
   void InterpretActions(bool nested);
+  // The run itself, once InterpretActions has found that there is one.
+  void RunFramesHere(bool nested);
   // Pushes a frame that runs the blocks appended to its own list, and is never interrupted by other lists.
   RunFrame& PushRunFrame();
   // Runs the frame that was just pushed; it is gone afterwards even when scripts may not run. False when

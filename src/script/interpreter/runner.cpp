@@ -67,7 +67,10 @@ void Player::InterpretActions(bool nested) {
   if (abortScripts && actionNesting == 0) return DiscardAbortedScripts(*this);
   const bool hasWork = runFrames.IsEmpty() ? display->actions.HasRunnableBlocks() : !runFrames.Top()->claimed;
   if (!hasWork || !frame.rootMovieStarted || abortScripts || (actionNesting > 0 && !nested)) return;
+  RunFramesHere(nested);
+}
 
+void Player::RunFramesHere(bool nested) {
   const FpuControlGuard fpu;
   if (actionNesting >= kMaxNestedRuns || IsMachineStackLow())
     ReportStackOverflow(DebugNotice::RecursionLimit);
@@ -88,7 +91,14 @@ void Player::InterpretActions(bool nested) {
 bool Player::RunPushedFrame() {
   const int depthBelow = runFrames.Depth() - 1;
   const bool wasWaiting = waitingForScriptThread;
-  RunActions(true);
+  if (debugger->IsActive() || run.debugRunPending) {
+    RunActions(true);
+  } else if (abortScripts) {
+    // What RunActions comes to for a frame that was just pushed, when no debugger can be waiting.
+    if (actionNesting == 0) DiscardAbortedScripts(*this);
+  } else if (frame.rootMovieStarted && !runFrames.Top()->claimed) {
+    RunFramesHere(true);
+  }
   if (waitingForScriptThread && !wasWaiting) return false;
   PopRunFrames(depthBelow);
   return true;
