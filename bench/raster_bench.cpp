@@ -90,6 +90,14 @@ void DeepStack(benchmark::State& state, MakeScene make, int count) { Ours(state,
 BENCHMARK_CAPTURE(DeepStack, NestedBoxes1000, &SceneMaker::NestedBoxes, 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DeepStack, NestedBoxes2000, &SceneMaker::NestedBoxes, 2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DeepStack, NestedBoxes4000, &SceneMaker::NestedBoxes, 4000)->Unit(benchmark::kMillisecond);
+// The same seen through masks, where a fill shows only while its masks are on.
+#define BENCHMARK_MASKED(scene)                                                                     \
+  BENCHMARK_CAPTURE(DeepStack, scene##250, &SceneMaker::scene, 250)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(DeepStack, scene##500, &SceneMaker::scene, 500)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(DeepStack, scene##1000, &SceneMaker::scene, 1000)->Unit(benchmark::kMillisecond)
+BENCHMARK_MASKED(BoxesInOneMask);
+BENCHMARK_MASKED(BoxesInOwnMasks);
+BENCHMARK_MASKED(BoxesInNestedMasks);
 
 // The argument chooses the portable (0) or the best (1) routines.
 template <typename Run>

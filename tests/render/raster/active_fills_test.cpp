@@ -15,11 +15,14 @@ struct Answers {
   bool operator==(const Answers&) const = default;
 };
 
+enum class Clips { None, One, Nested };
+
 // Fills of few layers, so that many share one, with covers, translucent and varying ones, and some behind
-// clips; and crossings that switch them on and off by every rule.
+// clips: one, or several of which some lie behind others and one is a fill that shows itself; and crossings
+// that switch them on and off by every rule.
 class Crossings {
  public:
-  explicit Crossings(int count, bool clips) : fills_(count) {
+  explicit Crossings(int count, Clips clips) : fills_(count) {
     std::mt19937 random(count);
     for (int i = 0; i < count; ++i) {
       FillPassState& pass = fills_[i].pass;
@@ -32,12 +35,24 @@ class Crossings {
       pass.covers = pass.opaque;
       pass.plain = random() % 30 != 0;
     }
-    if (clips) {
+    const auto clipBy = [this](int fill, int clip) {
+      fills_[fill].pass.clip = &fills_[clip];
+      fills_[fill].pass.covers = fills_[fill].pass.plain = false;
+    };
+    if (clips == Clips::One) {
       fills_[0].SetKind(FillKind::Clip);
       fills_[0].pass.opaque = fills_[0].pass.covers = fills_[0].pass.plain = false;
-      for (int i = 1; i < count; i += 7) {
-        fills_[i].pass.clip = &fills_[0];
-        fills_[i].pass.covers = fills_[i].pass.plain = false;
+      for (int i = 1; i < count; i += 7) clipBy(i, 0);
+    } else if (clips == Clips::Nested) {
+      // Clips 0 to 5: 1 and 2 behind 0, 3 behind 2, 4 behind 3, 5 on its own; fill 6 clips others too.
+      constexpr int kOuter[] = {-1, 0, 0, 2, 3, -1};
+      for (int i = 0; i < 6; ++i) {
+        fills_[i].SetKind(FillKind::Clip);
+        fills_[i].pass.opaque = fills_[i].pass.covers = fills_[i].pass.plain = false;
+        if (kOuter[i] >= 0) clipBy(i, kOuter[i]);
+      }
+      for (int i = 7; i < count; ++i) {
+        if (i % 3 != 0) clipBy(i, static_cast<int>(random() % 7));
       }
     }
     for (int i = 0; i < 6 * count; ++i) {
@@ -77,12 +92,13 @@ class Crossings {
 };
 
 TEST(ActiveFills, ATreeOfManyFillsAnswersAsTheArrayDoes) {
-  for (const bool clips : {false, true}) {
+  for (const Clips clips : {Clips::None, Clips::One, Clips::Nested}) {
     for (const int depth : {12, 24, 255}) {
       Crossings crossings(900, clips);
       const Answers inArray = crossings.Run(depth, 1 << 30);
       for (const int deepFrom : {1, 40}) {
-        EXPECT_TRUE(crossings.Run(depth, deepFrom) == inArray) << clips << " " << depth << " " << deepFrom;
+        EXPECT_TRUE(crossings.Run(depth, deepFrom) == inArray)
+            << static_cast<int>(clips) << " " << depth << " " << deepFrom;
       }
     }
   }

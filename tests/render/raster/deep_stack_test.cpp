@@ -94,6 +94,57 @@ INSTANTIATE_TEST_SUITE_P(
                     DeepCase{4, PixelFormat::Rgb32, 8, 1200, true, 8899286322551230548u},
                     DeepCase{1, PixelFormat::Rgb32, 8, 1200, true, 8971744564909910517u}));
 
+// Hundreds of translucent boxes on one spot seen through masks: one for all, one each, or eight nested ones.
+struct MaskedCase {
+  Scene (SceneMaker::*make)(int);
+  int factor;
+  PixelFormat format;
+  int version;
+  uint64_t checksum;
+};
+
+class MaskedDeepStacks : public testing::TestWithParam<MaskedCase> {};
+
+TEST_P(MaskedDeepStacks, PicturesStayAsTheyWere) {
+  const MaskedCase& test = GetParam();
+  // As wide as 1024 sub-pixels, so that 450 boxes, each narrower than the last, fit.
+  const int width = 1024 / test.factor;
+  constexpr int kHeight = 16;
+  Canvas canvas(width, kHeight, test.factor, test.format, test.version);
+  const Scene scene =
+      (SceneMaker(width * test.factor / kSceneFactor, kHeight * test.factor / kSceneFactor).*test.make)(450);
+  canvas.Add(canvas.Whole(), kWhite);
+  std::vector<const RasterFill*> made;
+  for (const SceneShape& shape : scene.shapes) {
+    RasterFill& fill = canvas.NewFill(shape.mask ? FillKind::Clip : FillKind::Solid);
+    if (!shape.mask) SetUpFill(fill, shape);
+    canvas.context.AddEdges(TraceShape(shape, fill, test.factor), fill,
+                            shape.clip < 0 ? nullptr : made[shape.clip]);
+    made.push_back(&fill);
+  }
+  canvas.context.Flush();
+  EXPECT_EQ(BytesChecksum(*canvas.bitmap), test.checksum);
+}
+
+constexpr auto kOneMask = &SceneMaker::BoxesInOneMask;
+constexpr auto kOwnMasks = &SceneMaker::BoxesInOwnMasks;
+constexpr auto kNestedMasks = &SceneMaker::BoxesInNestedMasks;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, MaskedDeepStacks,
+    testing::Values(MaskedCase{kOneMask, 4, PixelFormat::Rgb32, 8, 1623828104526022949u},
+                    MaskedCase{kOneMask, 4, PixelFormat::Rgb32, 7, 4794772229244764453u},
+                    MaskedCase{kOneMask, 4, PixelFormat::Rgb565, 8, 9818401083018151761u},
+                    MaskedCase{kOneMask, 1, PixelFormat::Rgb32, 8, 495866414485080869u},
+                    MaskedCase{kOwnMasks, 4, PixelFormat::Rgb32, 8, 13222874709929422117u},
+                    MaskedCase{kOwnMasks, 4, PixelFormat::Rgb32, 7, 4467406576406118661u},
+                    MaskedCase{kOwnMasks, 4, PixelFormat::Rgb565, 8, 9559979308410063525u},
+                    MaskedCase{kOwnMasks, 1, PixelFormat::Rgb32, 8, 18272842990912357061u},
+                    MaskedCase{kNestedMasks, 4, PixelFormat::Rgb32, 8, 633707934670767517u},
+                    MaskedCase{kNestedMasks, 4, PixelFormat::Rgb32, 7, 2966130067913084933u},
+                    MaskedCase{kNestedMasks, 4, PixelFormat::Rgb565, 8, 3701397815779864857u},
+                    MaskedCase{kNestedMasks, 1, PixelFormat::Rgb32, 8, 14009632462869850533u}));
+
 // The scenes that are timed beside other rasterisers, at a quarter of their area.
 TEST(TimedScenes, StayAsTheyWere) {
   struct Case {

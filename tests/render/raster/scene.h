@@ -48,6 +48,8 @@ struct SceneShape {
   std::optional<GradientRecord> gradient;
   std::optional<BitmapFillRecord> bitmap;
   Placement placement;
+  bool mask = false;  // Not drawn, but clips the later shapes that name it.
+  int clip = -1;      // The index of the mask that this one shows through, if any.
 };
 
 struct Scene {
@@ -107,12 +109,20 @@ inline void DrawScene(const Scene& scene, RasterContext& context, DibBitmap& tar
   context.smoothBitmaps = true;
   context.Attach(target, clip, kSceneFactor);
   FillList fills;
+  std::vector<const RasterFill*> made;
   const auto add = [&](const SceneShape& shape) {
     RasterFill& fill = AddFill(fills, &context);
-    SetUpFill(fill, shape);
-    context.AddEdges(TraceShape(shape, fill), fill);
+    if (shape.mask) {
+      fill.SetKind(FillKind::Clip);
+      fill.translucent = true;
+    } else {
+      SetUpFill(fill, shape);
+    }
+    context.AddEdges(TraceShape(shape, fill), fill, shape.clip < 0 ? nullptr : made[shape.clip]);
+    made.push_back(&fill);
   };
   add({Box(0, 0, scene.width * kSceneFactor, scene.height * kSceneFactor), {255, 255, 255, 255}});
+  made.clear();
   for (const SceneShape& shape : scene.shapes) add(shape);
   context.Paint();
 }
@@ -275,6 +285,45 @@ class SceneMaker {
       return SceneShape{Box(inset, 0, width_ * kSceneFactor - inset, height_ * kSceneFactor), Color(128)};
     });
   }
+
+  // The nested boxes, faint enough that the deepest painted still shows, seen through masks, which the peers
+  // have no part in: all of them through one mask; each through a mask of its own, a band of half the page
+  // somewhere, so that about half of those on a spot show; or each through one of eight masks, every mask
+  // inside the one before it.
+  enum class Masks { OneForAll, OneEach, Nested };
+  Scene MaskedNestedBoxes(int count, Masks masks) {
+    const int width = width_ * kSceneFactor;
+    const int height = height_ * kSceneFactor;
+    const Scene boxes = NestedBoxes(count);
+    Scene scene{width_, height_};
+    constexpr int kNestedMasks = 8;
+    if (masks == Masks::OneForAll) {
+      scene.shapes.push_back(
+          {.path = Box(width / 8, height / 8, width * 7 / 8, height * 7 / 8), .mask = true});
+    } else if (masks == Masks::Nested) {
+      for (int i = 0; i < kNestedMasks; ++i) {
+        const int inset = (i + 1) * width / 40;
+        scene.shapes.push_back(
+            {.path = Box(inset, inset / 2, width - inset, height - inset / 2), .mask = true, .clip = i - 1});
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      SceneShape box = boxes.shapes[i];
+      box.color.alpha = 24;
+      if (masks == Masks::OneEach) {
+        const int left = Between(0, width / 2);
+        scene.shapes.push_back({.path = Box(left, 0, left + width / 2, height), .mask = true});
+        box.clip = static_cast<int>(scene.shapes.size()) - 1;
+      } else {
+        box.clip = masks == Masks::OneForAll ? 0 : i % kNestedMasks;
+      }
+      scene.shapes.push_back(box);
+    }
+    return scene;
+  }
+  Scene BoxesInOneMask(int count) { return MaskedNestedBoxes(count, Masks::OneForAll); }
+  Scene BoxesInOwnMasks(int count) { return MaskedNestedBoxes(count, Masks::OneEach); }
+  Scene BoxesInNestedMasks(int count) { return MaskedNestedBoxes(count, Masks::Nested); }
 
   // Every type with every spread; half of them translucent.
   Scene Gradients(int count) {

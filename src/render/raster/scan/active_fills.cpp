@@ -34,10 +34,7 @@ int ActiveFills::PlaceInDeepStack(const RasterFill& fill) const {
 
 void ActiveFills::Clear() {
   if (deep_) {
-    deepStack_.VisitFromTop([this](const RasterFill* fill) {
-      inside_[fill->pass.index] = 0;
-      return true;
-    });
+    deepStack_.VisitEach([this](const RasterFill* fill) { inside_[fill->pass.index] = 0; });
     deepStack_.Clear();
     deep_ = false;
     enterDeepAt_ = deepFrom_;
@@ -129,7 +126,7 @@ uint64_t ActiveFills::DeepStackKey() const {
 }
 
 bool ActiveFills::DeepFoldPlainColors() {
-  if (!deepStack_.HasCover()) return false;
+  if (!deepStack_.HasCover() || (clipped_ != 0 && !deepStack_.NoClipAboveCover())) return false;
   const int count = deepStack_.CountDownToBottom(depth_ + 1);
   if (count > depth_) return false;
   std::array<RasterFill*, kMaxDepth> shown;
@@ -162,23 +159,11 @@ bool ActiveFills::DeepCompositePlainColors(WidePixel& color) const {
 }
 
 bool ActiveFills::DeepCollect(std::vector<RasterFill*>& fills) const {
-  if (clipped_ == 0) {
-    std::array<RasterFill*, kMaxDepth> shown;
-    const int count = DeepShown(shown);
-    fills.insert(fills.end(), shown.begin(), shown.begin() + std::abs(count));
-    return count >= 0;
-  }
-  int found = 0;
-  deepStack_.VisitFromTop([&](RasterFill* fill) {
-    if (fill->Kind() == FillKind::Clip || !IsInsideItsClips(*fill)) return true;
-    if (++found <= depth_) {
-      fills.push_back(fill);
-    } else {
-      fills.back() = fill;
-    }
-    return !fill->pass.opaque;
-  });
-  return found <= depth_;
+  if (clipped_ != 0) return deepStack_.CollectShown(depth_, fills);
+  std::array<RasterFill*, kMaxDepth> shown;
+  const int count = DeepShown(shown);
+  fills.insert(fills.end(), shown.begin(), shown.begin() + std::abs(count));
+  return count >= 0;
 }
 
 }  // namespace lirra

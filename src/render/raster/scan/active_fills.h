@@ -245,9 +245,9 @@ class ActiveFills {
   uint64_t fingerprint_ = 0;
   std::vector<Entry> entries_;  // Unless `deep` holds them.
   bool deep_ = false;
-  DeepFillStack deepStack_;
   std::vector<int32_t>
       inside_;  // By fill: 0 or 1, or a winding number, at the point that the sweep has reached.
+  DeepFillStack deepStack_{inside_};
   std::array<WidePixel, kMaxDepth + 1> folds_{};  // Element n: the composite of n fills from the cover up.
 };
 
