@@ -219,7 +219,8 @@ class TextField : public CollectedObject {
   // For system fonts inside a blend layer: draws into a bitmap of its own and adds that to the pass.
   void DrawToDeviceBitmap(const DrawTarget& target, RenderState& state);
   void ReleaseDrawCaches();
-  // Frees the same, but hands over the box and the clip, so that a new drawing can be compared with them.
+  // Frees the same, but hands over the box and the clip, so that a new drawing can be compared with them, and
+  // keeps the edges of the glyphs where they are for it.
   DrawnNodes TakeDrawCaches();
   // The advanced renderer draws its glyphs as images, not as shapes.
   bool DrawsGlyphImages() const { return advancedRun_ != nullptr; }

@@ -58,7 +58,10 @@ void TextField::SetRenderState(const RenderState& state) {
   deviceText_.colorTransform = state.colorTransform;
 }
 
-void TextField::ReleaseDrawCaches() { TakeDrawCaches(); }
+void TextField::ReleaseDrawCaches() {
+  deviceText_.ReleaseNodes();
+  PrepareAdvancedRun();
+}
 
 DrawnNodes TextField::TakeDrawCaches() {
   DrawnNodes nodes = deviceText_.TakeNodes();

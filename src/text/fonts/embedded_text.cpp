@@ -135,7 +135,7 @@ void EmbeddedText::DrawShapes(Point pen, std::span<const TextChar> run, Rgba8 co
         toDevice.tx = RoundToMultiple(toDevice.tx, factor);
         toDevice.ty = RoundToMultiple(toDevice.ty, factor);
       }
-      shapes.AddGlyph(Font::GlyphOutline(*record_, glyph.index), toDevice, color);
+      shapes.AddGlyph(record_, glyph.index, toDevice, color);
     }
     inField.tx += static_cast<int32_t>(ShapeAdvance(glyph));
   });

@@ -1,5 +1,6 @@
 #include "text/fonts/field_shapes.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 
@@ -7,6 +8,7 @@
 #include "render/raster/stroker.h"
 #include "render/render_nodes.h"
 #include "render/shapes/shape_builder.h"
+#include "render/static_text/font.h"
 #include "text/text_field.h"
 
 namespace lirra {
@@ -14,13 +16,28 @@ namespace lirra {
 FieldShapes::FieldShapes(TextField& field, const ColorTransform& colors) : field_(field), colors_(colors) {}
 FieldShapes::~FieldShapes() = default;
 
+void FieldShapes::PlacedGlyphs::Clear() {
+  edges.clear();
+  ranges.clear();
+  fonts.clear();
+}
+
 void FieldShapes::End() {
   clip_.reset();
   if (!glyphFills_.empty()) glyphFills_.clear();
   if (!glyphPaths_.empty()) glyphPaths_.clear();
+  // A scope that only measured leaves the glyphs of the last drawing.
+  if (!glyphs_.ranges.empty()) {
+    std::swap(lastGlyphs_, glyphs_);
+    glyphs_.Clear();
+  }
 }
 
-void FieldShapes::ReleaseNodes() { TakeNodes(); }
+void FieldShapes::ReleaseNodes() {
+  TakeNodes();
+  lastGlyphs_.Clear();
+  glyphs_.Clear();
+}
 
 DrawnNodes FieldShapes::TakeNodes() {
   glyphFills_.clear();
@@ -46,13 +63,80 @@ RasterFill& FieldShapes::NewFill(RenderNodes& nodes, Rgba8 color) const {
   return nodes.NewSolidFill(colors_.ApplyToColor(color));
 }
 
-void FieldShapes::AddGlyph(std::span<const uint8_t> outline, const Matrix& toDevice, Rgba8 color) {
+void FieldShapes::AddGlyph(const std::shared_ptr<CharacterRecord>& font, uint32_t index,
+                           const Matrix& toDevice, Rgba8 color) {
   RenderNodes* nodes = NodesOf(TextLayer::Text);
-  if (!nodes) return;
+  if (!nodes || !font) return;
   RasterFill*& fill = glyphFills_[color.ToPixel()];
   if (!fill) fill = &NewFill(*nodes, color);
-  ShapeBuilder::BuildGlyph(PathOf(outline, toDevice), {toDevice.tx, toDevice.ty}, *fill, nodes->edges,
-                           nodes->settings);
+  const size_t first = nodes->edges.size();
+  if (!ReplayGlyph(*font, index, toDevice, *fill, *nodes)) {
+    ShapeBuilder::BuildGlyph(PathOf(Font::GlyphOutline(*font, index), toDevice), {toDevice.tx, toDevice.ty},
+                             *fill, nodes->edges, nodes->settings);
+  }
+  // Edges dropped at the limit would be missing wherever it is found again.
+  if (nodes->edges.size() < EdgeBuilder::kMaxEdges)
+    KeepGlyph(font, index, toDevice, std::span(nodes->edges).subspan(first), nodes->settings);
+}
+
+FieldShapes::PlacedKey FieldShapes::KeyOf(const CharacterRecord& font, uint32_t index,
+                                          const Matrix& toDevice) {
+  const auto bits = [&toDevice](Matrix::Element element) {
+    return toDevice.isFloat ? std::bit_cast<int32_t>(element.real) : element.fixed;
+  };
+  return {&font,
+          index,
+          {bits(toDevice.a), bits(toDevice.b), bits(toDevice.c), bits(toDevice.d), toDevice.tx, toDevice.ty},
+          toDevice.isFloat};
+}
+
+size_t FieldShapes::PlacedKeyHash::operator()(const PlacedKey& key) const {
+  size_t hash = std::hash<const CharacterRecord*>()(key.font) ^ key.index;
+  for (const int32_t element : key.matrix) hash = hash * 1'000'003 ^ static_cast<uint32_t>(element);
+  return hash;
+}
+
+namespace {
+
+bool SameSettings(const EdgeBuilder::Settings& a, const EdgeBuilder::Settings& b) {
+  return a.version == b.version && a.factor == b.factor && a.vectorOutput == b.vectorOutput;
+}
+
+}  // namespace
+
+// A glyph's edges follow from its outline, its matrix and the settings alone, as long as none is dropped at
+// the limit; their fills are the glyph's fill wherever they have one.
+bool FieldShapes::ReplayGlyph(const CharacterRecord& font, uint32_t index, const Matrix& toDevice,
+                              RasterFill& fill, RenderNodes& nodes) {
+  if (lastGlyphs_.ranges.empty() || !SameSettings(lastGlyphs_.settings, nodes.settings)) return false;
+  const auto found = lastGlyphs_.ranges.find(KeyOf(font, index, toDevice));
+  if (found == lastGlyphs_.ranges.end()) return false;
+  const auto [first, count] = found->second;
+  if (nodes.edges.size() + count >= EdgeBuilder::kMaxEdges) return false;
+  const auto kept = lastGlyphs_.edges.begin() + first;
+  const size_t at = nodes.edges.size();
+  nodes.edges.insert(nodes.edges.end(), kept, kept + count);
+  for (RasterEdge& edge : std::span(nodes.edges).subspan(at)) {
+    edge.fill0 = edge.fill0 ? &fill : nullptr;
+    edge.fill1 = edge.fill1 ? &fill : nullptr;
+  }
+  return true;
+}
+
+void FieldShapes::KeepGlyph(const std::shared_ptr<CharacterRecord>& font, uint32_t index,
+                            const Matrix& toDevice, std::span<const RasterEdge> built,
+                            const EdgeBuilder::Settings& settings) {
+  if (glyphs_.ranges.empty()) glyphs_.settings = settings;
+  if (!SameSettings(glyphs_.settings, settings)) return;
+  const auto [place, isNew] =
+      glyphs_.ranges.try_emplace(KeyOf(*font, index, toDevice), static_cast<uint32_t>(glyphs_.edges.size()),
+                                 static_cast<uint32_t>(built.size()));
+  if (!isNew) return;
+  glyphs_.edges.insert(glyphs_.edges.end(), built.begin(), built.end());
+  if (glyphs_.fonts.empty() || glyphs_.fonts.back() != font) {
+    if (std::find(glyphs_.fonts.begin(), glyphs_.fonts.end(), font) == glyphs_.fonts.end())
+      glyphs_.fonts.push_back(font);
+  }
 }
 
 size_t FieldShapes::PathKeyHash::operator()(const PathKey& key) const {

@@ -10,12 +10,15 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "render/shapes/shape_builder.h"
 #include "text/device_text.h"
 
 namespace lirra {
 
+class CharacterRecord;
 class RasterFill;
 struct Matrix;
 
@@ -24,7 +27,9 @@ class FieldShapes {
   FieldShapes(TextField& field, const ColorTransform& colors);
   ~FieldShapes();
 
-  void AddGlyph(std::span<const uint8_t> outline, const Matrix& toDevice, Rgba8 color);
+  // The glyph of that index in the font.
+  void AddGlyph(const std::shared_ptr<CharacterRecord>& font, uint32_t index, const Matrix& toDevice,
+                Rgba8 color);
   void AddLine(Point from, Point to, Rgba8 color, TextLayer layer);
   void AddArea(const Rect& area, Rgba8 color);
   void AddBorder(const Rect& box, Rgba8 color);
@@ -36,8 +41,9 @@ class FieldShapes {
 
   const RenderNodes* BoxNodes() const { return boxNodes_.get(); }
   const RenderNodes* ClipNodes() const { return clipNodes_.get(); }
+  // Forgets all that the last drawing built.
   void ReleaseNodes();
-  // Hands over the box and the clip, and forgets the rest as ReleaseNodes does.
+  // Hands over the box and the clip, and keeps only the glyphs, for the next drawing to find.
   DrawnNodes TakeNodes();
 
  private:
@@ -48,6 +54,11 @@ class FieldShapes {
   template <typename AddSegments>
   void AddHairline(TextLayer layer, Rgba8 color, AddSegments addSegments);
   const ShapeBuilder::GlyphPath& PathOf(std::span<const uint8_t> outline, const Matrix& toDevice);
+  // Copies the edges that the glyph had at this very place in the last drawing, if it had any.
+  bool ReplayGlyph(const CharacterRecord& font, uint32_t index, const Matrix& toDevice, RasterFill& fill,
+                   RenderNodes& nodes);
+  void KeepGlyph(const std::shared_ptr<CharacterRecord>& font, uint32_t index, const Matrix& toDevice,
+                 std::span<const RasterEdge> built, const EdgeBuilder::Settings& settings);
 
   // An outline read under the part of a matrix that is not its translation.
   struct PathKey {
@@ -60,6 +71,28 @@ class FieldShapes {
   struct PathKeyHash {
     size_t operator()(const PathKey& key) const;
   };
+  // A glyph at one place: the whole matrix, in its bits.
+  struct PlacedKey {
+    const CharacterRecord* font;
+    uint32_t index;
+    std::array<int32_t, 6> matrix;
+    bool isFloat;
+    bool operator==(const PlacedKey&) const = default;
+  };
+  struct PlacedKeyHash {
+    size_t operator()(const PlacedKey& key) const;
+  };
+  // The edges of the glyphs of one drawing, their fills marked only as there or not. The fonts stay alive
+  // with them, so that no other font can take their place in a key.
+  struct PlacedGlyphs {
+    void Clear();
+
+    std::vector<RasterEdge> edges;
+    std::unordered_map<PlacedKey, std::pair<uint32_t, uint32_t>, PlacedKeyHash> ranges;  // First and count.
+    std::vector<std::shared_ptr<CharacterRecord>> fonts;
+    EdgeBuilder::Settings settings;
+  };
+  static PlacedKey KeyOf(const CharacterRecord& font, uint32_t index, const Matrix& toDevice);
 
   TextField& field_;
   const ColorTransform& colors_;
@@ -71,6 +104,10 @@ class FieldShapes {
   // A page of text repeats few glyphs at one size; within one drawing each is read once. The outlines stay
   // where they are while the field draws.
   std::unordered_map<PathKey, ShapeBuilder::GlyphPath, PathKeyHash> glyphPaths_;
+  // A field is mostly drawn again with most glyphs where they were. Glyphs are kept only from one drawing to
+  // the next, at the very place where they were built.
+  PlacedGlyphs lastGlyphs_;
+  PlacedGlyphs glyphs_;
 };
 
 }  // namespace lirra
