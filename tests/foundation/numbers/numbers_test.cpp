@@ -58,9 +58,11 @@ TEST(FpuControlGuard, TellsTheDefaultModeFromOthers) {
     femode_t inside;
     fegetmode(&inside);
     EXPECT_TRUE(FpuControlGuard::IsDefaultMode(inside));
+    EXPECT_TRUE(FpuControlGuard::IsInDefaultMode());
     feraiseexcept(FE_INEXACT);  // flags are no part of the mode
     fegetmode(&inside);
     EXPECT_TRUE(FpuControlGuard::IsDefaultMode(inside));
+    EXPECT_TRUE(FpuControlGuard::IsInDefaultMode());
     feclearexcept(FE_ALL_EXCEPT);
   }
   for (const int rounding : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
@@ -68,6 +70,7 @@ TEST(FpuControlGuard, TellsTheDefaultModeFromOthers) {
     femode_t other;
     fegetmode(&other);
     EXPECT_FALSE(FpuControlGuard::IsDefaultMode(other)) << rounding;
+    EXPECT_FALSE(FpuControlGuard::IsInDefaultMode()) << rounding;
     {
       const FpuControlGuard outer;
       const FpuControlGuard inner;
@@ -83,6 +86,7 @@ TEST(FpuControlGuard, TellsTheDefaultModeFromOthers) {
   femode_t lowered;
   fegetmode(&lowered);
   EXPECT_FALSE(FpuControlGuard::IsDefaultMode(lowered));
+  EXPECT_FALSE(FpuControlGuard::IsInDefaultMode());
   {
     const FpuControlGuard guard;
     _FPU_GETCW(word);
@@ -90,6 +94,16 @@ TEST(FpuControlGuard, TellsTheDefaultModeFromOthers) {
   }
   _FPU_GETCW(word);
   EXPECT_EQ(word, 0x027F);
+  fesetmode(&mode);
+  // Flushing tiny results to zero is a mode of the SSE unit alone.
+  constexpr unsigned kFlushToZero = 0x8000;
+  __builtin_ia32_ldmxcsr(__builtin_ia32_stmxcsr() | kFlushToZero);
+  EXPECT_FALSE(FpuControlGuard::IsInDefaultMode());
+  {
+    const FpuControlGuard guard;
+    EXPECT_EQ(__builtin_ia32_stmxcsr() & kFlushToZero, 0u);
+  }
+  EXPECT_EQ(__builtin_ia32_stmxcsr() & kFlushToZero, kFlushToZero);
   fesetmode(&mode);
 #endif
 }
