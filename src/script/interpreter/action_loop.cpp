@@ -133,6 +133,7 @@ class ActionLoop {
     bottom_ = context_.stack.Values().data();
     end_ = context_.stack.EndPointer();
     countdown_ = context_.player.run.actionsUntilTimeCheck;
+    constants_ = context_.frame->constants;
   }
 
   void Store() {
@@ -216,26 +217,83 @@ class ActionLoop {
       Load();
       if (!reserved) return false;
     }
+    // The pushes that loops are mostly made of, told apart by their length: up to three registers, an
+    // integer after as many as two, a constant, undefined.
+    const uint8_t* data = bytes_.data() + entry;
+    const auto isA = [data](int at, PushType type) { return PushType{data[at]} == type; };
+    switch (mostValues) {
+      case 1:
+        if (!isA(0, PushType::Undefined)) break;
+        *top_++ = ScriptValue::Undefined();
+        return true;
+      case 2:
+        if (isA(0, PushType::Register)) {
+          *top_++ = RegisterValue(data[1]);
+          return true;
+        }
+        if (!isA(0, PushType::Constant8) || !constants_) break;
+        *top_++ = constants_->At(data[1]);
+        return true;
+      case 4:
+        if (!isA(0, PushType::Register) || !isA(2, PushType::Register)) break;
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = RegisterValue(data[3]);
+        top_ += 2;
+        return true;
+      case 5:
+        if (!isA(0, PushType::Integer)) break;
+        *top_++ = IntegerAt(entry + 1);
+        return true;
+      case 6:
+        if (!isA(0, PushType::Register) || !isA(2, PushType::Register) || !isA(4, PushType::Register)) break;
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = RegisterValue(data[3]);
+        top_[2] = RegisterValue(data[5]);
+        top_ += 3;
+        return true;
+      case 7:
+        if (!isA(0, PushType::Register) || !isA(2, PushType::Integer)) break;
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = IntegerAt(entry + 3);
+        top_ += 2;
+        return true;
+      case 9:
+        if (!isA(0, PushType::Register) || !isA(2, PushType::Register) || !isA(4, PushType::Integer)) break;
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = RegisterValue(data[3]);
+        top_[2] = IntegerAt(entry + 5);
+        top_ += 3;
+        return true;
+      default: break;
+    }
     // The last entry may also run the next action. Registers, integers and constants whose data lies in the
     // payload are read here; PushEntry takes every other entry.
     const int64_t end = position_;
     while (entry < end) {
       const PushType type{bytes_[entry]};
       if (type == PushType::Register && entry + 2 <= end) {
-        const size_t number = bytes_[entry + 1];
-        *top_++ = number < registers_.size() ? registers_[number] : ScriptValue();
+        *top_++ = RegisterValue(bytes_[entry + 1]);
         entry += 2;
       } else if (type == PushType::Integer && entry + 5 <= end) {
-        *top_++ = ScriptValue::FromInt(context_.player.gc, ReadAt<int32_t>(entry + 1));
+        *top_++ = IntegerAt(entry + 1);
         entry += 5;
-      } else if (type == PushType::Constant8 && entry + 2 <= end && context_.frame->constants) {
-        *top_++ = context_.frame->constants->At(bytes_[entry + 1]);
+      } else if (type == PushType::Constant8 && entry + 2 <= end && constants_) {
+        *top_++ = constants_->At(bytes_[entry + 1]);
         entry += 2;
       } else {
         entry = PushEntry(type, entry + 1, end);
       }
     }
     return true;
+  }
+
+  // Undefined beyond the registers.
+  ScriptValue RegisterValue(size_t number) const {
+    return number < registers_.size() ? registers_[number] : ScriptValue();
+  }
+
+  ScriptValue IntegerAt(int64_t data) const {
+    return ScriptValue::FromInt(context_.player.gc, ReadAt<int32_t>(data));
   }
 
   // A fractional literal at the end of a push, which the next action at once combines with the number beneath
@@ -267,9 +325,7 @@ class ActionLoop {
   int64_t PushEntry(PushType type, int64_t data, int64_t end) {
     Player& player = context_.player;
     switch (type) {
-      case PushType::Register:
-        return PushData<uint8_t>(
-            data, [&](size_t n) { return n < registers_.size() ? registers_[n] : ScriptValue(); });
+      case PushType::Register: return PushData<uint8_t>(data, [&](size_t n) { return RegisterValue(n); });
       case PushType::Constant8: return PushConstant<uint8_t>(data);
       case PushType::Integer:
         return PushData<int32_t>(data, [&](int32_t n) { return ScriptValue::FromInt(player.gc, n); });
@@ -298,9 +354,8 @@ class ActionLoop {
   // Without a table the index is not consumed, and is read as the next entry.
   template <class Index>
   int64_t PushConstant(int64_t data) {
-    const ConstantTable* constants = context_.frame->constants;
-    if (!constants) return data;
-    return PushData<Index>(data, [&](size_t index) { return constants->At(index); });
+    if (!constants_) return data;
+    return PushData<Index>(data, [&](size_t index) { return constants_->At(index); });
   }
 
   int64_t PushText(int64_t data) {
@@ -474,6 +529,8 @@ class ActionLoop {
   ActionContext& context_;
   const std::span<const uint8_t> bytes_;
   const std::span<ScriptValue> registers_;
+  // The frame's, which only a handler may change.
+  const ConstantTable* constants_;
   int64_t position_;
   ScriptValue* top_;
   ScriptValue* bottom_;

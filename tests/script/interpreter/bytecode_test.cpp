@@ -75,6 +75,11 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x05\x00\x01\x00\x00\x80\x3E" "\x0B" PUSH_DOUBLE("\x00\x00\xC0\x3F") "\x47" TRACE
      "\x96\x02\x00\x04\x00" TRACE ""sv,
      "Infinity\ns1.5\n0.25\n0.375\n"},
+    // Short pushes of the lengths that loops are made of, but of other entries or numbers out of range.
+    {"ShortPushesOfOtherShapes",
+     "\x96\x02\x00\x08\x02" TRACE "\x96\x02\x00\x04\x09" TRACE "\x96\x04\x00\x04\x00\x05\x01" TRACE TRACE
+     "\x96\x05\x00\x07\x00\x00\x00\x40" TRACE ""sv,
+     "null\nundefined\ntrue\nundefined\n1073741824\n"},
     // Each push's payload holds only the type of its last entry: the data is read from the actions that follow,
     // which then run as well (0x01 and 0x02 are skipped).
     {"LastEntryReadsOnIntoTheNextAction",
