@@ -334,6 +334,12 @@ class TextField : public CollectedObject {
     uint64_t revision;
   };
   mutable std::optional<ReadText> readText_;
+  // Whether that text is the one that the storage holds now.
+  bool HasCurrentReadText() const { return readText_ && readText_->revision == storage_.Revision(); }
+  // The length of a range in that text; each character stands for bytes of its own.
+  size_t ReadTextBytes(TextRange range) const;
+  // Replaces so many of its bytes with those of a range of the storage, which has just changed there alone.
+  void SpliceReadText(size_t at, size_t removed, TextRange inserted);
   bool wasBound_ = false;
   bool syncing_ = false;
   CountedValue styleSheet_;

@@ -75,8 +75,10 @@ bool TextField::InsertText(std::string_view text, TextSource source, Relayout re
   for (size_t i = 0; i < chars.size(); ++i) chars[i] = {units[i], *format, *paragraph};
 
   const LinePosition at = storage_.IndexToLineOffset(index);
+  const bool readTextWasCurrent = HasCurrentReadText();
   const int lastLine = storage_.Insert(at, chars);
   const int count = static_cast<int>(chars.size());
+  if (readTextWasCurrent) SpliceReadText(ReadTextBytes({0, index}), 0, {index, index + count});
   images_.AdjustForInsert(index, count);
   layout_.InvalidateExtent();
   if (relayout == Relayout::Later) {
@@ -104,7 +106,11 @@ void TextField::DeleteRange(TextRange range) {
   const InlineImages::List removed = images_.AdjustForDelete(range);
   const int line = storage_.IndexToLineOffset(range.begin).line;
   const bool joinsLines = storage_.IndexToLineOffset(range.end).line != line;
+  const bool readTextWasCurrent = HasCurrentReadText();
+  const size_t readAt = readTextWasCurrent ? ReadTextBytes({0, range.begin}) : 0;
+  const size_t readBytes = readTextWasCurrent ? ReadTextBytes(range) : 0;
   storage_.Remove(range);
+  if (readTextWasCurrent) SpliceReadText(readAt, readBytes, {});
   anchor_ = std::min(anchor_, Length());
   caret_ = std::min(caret_, Length());
   // What is left of the range's last line follows its first line, and may run into it even when that is

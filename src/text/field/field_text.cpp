@@ -27,6 +27,33 @@ std::shared_ptr<const std::string> TextField::GetSharedText() const {
   return readText_->text;
 }
 
+size_t TextField::ReadTextBytes(TextRange range) const {
+  size_t bytes = 0;
+  storage_.ForEachPiece(range, [&](std::span<const TextChar> piece) {
+    size_t count = piece.size();
+    char16_t allBits = 0;
+    for (const TextChar c : piece) allBits |= c.code;
+    if (allBits >= Text::kFirstNonAscii) {
+      std::string encoded;
+      AppendContentBytes(encoded, piece, version_);
+      count = encoded.size();
+    }
+    // The separator of a line feed takes its place, and a carriage return leaves none.
+    if (piece.back().code == u'\r') --count;
+    bytes += count;
+  });
+  return bytes;
+}
+
+void TextField::SpliceReadText(size_t at, size_t removed, TextRange inserted) {
+  const std::string& old = *readText_->text;
+  const std::string added = GetPlainText(inserted, "\r");
+  auto text = std::make_shared<std::string>();
+  text->reserve(old.size() - removed + added.size());
+  text->append(old, 0, at).append(added).append(old, at + removed);
+  readText_ = {std::move(text), storage_.Revision()};
+}
+
 std::string TextField::GetPlainText(TextRange range, std::string_view separator) const {
   std::string text;
   text.reserve(std::clamp(range.end - range.begin, 0, Length()));

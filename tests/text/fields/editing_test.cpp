@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/code_page.h"
 #include "player/movie/movie.h"
 #include "render/display_object.h"
@@ -70,6 +74,39 @@ TEST(FieldEditing, TypesDoubleByteAndForeignCharacters) {
     stage.DispatchButtonKey(KeyEvent::Character(u'\u0E01'));
     EXPECT_EQ(stage.Field().Length(), 2);
     EXPECT_EQ(stage.Field().GetText(), version == 5 ? "\x8A\xBF?" : "\u6F22\u0E01");
+  }
+  CodePage::SetSystem(codePage);
+}
+
+// Typing keeps the text that was last read in step with each edit, rather than reading all of it again.
+TEST(FieldEditing, KeepsTheTextLastReadInStepWithEachEdit) {
+  const int codePage = CodePage::System();
+  CodePage::SetSystem(CodePage::kJapanese);
+  for (const int version : {5, 8}) {
+    FieldStage stage({.version = version, .field = UseDeviceFont});
+    TextField& field = stage.Field();
+    field.InsertText("ab\ncd\ref", TextSource::Program);
+    stage.Focus();
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"foreign", [&] { stage.DispatchButtonKey(KeyEvent::Character(u'\u6F22')); }},
+        {"newline", [&] { stage.Press(SpecialKey::Enter); }},
+        {"over lines", [&] { field.SetSelection(2, 8), stage.Type("x"); }},
+        {"back", [&] { stage.Press(SpecialKey::Backspace); }},
+        {"line end", [&] { field.SetSelection(3, 3), stage.Press(SpecialKey::Delete); }},
+        {"range",
+         [&] {
+           field.DeleteRange({0, 2});
+         }},
+        {"returns", [&] { field.InsertText("p\rq\n", TextSource::Program); }},
+        {"all", [&] { field.SetSelection(0, field.Length()), stage.Type("z"); }},
+    };
+    field.SetSelection(1, 1);
+    for (const auto& [name, edit] : edits) {
+      field.GetSharedText();
+      edit();
+      EXPECT_EQ(*field.GetSharedText(), field.GetPlainText({0, field.Length()}, "\r"))
+          << "version " << version << ", " << name;
+    }
   }
   CodePage::SetSystem(codePage);
 }
