@@ -156,6 +156,7 @@ ScriptValue AtomTable::Adopt(ScriptString* string) {
   const auto number = Number::ParseIntWide(string->Units(), 10, true);
   string->hasInt_ = number.has_value();
   string->cachedInt_ = number.value_or(0);
+  string->hasPathUnits_ = string->Units().find_first_of(u".:/") != std::u16string_view::npos;
   string->lowerTwin_ = string;
   if (MayHaveUpperCase(string->Units())) {
     const ScriptValue twin = FindOrAdopt(string->ToLowerCase());

@@ -72,6 +72,8 @@ class ScriptString {
   ScriptString* LowerTwin() const { return lowerTwin_; }
   // The value of an interned string that spells a decimal integer.
   std::optional<int32_t> CachedInt() const { return hasInt_ ? std::optional(cachedInt_) : std::nullopt; }
+  // Whether an interned string holds one of the units that separate the parts of a path: '.', '/' or ':'.
+  bool HasPathUnits() const { return hasPathUnits_; }
 
  private:
   friend class AtomTable;
@@ -90,9 +92,10 @@ class ScriptString {
   mutable GcPtr<const char16_t> units_;  // Of the right part only, while there is a left part.
   mutable GcPtr<const char> utf8_;
   GcPtr<ScriptString> lowerTwin_;
-  uint32_t length_ : 30;
+  uint32_t length_ : 29;
   uint32_t oldRules_ : 1;
   uint32_t hasInt_ : 1 = 0;
+  uint32_t hasPathUnits_ : 1 = 0;
   int32_t cachedInt_ = 0;
 };
 

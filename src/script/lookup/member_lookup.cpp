@@ -3,6 +3,7 @@
 
 #include "debugger/debugger_client.h"
 #include "render/display_object.h"
+#include "script/lookup/plain_members.h"
 #include "script/objects/accessor_entry.h"
 #include "script/objects/running_rules.h"
 #include "text/text_field.h"
@@ -173,6 +174,32 @@ class MemberSearch {
 };
 
 }  // namespace
+
+PlainMembers::Answer PlainMembers::Search(const Player& player, const ScriptObject& start,
+                                          ScriptValue nameAtom, Resolve resolve, MemberLookup& found) {
+  if (start.WrappedObject() || !Sandbox::IsInCurrentDomain(player, start) || player.LegacyRulesInForce())
+    return Answer::Unsure;
+  const bool reserved = nameAtom.AsString()->Units().starts_with('_');
+  const ScriptObject* heir = nullptr;
+  int links = 0;
+  for (const ScriptObject* object = &start; object;) {
+    if (!object->Elements().empty() || object->Ext().variableName->IsAtom()) return Answer::Unsure;
+    const Timeline* clip = object->GetTimeline();
+    if (const PropertySlot* slot = object->FindSlotUnchecked(nameAtom, true)) {
+      if (slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || (clip && !player.bindings.IsEmpty()))
+        return Answer::Unsure;
+      found = {Running::Checked(player, slot->value), true,
+               heir ? const_cast<ScriptObject*>(object) : nullptr, const_cast<ScriptObject*>(heir)};
+      return Answer::Found;
+    }
+    if (clip && (reserved || (clip->displayObject && clip->displayObject->FindChild(nameAtom, true))))
+      return Answer::Unsure;
+    if (resolve == Resolve::Yes && object->HasResolveHandler()) return Answer::Unsure;
+    heir = std::exchange(object, object->CachedPrototype());
+    if ((!object && clip) || ++links > kPrototypeWalkLimit) return Answer::Unsure;
+  }
+  return Answer::Missing;
+}
 
 MemberLookup Player::GetMember(ScriptObject& object, ScriptValue name, Resolve resolve) {
   return name.IsAtom() ? MemberSearch<false>(*this, name.Direct()).From(object, resolve) : MemberLookup();

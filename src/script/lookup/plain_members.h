@@ -37,6 +37,16 @@ inline const PropertySlot* Find(const Player& player, const ScriptObject& start,
   return nullptr;
 }
 
+// What a quick search knows.
+enum class Answer : uint8_t { Found, Missing, Unsure };
+
+// Player::GetMemberCaseSensitive for a chain of objects of the running code's own domain that hold stored
+// values: no getter, no "__resolve", no clip child or built-in name, no prototype still to attach. Unsure,
+// having changed nothing, as soon as the chain holds anything else; the full search then decides. `found`
+// is written only when the member is found.
+Answer Search(const Player& player, const ScriptObject& start, ScriptValue nameAtom, Resolve resolve,
+              MemberLookup& found);
+
 // Replaces the value of a member that exists, if nothing has to follow from that.
 inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue nameAtom, ScriptValue value) {
   if (!object.IsOrdinary() || !Sandbox::IsInCurrentDomain(player, object) || !NeedsNoCheck(player, value))

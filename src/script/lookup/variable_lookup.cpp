@@ -1,6 +1,5 @@
 // Variables: names, perhaps with a path in front, that are looked for along the scope chain.
-#include <algorithm>
-
+#include "script/lookup/plain_members.h"
 #include "script/lookup/scope_objects.h"
 #include "script/objects/running_rules.h"
 
@@ -8,9 +7,8 @@ namespace lirra {
 namespace {
 
 bool MayHoldPath(ScriptValue name) {
-  const std::u16string_view text = name.Chars();
-  return std::any_of(text.begin(), text.end(),
-                     [](char16_t unit) { return unit == '.' || unit == '/' || unit == ':'; });
+  if (name.IsAtom()) return name.AsString()->HasPathUnits();
+  return name.Chars().find_first_of(u".:/") != std::u16string_view::npos;
 }
 
 struct VariableName {
@@ -35,13 +33,20 @@ template <typename OwnerFrom>
 VariableLookup SearchScopes(Player& player, Timeline* clip, ScriptValue member, Resolve resolve,
                             OwnerFrom ownerFrom) {
   const bool caseSensitive = Running::IsCaseSensitive(player);
-  for (ScriptObject* scope : ScopeObjects(player, clip)) {
-    ScriptObject* owner = ownerFrom(scope);
-    if (!owner) continue;
+  VariableLookup found;
+  VisitScopeObjects(player, clip, [&](ScriptObject& scope) {
+    ScriptObject* owner = ownerFrom(&scope);
+    if (!owner) return false;
     if (const MemberLookup lookup = player.GetMemberForRules(*owner, member, caseSensitive, resolve))
-      return {lookup, owner};
-  }
-  return {};
+      found = {lookup, owner};
+    return found.found;
+  });
+  return found;
+}
+
+[[gnu::noinline]] VariableLookup SearchScopesFully(Player& player, Timeline* clip, ScriptValue name,
+                                                   Resolve resolve) {
+  return SearchScopes(player, clip, name, resolve, [](ScriptObject* scope) { return scope; });
 }
 
 [[gnu::noinline]] VariableLookup GetVariableByPath(Player& player, Timeline* clip, ScriptValue name,
@@ -58,9 +63,19 @@ VariableLookup SearchScopes(Player& player, Timeline* clip, ScriptValue member, 
 
 }  // namespace
 
+// Most variables are stored values, which the quick search finds or misses alone.
 [[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
   if (MayHoldPath(name)) return GetVariableByPath(*this, clip, name, resolve);
-  return SearchScopes(*this, clip, name, resolve, [](ScriptObject* scope) { return scope; });
+  if (!scopeMovie->caseSensitive || !name.IsAtom()) return SearchScopesFully(*this, clip, name, resolve);
+  const ScriptValue atom = name.Direct();
+  VariableLookup found;
+  PlainMembers::Answer answer = PlainMembers::Answer::Missing;
+  VisitScopeObjects(*this, clip, [&](ScriptObject& scope) {
+    answer = PlainMembers::Search(*this, scope, atom, resolve, found);
+    if (answer == PlainMembers::Answer::Found) found.owner = &scope;
+    return answer != PlainMembers::Answer::Missing;
+  });
+  return answer == PlainMembers::Answer::Unsure ? SearchScopesFully(*this, clip, name, resolve) : found;
 }
 
 std::optional<std::string> Player::GetVariableText(Timeline* clip, ScriptValue name) {

@@ -1,0 +1,149 @@
+#include <gmock/gmock.h>
+
+#include "net/security/security_scope.h"
+#include "player/movie/movie.h"
+#include "script/lookup/plain_members.h"
+#include "script/objects/sandbox.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+// Every kind of object and member that a variable or a member may be found in, or be missing from.
+constexpr const char* kObjects = R"(
+  var plain = {a: 1, b: "text", f: function () {}};
+  var heir = {c: 3}; heir.__proto__ = plain;
+  var grandchild = {}; grandchild.__proto__ = heir;
+  var bare = {}; bare.__proto__ = undefined;
+  var getter = {}; getter.addProperty("a", function () { return "got"; }, null);
+  var heirOfGetter = {}; heirOfGetter.__proto__ = getter;
+  var watched = {a: 1}; watched.watch("a", function (name, old, value) { return value; });
+  var resolver = {b: 2}; resolver.__resolve = function (name) { return "resolved " + name; };
+  var heirOfResolver = {}; heirOfResolver.__proto__ = resolver;
+  var gated = {a: 1, b: 2}; QSSetPropFlags(gated, "a", 4096);
+  var list = [10, 20, 30];
+  var text = new String("abc");
+  createEmptyMovieClip("clip", 1);
+  clip.a = "on the clip";
+  clip.createEmptyMovieClip("b", 1);
+  clip.createEmptyMovieClip("_x", 2);
+  var fresh = {};
+  var loop1 = {}; var loop2 = {}; loop1.__proto__ = loop2; loop2.__proto__ = loop1;
+  _global.g = "global";
+)";
+
+constexpr const char* kHolders[] = {"plain",        "heir",    "grandchild", "bare",           "getter",
+                                    "heirOfGetter", "watched", "resolver",   "heirOfResolver", "gated",
+                                    "list",         "text",    "clip",       "fresh",          "loop1"};
+
+constexpr const char* kNames[] = {"a",         "b",           "c",        "f",    "g",       "missing",
+                                  "length",    "0",           "1",        "_x",   "_parent", "_root",
+                                  "__proto__", "constructor", "toString", "Math", "clip",    "plain"};
+
+class QuickSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player.PlayScript(kObjects, 8);
+    scope.Enter(Root().Domain());
+  }
+  ScriptObject& Root() { return *player.rootMovie->scriptObject; }
+
+  TestPlayer player;
+  SecurityScope scope{player};
+};
+
+// Whatever the quick search answers, the full search answers too: the same value from the same holder.
+TEST_F(QuickSearchTest, AgreesWithTheFullSearchWheneverItAnswers) {
+  std::vector<ScriptObject*> objects = {&Root(), player.GetGlobalObject()};
+  for (const char* holder : kHolders) objects.push_back(player.ValueToObject(Root().Get(holder)));
+  objects.push_back(player.ValueToObject(player.GetGlobalObject()->Get("Math")));
+
+  int found = 0, missing = 0, unsure = 0;
+  for (ScriptObject* object : objects) {
+    ASSERT_NE(object, nullptr);
+    for (const char* name : kNames) {
+      for (const Resolve resolve : {Resolve::No, Resolve::Yes}) {
+        const ScriptValue atom = player.InternInScope(name);
+        MemberLookup quick;
+        const PlainMembers::Answer answer = PlainMembers::Search(player, *object, atom, resolve, quick);
+        const MemberLookup full = player.GetMemberCaseSensitive(*object, atom, resolve);
+        SCOPED_TRACE(testing::Message() << object->ClassNameValue().ToCString() << " " << name);
+        if (answer == PlainMembers::Answer::Unsure) {
+          ++unsure;
+          continue;
+        }
+        ASSERT_EQ(answer == PlainMembers::Answer::Found, full.found);
+        if (!full.found) {
+          ++missing;
+          continue;
+        }
+        ++found;
+        EXPECT_EQ(quick.value, full.value);
+        EXPECT_EQ(quick.holder, full.holder);
+        EXPECT_EQ(quick.heir, full.heir);
+      }
+    }
+  }
+  // Each of the three answers is given somewhere in the table.
+  EXPECT_GT(found, 40);
+  EXPECT_GT(missing, 40);
+  EXPECT_GT(unsure, 40);
+}
+
+// Where a script could tell the difference, the quick search leaves the answer to the full one.
+TEST_F(QuickSearchTest, LeavesGettersResolversClipsAndGatesToTheFullSearch) {
+  const auto answer = [&](const char* holder, const char* name, Resolve resolve = Resolve::Yes) {
+    MemberLookup lookup;
+    return PlainMembers::Search(player, *player.ValueToObject(Root().Get(holder)), player.InternInScope(name),
+                                resolve, lookup);
+  };
+  using enum PlainMembers::Answer;
+  EXPECT_EQ(answer("plain", "a"), Found);
+  EXPECT_EQ(answer("grandchild", "b"), Found);
+  EXPECT_EQ(answer("grandchild", "missing"), Missing);
+  EXPECT_EQ(answer("getter", "a"), Unsure);
+  EXPECT_EQ(answer("heirOfGetter", "a"), Unsure);
+  EXPECT_EQ(answer("watched", "a"), Unsure);
+  EXPECT_EQ(answer("heirOfResolver", "missing"), Unsure);
+  EXPECT_EQ(answer("heirOfResolver", "missing", Resolve::No), Missing);
+  EXPECT_EQ(answer("heirOfResolver", "b"), Found);
+  EXPECT_EQ(answer("gated", "a"), Unsure);
+  EXPECT_EQ(answer("gated", "b"), Found);
+  EXPECT_EQ(answer("list", "0"), Unsure);
+  EXPECT_EQ(answer("clip", "a"), Found);
+  EXPECT_EQ(answer("clip", "b"), Unsure);
+  EXPECT_EQ(answer("clip", "_x"), Unsure);
+  EXPECT_EQ(answer("clip", "missing"), Missing);
+  EXPECT_EQ(answer("loop1", "missing"), Unsure);
+}
+
+// The variables of a script, looked up through each kind of scope: a function's locals, a with block, the
+// timeline and the globals, with the names that the quick search declines among them.
+TEST(QuickVariableSearchTest, FindsVariablesThroughEveryKindOfScope) {
+  EXPECT_EQ(TraceOf(R"(
+    var onTimeline = "timeline";
+    _global.shared = "global";
+    _global.hidden = "global hidden";
+    var hidden = "timeline hides it";
+    var holder = {inWith: "with", hidden: "with hides it"};
+    holder.addProperty("gotten", function () { return "getter"; }, null);
+    var resolving = {}; resolving.__resolve = function (name) { return "resolved " + name; };
+    createEmptyMovieClip("kid", 1);
+    function outer(parameter) {
+      var local = "local";
+      function inner() { return [parameter, local, onTimeline, shared, hidden, typeof Math, kid._name]; }
+      return inner();
+    }
+    trace(outer("parameter"));
+    with (holder) { trace([inWith, hidden, gotten, onTimeline, shared]); }
+    with (resolving) { trace([onTimeline, undeclared]); }
+    trace([_root.onTimeline, _global.shared, typeof undeclared]);
+  )"),
+            "parameter,local,timeline,global,timeline hides it,object,kid\n"
+            "with,with hides it,getter,timeline,global\n"
+            "resolved onTimeline,resolved undeclared\n"
+            "timeline,global,undefined\n");
+}
+
+}  // namespace
+}  // namespace lirra
