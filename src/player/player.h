@@ -496,7 +496,7 @@ class Player {
   // The run itself, once InterpretActions has found that there is one.
   void RunFramesHere(bool nested);
   // Pushes a frame that runs the blocks appended to its own list, and is never interrupted by other lists.
-  RunFrame& PushRunFrame();
+  RunFrame& PushRunFrame() { return runFrames.Push(gc); }
   // Runs the frame that was just pushed; it is gone afterwards even when scripts may not run. False when
   // it has not ended, because the debugger has stopped it.
   bool RunPushedFrame();

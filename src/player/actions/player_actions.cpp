@@ -35,8 +35,6 @@ void Display::RemoveTimelineActions(Timeline& timeline) {
   for (TimelineList* list : {&clips, &loaders, &streamSounds}) list->Remove(timeline);
 }
 
-RunFrame& Player::PushRunFrame() { return runFrames.Push(gc); }
-
 void Player::PopRunFrames(int depth) {
   depth = std::max(depth, run.held.frames);
   if (runFrames.Depth() <= depth) return;

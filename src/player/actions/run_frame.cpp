@@ -15,15 +15,6 @@ ScriptObject* RunFrame::EnsureActivation(Player& player) {
   return activation;
 }
 
-void RunFrame::AllocateCells(size_t registerCount, size_t argumentCount) {
-  const size_t count = registerCount + argumentCount;
-  if (cells_.size() < count) cells_.resize(count);
-  std::fill_n(cells_.data(), count, ScriptValue());
-  cellsRoot_.SetRange(cells_.data(), count * sizeof(ScriptValue));
-  registers = {cells_.data(), registerCount};
-  arguments = {cells_.data() + registerCount, argumentCount};
-}
-
 void RunFrame::ForgetTimeline(const Timeline& timeline) {
   if (setTarget == &timeline) setTarget = nullptr;
   if (thisClip == &timeline) thisClip = nullptr;

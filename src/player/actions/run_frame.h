@@ -90,7 +90,16 @@ class RunFrame : public RunFrameState, public Pooled {
   // Null when the frame may not have one.
   ScriptObject* EnsureActivation(Player& player);
   // Makes `registers` and `arguments`, all undefined.
-  void AllocateCells(size_t registerCount, size_t argumentCount);
+  void AllocateCells(size_t registerCount, size_t argumentCount) {
+    const size_t count = registerCount + argumentCount;
+    if (cells_.size() < count) [[unlikely]]
+      cells_.resize(count);
+    ScriptValue* cells = cells_.data();
+    for (size_t i = 0; i < count; ++i) cells[i] = ScriptValue();
+    cellsRoot_.SetRange(cells, count * sizeof(ScriptValue));
+    registers = {cells, registerCount};
+    arguments = {cells + registerCount, argumentCount};
+  }
   void ForgetTimeline(const Timeline& timeline);
 
   ActionList ownList;

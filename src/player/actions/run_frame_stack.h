@@ -15,12 +15,24 @@ class RunFrameStack {
   bool IsEmpty() const { return top_ == nullptr; }
 
   // The new frame runs its own list.
-  RunFrame& Push(Gc& gc);
-  void Pop();
+  RunFrame& Push(Gc& gc) {
+    if (static_cast<size_t>(depth_) == frames_.size()) [[unlikely]]
+      AddFrame(gc);
+    top_ = frames_[depth_++].get();
+    top_->list = &top_->ownList;
+    return *top_;
+  }
+  void Pop() {
+    top_->Clear();
+    top_ = top_->below_;
+    --depth_;
+  }
   // Frees the frames that are not in use, but for `keep` of them.
   void Trim(size_t keep);
 
  private:
+  void AddFrame(Gc& gc);
+
   std::vector<std::unique_ptr<RunFrame>> frames_;
   RunFrame* top_ = nullptr;
   int depth_ = 0;

@@ -72,7 +72,7 @@ Interpreter::~Interpreter() { player_.run.globalRegisters = outerRegisters_; }
 }
 
 // Frames form a stack, so the list that is pushed last drains first.
-void Interpreter::ScheduleActionLists() {
+[[gnu::noinline]] void Interpreter::ScheduleActionLists() {
   // An exception on its way to a handler must not be taken for another block's.
   if (player_.run.exception != ExceptionState::None) return;
   ActionLists& lists = player_.display->actions;
@@ -141,7 +141,7 @@ void Interpreter::EnterContext(SecurityContext* context) {
   security_.Enter(context);
 }
 
-void Interpreter::BuildTimelineScope(RunFrame& frame) {
+[[gnu::noinline]] void Interpreter::BuildTimelineScope(RunFrame& frame) {
   ScriptObject* clipObject = frame.clip ? &player_.EnsureScriptObject(*frame.clip) : nullptr;
   ScriptObject* locals = frame.EnsureActivation(player_);
   if (frame.thisClip != frame.clip) {

@@ -28,6 +28,10 @@ struct FunctionFlags {
   bool preloadRoot : 1 = false;
   bool preloadParent : 1 = false;
   bool preloadGlobal : 1 = false;
+
+  bool PreloadsAny() const {
+    return preloadThis | preloadArguments | preloadSuper | preloadRoot | preloadParent | preloadGlobal;
+  }
 };
 
 class FunctionCode final : public CollectedObject {

@@ -29,14 +29,15 @@ Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Inv
   return definer ? definer : caller;
 }
 
+// Before version 6 a function sees the global object and its target, not the scope it was defined in.
+[[gnu::noinline]] ScopeNode* TimelineScope(Player& player, const RunFrame& frame) {
+  ScopeNode* scope = ScopeChain::Push(player.gc, player.GetGlobalObject(), nullptr);
+  return ScopeChain::Push(player.gc, frame.clip ? &player.EnsureScriptObject(*frame.clip) : nullptr, scope);
+}
+
 // Only from version 6 is a function a closure.
 ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
-  ScopeNode* scope = frame.function->scope;
-  if (frame.version < 6) {
-    scope = ScopeChain::Push(player.gc, player.GetGlobalObject(), nullptr);
-    scope =
-        ScopeChain::Push(player.gc, frame.clip ? &player.EnsureScriptObject(*frame.clip) : nullptr, scope);
-  }
+  ScopeNode* scope = frame.version < 6 ? TimelineScope(player, frame) : frame.function->scope.Get();
   return frame.activation ? ScopeChain::Push(player.gc, frame.activation, scope) : scope;
 }
 
@@ -83,7 +84,8 @@ ScriptValue ValueOfClip(Player& player, Timeline* clip) {
   return ScriptValue::FromObject(clip ? &player.EnsureScriptObject(*clip) : nullptr);
 }
 
-void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, ScriptValue super) {
+[[gnu::noinline]] void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags,
+                                        ScriptValue super) {
   size_t next = 1;
   const auto preload = [&](ScriptValue value) {
     if (next < frame.registers.size()) frame.registers[next++] = value;
@@ -102,8 +104,8 @@ void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, Scri
 
 }  // namespace
 
-[[gnu::flatten]] void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
-                                          size_t argumentCount) {
+void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
+                         size_t argumentCount) {
   const FunctionCode& code = *function.code;
   const FunctionFlags& flags = code.flags;
   const int version = VersionOfFunction(player, function);
@@ -126,7 +128,10 @@ void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, Scri
   const bool keepsArguments = !flags.suppressArguments || flags.preloadArguments;
   frame.AllocateCells(code.registerCount, keepsArguments ? argumentCount : 0);
 
-  if (call.thisObject) frame.thisValue = ScriptValue::FromObject(&call.thisObject->Innermost());
+  if (ScriptObject* self = call.thisObject) {
+    while (ScriptObject* inner = self->WrappedObject()) self = inner;
+    frame.thisValue = ScriptValue::FromObject(self);
+  }
   if (!flags.suppressThis && !flags.preloadThis) {
     DefineLocal(frame, player.names.thisName, frame.thisValue, SlotFlags::Internal);
   }
@@ -140,7 +145,7 @@ void PreloadRegisters(Player& player, RunFrame& frame, FunctionFlags flags, Scri
     super = ScriptValue::FromObjectUnchecked(MakeSuperObject(player, call));
     if (!flags.preloadSuper) DefineLocal(frame, player.names.super, super, SlotFlags::Internal);
   }
-  if (!frame.registers.empty()) PreloadRegisters(player, frame, flags, super);
+  if (flags.PreloadsAny() && !frame.registers.empty()) PreloadRegisters(player, frame, flags, super);
 }
 
 }  // namespace lirra
