@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/security/security_context.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
 #include "render/display_object.h"
@@ -20,13 +21,20 @@ int VersionOfFunction(const Player& player, const FunctionObject& function) {
 
 // Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
 Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Invocation& call, int version) {
-  Timeline* caller = call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
+  const auto caller = [&call]() -> Timeline* {
+    return call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
+  };
   if (version < 6) {
     if (Timeline* thisClip = call.thisObject ? call.thisObject->GetTimeline() : nullptr) return thisClip;
-    if (caller) return caller;
+    if (Timeline* clip = caller()) return clip;
   }
   Timeline* definer = ScopeChain::FirstClip(player, function.scope);
-  return definer ? definer : caller;
+  return definer ? definer : caller();
+}
+
+// The function's own context, unless it is one that acts for others.
+SecurityContext* ContextOfBody(const Player& player, const Timeline* clip, SecurityContext* own) {
+  return own && !own->isCopy ? own : ContextForQueuedCode(player, clip, own);
 }
 
 // Before version 6 a function sees the global object and its target, not the scope it was defined in.
@@ -117,7 +125,7 @@ void EnterScriptFunction(Player& player, FunctionObject& function, const Invocat
   frame.function = &function;
   frame.constants = function.constants;
   frame.clip = clip;
-  frame.context = ContextForQueuedCode(player, clip, function.Domain());
+  frame.context = ContextOfBody(player, clip, function.Domain());
   frame.code = &code.body;
   frame.position = code.body.offset;
   frame.limit = code.body.end;
