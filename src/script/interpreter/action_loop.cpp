@@ -66,6 +66,7 @@ enum Route : uint8_t {
   kLess,
   kGreater,
   kEquals,
+  kSameTypeEquals,
   kGetMember,
   kSetMember,
   kRouteCount
@@ -100,7 +101,7 @@ constexpr std::array<uint8_t, 256> MakeRoutes() {
   route(ActionCode::GreaterValues, kGreater);
   route(ActionCode::NumericEquals, kEquals);
   route(ActionCode::EqualValues, kEquals);
-  route(ActionCode::SameTypeEquals, kEquals);
+  route(ActionCode::SameTypeEquals, kSameTypeEquals);
   route(ActionCode::GetMember, kGetMember);
   route(ActionCode::SetMember, kSetMember);
   return routes;
@@ -218,7 +219,7 @@ class ActionLoop {
       if (!reserved) return false;
     }
     // The pushes that loops are mostly made of, told apart by their length: up to three registers, an
-    // integer after as many as two, a constant, undefined.
+    // integer after as many as two, a literal after as many as one, a constant, undefined.
     const uint8_t* data = bytes_.data() + entry;
     const auto isA = [data](int at, PushType type) { return PushType{data[at]} == type; };
     switch (mostValues) {
@@ -241,8 +242,12 @@ class ActionLoop {
         top_ += 2;
         return true;
       case 5:
-        if (!isA(0, PushType::Integer)) break;
-        *top_++ = IntegerAt(entry + 1);
+        if (isA(0, PushType::Integer)) {
+          *top_++ = IntegerAt(entry + 1);
+          return true;
+        }
+        if (!isA(0, PushType::Float)) break;
+        PushLastLiteral(ReadAt<float>(entry + 1));
         return true;
       case 6:
         if (!isA(0, PushType::Register) || !isA(2, PushType::Register) || !isA(4, PushType::Register)) break;
@@ -252,17 +257,32 @@ class ActionLoop {
         top_ += 3;
         return true;
       case 7:
-        if (!isA(0, PushType::Register) || !isA(2, PushType::Integer)) break;
-        top_[0] = RegisterValue(data[1]);
-        top_[1] = IntegerAt(entry + 3);
-        top_ += 2;
+        if (!isA(0, PushType::Register)) break;
+        if (isA(2, PushType::Integer)) {
+          top_[0] = RegisterValue(data[1]);
+          top_[1] = IntegerAt(entry + 3);
+          top_ += 2;
+          return true;
+        }
+        if (!isA(2, PushType::Float)) break;
+        *top_++ = RegisterValue(data[1]);
+        PushLastLiteral(ReadAt<float>(entry + 3));
         return true;
       case 9:
+        if (isA(0, PushType::Double)) {
+          PushLastLiteral(DoubleAt(entry + 1));
+          return true;
+        }
         if (!isA(0, PushType::Register) || !isA(2, PushType::Register) || !isA(4, PushType::Integer)) break;
         top_[0] = RegisterValue(data[1]);
         top_[1] = RegisterValue(data[3]);
         top_[2] = IntegerAt(entry + 5);
         top_ += 3;
+        return true;
+      case 11:
+        if (!isA(0, PushType::Register) || !isA(2, PushType::Double)) break;
+        *top_++ = RegisterValue(data[1]);
+        PushLastLiteral(DoubleAt(entry + 3));
         return true;
       default: break;
     }
@@ -294,6 +314,11 @@ class ActionLoop {
 
   ScriptValue IntegerAt(int64_t data) const {
     return ScriptValue::FromInt(context_.player.gc, ReadAt<int32_t>(data));
+  }
+
+  // The last entry of a push, whose data lies in the payload; the position is that of the next action.
+  void PushLastLiteral(double literal) {
+    if (!CombineLiteral(literal)) *top_++ = BoxLiteral(context_.player, literal);
   }
 
   // A fractional literal at the end of a push, which the next action at once combines with the number beneath
@@ -499,6 +524,22 @@ class ActionLoop {
     return true;
   }
 
+  // Strict equality where the words alone tell: two integers, or undefined, null or a boolean on either side,
+  // which equals only itself.
+  bool CompareWords() {
+    if (!HasOperands(2)) return false;
+    const ValueTag a = top_[-2].Tag(), b = top_[-1].Tag();
+    const bool byWords =
+        (a == ValueTag::Int && b == ValueTag::Int) || ((a == ValueTag::Special || b == ValueTag::Special) &&
+                                                       a != ValueTag::Indirect && b != ValueTag::Indirect);
+    if (!byWords) return false;
+    const ScriptValue second = Pop();
+    const FusedBranch fused = FuseBranch(bytes_, position_ + 1, Pop() == second);
+    position_ = fused.next;
+    if (!fused.branched) *top_++ = ScriptValue::FromBool(fused.result);
+    return true;
+  }
+
   // Undefined unless the atom is at hand.
   ScriptValue AtomOf(ScriptValue name) const {
     if (name.Tag() == ValueTag::Atom) return name;
@@ -579,6 +620,7 @@ class ActionLoop {
       &&less,
       &&greater,
       &&equals,
+      &&sameTypeEquals,
       &&getMember,
       &&setMember,
   };
@@ -628,6 +670,7 @@ push:
   LIRRA_MOVING(less, loop.CompareIntegers(std::less()))
   LIRRA_MOVING(greater, loop.CompareIntegers(std::greater()))
   LIRRA_MOVING(equals, loop.CompareIntegers(std::equal_to()))
+  LIRRA_MOVING(sameTypeEquals, loop.CompareWords())
 getMember:
   loop.TakeSpare();
   if (!loop.GetPlainMember()) goto handler;
