@@ -37,15 +37,21 @@ void ActiveFills::Clear() {
     deepStack_.VisitEach([this](const RasterFill* fill) { inside_[fill->pass.index] = 0; });
     deepStack_.Clear();
     deep_ = false;
-    enterDeepAt_ = deepFrom_;
+    enterSlowlyAt_ = RoomUntil();
     top_ = 0;
   }
   for (; top_ > 0; --top_) inside_[entries_[top_].fill->pass.index] = 0;
   cover_ = kNoCover;
   folded_ = 0;
   clipped_ = 0;
-  fingerprint_ = 0;
   visibleChange_ = true;
+}
+
+uint64_t ActiveFills::AllFingerprints() const {
+  if (deep_) return deepStack_.Fingerprint();
+  uint64_t sum = 0;
+  for (int i = 1; i <= top_; ++i) sum += entries_[i].fill->pass.fingerprint;
+  return sum;
 }
 
 bool ActiveFills::Collect(std::vector<RasterFill*>& fills) const {
@@ -81,7 +87,7 @@ bool ActiveFills::DeepEnter(RasterFill& fill) {
   if (!deep_) {
     deepStack_.Build(top_, [this](int i) { return entries_[i + 1].fill; });
     deep_ = true;
-    enterDeepAt_ = 0;
+    enterSlowlyAt_ = 0;
     cover_ = kNoCover;
   }
   ++top_;

@@ -25,7 +25,10 @@ class ActiveFills {
 
   // No more than `depth` fills are painted on one spot.
   explicit ActiveFills(int depth, int deepFrom = kDeepFrom)
-      : depth_(depth), deepFrom_(deepFrom), enterDeepAt_(deepFrom), entries_(kMaxDepth) {}
+      : depth_(depth),
+        deepFrom_(deepFrom),
+        entries_(std::min(deepFrom, kDeepFrom) + 1),
+        enterSlowlyAt_(RoomUntil()) {}
 
   // Fills are known by their index in the pass, of which there are to be fewer than `count`.
   void AllowFills(uint32_t count) {
@@ -47,7 +50,6 @@ class ActiveFills {
   }
 
   void Clear();
-  uint64_t Fingerprint() const { return fingerprint_; }
 
   // False when every change since the last call lay too deep to alter what Collect gives: where no clip is in
   // play and more fills show than are painted, one that comes or goes below those that are painted first.
@@ -56,7 +58,8 @@ class ActiveFills {
   // Tells apart what Collect would give: where no clip is in play, the sum of the fingerprints of the fills
   // that show, so that changes among hidden ones leave it as it was; otherwise that of all the active fills.
   uint64_t StackKey() const {
-    if (clipped_ != 0 || top_ == 0) return fingerprint_;
+    if (top_ == 0) return 0;
+    if (clipped_ != 0) return AllFingerprints();
     if (deep_) [[unlikely]]
       return DeepStackKey();
     const Entry* entries = entries_.data();
@@ -77,8 +80,16 @@ class ActiveFills {
     // While the fills are in the tree, the array has no cover.
     if (cover_ == kNoCover || count > depth_) return deep_ && DeepFoldPlainColors();
     const Entry* entries = &entries_[cover_];
-    WidePixel color = folds_[folded_];
-    for (int i = folded_; i < count; ++i) {
+    int i = folded_;
+    WidePixel color = folds_[i];
+    // Over nothing, the cover's colour is itself.
+    if (i == 0) {
+      const FillPassState& pass = entries[0].fill->pass;
+      if (!pass.plain) return false;
+      folds_[1] = color = pass.wideColor & kWideChannelMask;
+      i = 1;
+    }
+    for (; i < count; ++i) {
       const FillPassState& pass = entries[i].fill->pass;
       if (!pass.plain) {
         folded_ = i;
@@ -101,7 +112,7 @@ class ActiveFills {
     const bool complete = top_ - cover_ < depth_;
     const FillPassState& cover = entries[cover_].fill->pass;
     if (!cover.plain) return false;
-    WidePixel composite = WideOver(cover.wideColor, 0);
+    WidePixel composite = cover.wideColor & kWideChannelMask;  // Over nothing.
     for (int i = complete ? cover_ + 1 : top_ - depth_ + 2; i <= top_; ++i) {
       const FillPassState& pass = entries[i].fill->pass;
       if (!pass.plain) return false;
@@ -178,13 +189,13 @@ class ActiveFills {
   bool IsInsideItsClips(const RasterFill& fill) const;
 
   [[gnu::always_inline]] bool Enter(RasterFill& fill) {
-    fingerprint_ += fill.pass.fingerprint;
     clipped_ += IsClipped(fill);
-    if (top_ >= enterDeepAt_) [[unlikely]]
-      return DeepEnter(fill);
-    int place = ++top_;
-    if (place == std::ssize(entries_)) [[unlikely]]
+    if (top_ >= enterSlowlyAt_) [[unlikely]] {
+      if (deep_ || top_ >= deepFrom_) return DeepEnter(fill);
       entries_.resize(2 * entries_.size());
+      enterSlowlyAt_ = RoomUntil();
+    }
+    int place = ++top_;
     Entry* entries = entries_.data();
     const uint64_t layer = fill.pass.layer;
     place = PlaceFor(layer, place);
@@ -205,7 +216,6 @@ class ActiveFills {
 
   [[gnu::always_inline]] bool Leave(const RasterFill& fill) {
     Entry* entries = entries_.data();
-    fingerprint_ -= fill.pass.fingerprint;
     clipped_ -= IsClipped(fill);
     if (deep_) [[unlikely]]
       return DeepLeave(fill);
@@ -224,6 +234,11 @@ class ActiveFills {
     return true;
   }
 
+  // The count of active fills from which Enter must make room in the array, or move the fills to the tree.
+  int RoomUntil() const { return std::min(deepFrom_, static_cast<int>(entries_.size()) - 1); }
+  // The sum of the fingerprints of all the active fills.
+  uint64_t AllFingerprints() const;
+
   bool DeepEnter(RasterFill& fill);
   bool DeepLeave(const RasterFill& fill);
   uint64_t DeepStackKey() const;
@@ -236,14 +251,13 @@ class ActiveFills {
 
   int depth_;
   int deepFrom_;
-  int enterDeepAt_;  // deepFrom_, or 0 while the fills are in the tree.
-  int top_ = 0;      // How many fills are active.
+  std::vector<Entry> entries_;  // Unless `deep` holds them.
+  int enterSlowlyAt_;           // RoomUntil(), or 0 while the fills are in the tree.
+  int top_ = 0;                 // How many fills are active.
   int cover_ = kNoCover;
   int folded_ = 0;
   int clipped_ = 0;  // How many of the active fills are clips or clipped.
   bool visibleChange_ = true;
-  uint64_t fingerprint_ = 0;
-  std::vector<Entry> entries_;  // Unless `deep` holds them.
   bool deep_ = false;
   std::vector<int32_t>
       inside_;  // By fill: 0 or 1, or a winding number, at the point that the sweep has reached.
