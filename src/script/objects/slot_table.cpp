@@ -34,7 +34,10 @@ SlotTable::~SlotTable() {
   return nullptr;
 }
 
+// A small object is seldom done with the members that it is made with: room for a few more spares it a second
+// table, and an index too.
 void SlotTable::Reserve(Gc& gc, uint32_t capacity) {
+  if (capacity > kInlineCapacity) capacity = std::max(capacity, kMaxScannedCapacity);
   if (capacity > capacity_) Rebuild(gc, capacity);
 }
 
