@@ -231,7 +231,14 @@ void Interpreter::EndFrame(RunFrame& frame, bool returned) {
   }
   if (player_.debugger->IsActive()) [[unlikely]]
     player_.debugger->SendTarget(nullptr);
-  player_.PopRunFrames(player_.runFrames.Depth() - 1);
+  // As PopRunFrames does for a frame that is neither held nor the last.
+  RunFrameStack& frames = player_.runFrames;
+  if (frames.Depth() > std::max(player_.run.held.frames, 0) + 1) {
+    if (frames.Top()->countsInDepth) --player_.run.depth;
+    frames.Pop();
+  } else {
+    player_.PopRunFrames(frames.Depth() - 1);
+  }
 }
 
 }  // namespace lirra

@@ -42,6 +42,7 @@ FunctionCode* FunctionCode::Parse(Player& player, const BufferRef& payload, bool
   if (extended) {
     code->registerCount = stream.ReadU8();
     code->flags = DecodeFunctionFlags(stream.ReadU16());
+    code->preloads = code->flags.PreloadsAny();
   }
 
   // Each parameter takes at least a byte.

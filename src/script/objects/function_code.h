@@ -47,6 +47,8 @@ class FunctionCode final : public CollectedObject {
   FunctionFlags flags;
   uint8_t registerCount = 0;
   bool extended = false;
+  // Some register is filled before the body runs.
+  bool preloads = false;
   // False when the function keeps everything in registers.
   bool needsActivation = true;
 

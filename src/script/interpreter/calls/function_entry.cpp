@@ -153,7 +153,7 @@ void EnterScriptFunction(Player& player, FunctionObject& function, const Invocat
     super = ScriptValue::FromObjectUnchecked(MakeSuperObject(player, call));
     if (!flags.preloadSuper) DefineLocal(frame, player.names.super, super, SlotFlags::Internal);
   }
-  if (flags.PreloadsAny() && !frame.registers.empty()) PreloadRegisters(player, frame, flags, super);
+  if (code.preloads && !frame.registers.empty()) PreloadRegisters(player, frame, flags, super);
 }
 
 }  // namespace lirra
