@@ -122,6 +122,10 @@ TEST(FieldDrawing, EachEditShowsWhatDrawingEverythingAnewGives) {
          recolor({50, 52}, {0, 0, 0, 128}, 700);
        })},
       {"wrap off", changed([&] { field.options.wordWrap = false; })},
+      {"tinted", changed([&] {
+         stage.Object().SetColorTransform({.red = {128, 60}});
+       })},
+      {"moved", changed([&] { stage.Object().matrix.tx += 30; })},
   };
   const int32_t fieldHeight = stage.Object().lastBounds.Height();
   for (const auto& [name, edit] : edits) {
