@@ -45,9 +45,7 @@ class ArraySorter {
     if (options.descending) std::reverse(order_.begin(), order_.end());
     if (options.unique && HasEqualNeighbors()) return call_.Return(0);
     if (options.returnIndices) return call_.Return(OrderAsArray());
-    for (int32_t i = 0; i < Count(); ++i) {
-      if (order_[i] != i) array_.ReplaceIndexed(i, values_[order_[i]]);
-    }
+    WriteBack();
     call_.Return(&array_);
   }
 
@@ -58,6 +56,21 @@ class ArraySorter {
   };
 
   int32_t Count() const { return static_cast<int32_t>(order_.size()); }
+
+  // Each element that moved is deleted and written again, from the first up. When all from the first that
+  // moved on have moved, they come out in the order that they have now.
+  void WriteBack() {
+    int32_t next = 0;
+    while (next < Count() && order_[next] == next) ++next;
+    bool allMoved = true;
+    for (int32_t i = next; i < Count() && allMoved; ++i) allMoved = order_[i] != i;
+    if (allMoved) {
+      next = array_.RewriteLastElements(next, Count(), [this](int32_t i) { return values_[order_[i]]; });
+    }
+    for (int32_t i = next; i < Count(); ++i) {
+      if (order_[i] != i) array_.ReplaceIndexed(i, values_[order_[i]]);
+    }
+  }
 
   bool CopyElements() {
     const int32_t length = array_.GetLength();

@@ -550,9 +550,9 @@ class ActionLoop {
     if (!HasOperands(2) || top_[-2].Tag() != ValueTag::Object) return false;
     const ScriptValue name = AtomOf(top_[-1]);
     if (name.Tag() != ValueTag::Atom) return false;
-    const PropertySlot* slot =
+    const CountedValue* value =
         PlainMembers::Find(context_.player, *top_[-2].AsObject(), name, context_.Version() >= 7);
-    return slot && ReplaceTwo(slot->value);
+    return value && ReplaceTwo(*value);
   }
 
   bool OverwritePlainMember() {

@@ -20,17 +20,22 @@ inline bool NeedsNoCheck(const Player& player, ScriptValue value) {
          Sandbox::IsInCurrentDomain(player, *value.AsObject());
 }
 
-// Prototypes are searched only under the exact rules of version 7, which need no check at each of them.
-inline const PropertySlot* Find(const Player& player, const ScriptObject& start, ScriptValue nameAtom,
+// The stored value. Prototypes are searched only under the exact rules of version 7, which need no check at
+// each of them.
+inline const CountedValue* Find(const Player& player, const ScriptObject& start, ScriptValue nameAtom,
                                 bool exact) {
   constexpr int kMaxLinks = 8;
   if (!Sandbox::IsInCurrentDomain(player, start)) return nullptr;
   const ScriptObject* object = &start;
   for (int links = 0; object && links < kMaxLinks; ++links, object = object->CachedPrototype()) {
     if (!object->IsOrdinary()) break;
+    // An element kept without a slot is read as it is: looking for its slot would give every element one.
+    if (const CountedValue* element = object->FindElement(nameAtom)) {
+      return NeedsNoCheck(player, *element) ? element : nullptr;
+    }
     if (const PropertySlot* slot =
             object->FindSlotUnchecked(nameAtom, exact || player.scopeMovie->caseSensitive)) {
-      return !slot->Has(kSpecialFlags) && NeedsNoCheck(player, slot->value) ? slot : nullptr;
+      return !slot->Has(kSpecialFlags) && NeedsNoCheck(player, slot->value) ? &slot->value : nullptr;
     }
     if (!exact || object->Ext().variableName->IsAtom()) break;
   }
@@ -54,6 +59,8 @@ inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue na
   if (object.IsPersistent() || player.debugger->IsConnected()) return false;
   // A function learns the name that it is stored under.
   if (value.IsObject() && value.AsObject()->IsCallable()) return false;
+  // The whole write keeps an element without a slot.
+  if (object.FindElement(nameAtom)) return false;
 
   PropertySlot* slot = object.FindSlotUnchecked(nameAtom, player.scopeMovie->caseSensitive);
   if (!slot || slot->Has(kSpecialFlags | SlotFlags::ReadOnly) || slot->value->IsIndirect()) return false;

@@ -92,7 +92,8 @@ bool ScriptObject::PutElement(int32_t number, ScriptValue value) {
   PropertySlot* length = FindSlot(player_.names.length);
   if (length && length->value->IsInt()) {
     // What SetArrayLength does to a length that no one watches, when it grows.
-    if (number >= length->value->AsInt()) length->value = ScriptValue::FromInt(player_.gc, int64_t{number} + 1);
+    if (number >= length->value->AsInt())
+      length->value = ScriptValue::FromInt(player_.gc, int64_t{number} + 1);
   } else if (number >= GetLength()) {
     SetArrayLength(int64_t{number} + 1);
     // The length may have been made just now, after the elements.
@@ -127,6 +128,14 @@ bool ScriptObject::ReplaceIndexed(int32_t index, ScriptValue value) {
   const ScriptValue name = player_.IntToAtom(index);
   DeleteMember(name);
   return SetMember(name, value);
+}
+
+bool ScriptObject::MayRewriteLastElements(int32_t first, int32_t end) const {
+  if (!Is(NativeKind::Array) || first < 0 || first >= end || static_cast<size_t>(end) != Elements().size())
+    return false;
+  const std::span<PropertySlot> after = SlotsAfterElements();
+  return std::all_of(after.begin(), after.end(), [](const PropertySlot& slot) { return slot.IsEmpty(); }) &&
+         MayKeepElements() && Sandbox::CanAccessObjectQuietly(player_, *this);
 }
 
 bool ScriptObject::ArrayPush(ScriptValue value, SlotFlags flags) {

@@ -208,6 +208,18 @@ class ScriptObject : public CountedObject {
   bool SetIndexed(int32_t index, ScriptValue value, SlotFlags flags = SlotFlags::None);
   // Deletes the element first, which makes it the newest member.
   bool ReplaceIndexed(int32_t index, ScriptValue value);
+  // ReplaceIndexed of each element from `first` to `end` in turn, where that comes to writing the values in
+  // place: these are the last elements and no member follows them, so each, made the newest in turn, ends
+  // where it was. `valueAt` gives the value of each index. Gives the index that it wrote up to, from which
+  // ReplaceIndexed must do the rest.
+  template <typename ValueAt>
+  int32_t RewriteLastElements(int32_t first, int32_t end, const ValueAt& valueAt) {
+    int32_t next = first;
+    if (MayRewriteLastElements(first, end)) {
+      while (next < end && PutElement(next, valueAt(next))) ++next;
+    }
+    return next;
+  }
   bool ArrayPush(ScriptValue value, SlotFlags flags = SlotFlags::None);
   ScriptValue ArrayPop();
   // Moves all elements up or down.
@@ -243,6 +255,7 @@ class ScriptObject : public CountedObject {
   bool MayKeepElements() const;
   // True when the write was done; false when it needs the whole member write.
   bool PutElement(int32_t number, ScriptValue value);
+  bool MayRewriteLastElements(int32_t first, int32_t end) const;
   void GiveElementsSlots() const;
 
   const Variety variety_;

@@ -242,6 +242,32 @@ TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
   EXPECT_EQ(parse(kAllSuppressed, 1, {0x17})->body.Bytes().size(), 1u);
 }
 
+// An array made by pushes keeps its elements as bare values while scripts read them, overwrite them and sort
+// them, rather than giving each a slot and a name.
+TEST_F(ObjectModelTest, ElementsStayWithoutSlotsThroughReadsWritesAndSorts) {
+  Play(R"(
+    var a = [], sorted = [];
+    for (var i = 0; i < 100; i++) {
+      a.push(i);
+      sorted.push(99 - i);
+    }
+    function touch() {
+      a[7] = "seven";
+      return a[5] + a[99];
+    }
+    var read = touch() + a[5] + a[99];
+    a[7] = "seven";
+    sorted.sort(function (x, y) { return x - y; });
+  )");
+  EXPECT_EQ(Root().Get("read").AsInt(), 208);
+  for (const char* name : {"a", "sorted"}) {
+    EXPECT_EQ(Variable(name).Elements().size(), 100u) << name;
+  }
+  EXPECT_EQ(player.ValueToText(Variable("a").GetIndexed(7)), "seven");
+  EXPECT_EQ(Variable("sorted").GetIndexed(0).AsInt(), 0);
+  EXPECT_EQ(Variable("sorted").GetIndexed(99).AsInt(), 99);
+}
+
 // A script that traces has used up its time.
 struct StallingPlayer : TestPlayer {
   void WriteTrace(std::string_view line) override {
