@@ -44,7 +44,7 @@ void ActiveFills::Clear() {
   cover_ = kNoCover;
   folded_ = 0;
   clipped_ = 0;
-  visibleChange_ = true;
+  watch_ = 0;
 }
 
 uint64_t ActiveFills::AllFingerprints() const {
@@ -92,9 +92,9 @@ bool ActiveFills::DeepEnter(RasterFill& fill) {
   }
   ++top_;
   if (!deepStack_.Enter(fill)) return false;
-  visibleChange_ |= clipped_ != 0 || fill.pass.covers || deepStack_.Bottom() == &fill ||
-                    deepStack_.CountDownToBottom(depth_ + 2) < depth_ + 2 ||
-                    deepStack_.IsAmongTop(fill, depth_ - 1);
+  if (clipped_ != 0 || fill.pass.covers || deepStack_.Bottom() == &fill ||
+      deepStack_.CountDownToBottom(depth_ + 2) < depth_ + 2 || deepStack_.IsAmongTop(fill, depth_ - 1))
+    watch_ &= kKeyKept;
   return true;
 }
 
@@ -104,7 +104,7 @@ bool ActiveFills::DeepLeave(const RasterFill& fill) {
   const bool high = deepStack_.IsAmongTop(fill, depth_ - 1);
   --top_;
   if (!deepStack_.Leave(fill)) return false;
-  visibleChange_ |= clipped_ != 0 || IsClipped(fill) || bottom || shallow || high;
+  if (clipped_ != 0 || IsClipped(fill) || bottom || shallow || high) watch_ &= kKeyKept;
   return true;
 }
 

@@ -53,7 +53,11 @@ class ActiveFills {
 
   // False when every change since the last call lay too deep to alter what Collect gives: where no clip is in
   // play and more fills show than are painted, one that comes or goes below those that are painted first.
-  bool TakeVisibleChange() { return std::exchange(visibleChange_, false); }
+  bool TakeVisibleChange() {
+    const bool changed = (watch_ & kNoVisibleChange) == 0;
+    watch_ |= kNoVisibleChange;
+    return changed;
+  }
 
   // Tells apart what Collect would give: where no clip is in play, the sum of the fingerprints of the fills
   // that show, so that changes among hidden ones leave it as it was; otherwise that of all the active fills.
@@ -62,16 +66,12 @@ class ActiveFills {
     if (clipped_ != 0) return AllFingerprints();
     if (deep_) [[unlikely]]
       return DeepStackKey();
-    const Entry* entries = entries_.data();
-    const int bottom = std::max(cover_, 1);
-    int from = bottom;
-    uint64_t key = 0;
-    if (top_ - bottom >= depth_) {
-      key = entries[bottom].fill->pass.fingerprint + kTruncatedKey;
-      from = top_ - depth_ + 2;
+    // Once asked for, it is kept up to date as fills come and go, until a change of the deepest.
+    if ((watch_ & kKeyKept) == 0) {
+      key_ = ShownKey();
+      watch_ |= kKeyKept;
     }
-    for (int i = from; i <= top_; ++i) key += entries[i].fill->pass.fingerprint;
-    return key;
+    return key_;
   }
 
   // True when what shows is one opaque colour, which is then FlatColor.
@@ -172,13 +172,56 @@ class ActiveFills {
   }
   int PlaceInDeepStack(const RasterFill& fill) const;
 
-  // Whether a fill that came to or went from `place` leaves the fills that are painted as they were: no clip
-  // is in play, more fills show than are painted both with and without it (`smaller` is the count of active
-  // fills without it), and it lies below those painted first and above the deepest.
-  bool StaysCutShort(int place, int smaller) const {
-    if (smaller <= depth_) return false;
+  // StackKey from the array, where no clip is in play.
+  uint64_t ShownKey() const {
+    const Entry* entries = entries_.data();
     const int bottom = std::max(cover_, 1);
-    return smaller - bottom >= depth_ && clipped_ == 0 && place > bottom && smaller + 1 - place >= depth_ - 1;
+    int from = bottom;
+    uint64_t key = 0;
+    if (top_ - bottom >= depth_) {
+      key = entries[bottom].fill->pass.fingerprint + kTruncatedKey;
+      from = top_ - depth_ + 2;
+    }
+    for (int i = from; i <= top_; ++i) key += entries[i].fill->pass.fingerprint;
+    return key;
+  }
+
+  // After a fill that is not a cover came to `place` above the topmost cover. Where more fills show than are
+  // painted before and after, and it lies below those painted first, what is painted stays as it was, unless
+  // a clip is in play; where it lies among them, the lowest of them drops out of the key.
+  void AfterEntering(int place, const RasterFill& fill) {
+    const int bottom = std::max(cover_, 1);
+    const int below = top_ - 1 - bottom;  // Of the fills that showed, how many above the deepest.
+    if (place == bottom || below < depth_) {
+      key_ += fill.pass.fingerprint;
+      watch_ &= place != bottom && below + 1 < depth_ ? kKeyKept : 0;
+      return;
+    }
+    const int lowest = top_ - depth_ + 2;  // The lowest of those painted first.
+    if (place >= lowest) {
+      key_ += fill.pass.fingerprint - entries_[lowest - 1].fill->pass.fingerprint;
+      watch_ &= kKeyKept;
+    } else if (clipped_ != 0) {
+      watch_ &= kKeyKept;
+    }
+  }
+
+  // After a fill left `place`, above the topmost cover; likewise.
+  void AfterLeaving(int place, const RasterFill& fill) {
+    const int bottom = std::max(cover_, 1);
+    const int below = top_ + 1 - bottom;
+    if (place == bottom || below <= depth_) {
+      key_ -= fill.pass.fingerprint;
+      watch_ &= place != bottom && below < depth_ ? kKeyKept : 0;
+      return;
+    }
+    const int lowest = top_ - depth_ + 3;  // As it was.
+    if (place >= lowest) {
+      key_ += entries_[lowest - 1].fill->pass.fingerprint - fill.pass.fingerprint;
+      watch_ &= kKeyKept;
+    } else if (clipped_ != 0 || IsClipped(fill)) {
+      watch_ &= kKeyKept;
+    }
   }
 
   [[gnu::always_inline]] bool Toggle(RasterFill& fill, int32_t& inside) {
@@ -206,11 +249,10 @@ class ActiveFills {
     }
     if (fill.pass.covers) {
       cover_ = place;
-      visibleChange_ = true;
+      watch_ = 0;
     }
     folded_ = std::min(folded_, place - cover_);
-    // The top of the stack stays as it was only when it was and stays cut short.
-    if (!visibleChange_) visibleChange_ = !StaysCutShort(place, top_ - 1);
+    if (watch_ != 0) AfterEntering(place, fill);
     return true;
   }
 
@@ -226,10 +268,12 @@ class ActiveFills {
       return false;
     }
     folded_ = std::min(folded_, place - cover_);
-    if (!visibleChange_) visibleChange_ = !StaysCutShort(place, top_) || IsClipped(fill);
     if (place == cover_) {
+      watch_ = 0;
       do --cover_;
       while (cover_ != kNoCover && !entries[cover_].fill->pass.covers);
+    } else if (watch_ != 0) {
+      AfterLeaving(place, fill);
     }
     return true;
   }
@@ -257,7 +301,12 @@ class ActiveFills {
   int cover_ = kNoCover;
   int folded_ = 0;
   int clipped_ = 0;  // How many of the active fills are clips or clipped.
-  bool visibleChange_ = true;
+  // What Enter and Leave watch for: whether no visible change has come since the last TakeVisibleChange,
+  // and whether key_ is StackKey, as the array gives it.
+  static constexpr uint8_t kNoVisibleChange = 1;
+  static constexpr uint8_t kKeyKept = 2;
+  mutable uint8_t watch_ = 0;
+  mutable uint64_t key_ = 0;
   bool deep_ = false;
   std::vector<int32_t>
       inside_;  // By fill: 0 or 1, or a winding number, at the point that the sweep has reached.
