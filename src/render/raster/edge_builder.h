@@ -31,6 +31,8 @@ class EdgeBuilder {
     int version = 8;
     int factor = 1;             // Sub-pixels to a pixel; it sets the thinnest stroke.
     bool vectorOutput = false;  // For a printer: curves are kept whole, in order and in their direction.
+
+    bool operator==(const Settings&) const = default;
   };
 
   EdgeBuilder(EdgeList& edges, const Settings& settings) : edges_(edges), settings_(settings) {}

@@ -217,12 +217,7 @@ bool RedrawChangedRows(DisplayObject& object, const RenderState& state) {
   const RenderNodes* text = object.BuildRenderObjects(built, nullptr, Strokes::Keep);
   Rect area = object.lastBounds;
   area.Outset(RenderSurface::kMarginPixels * before->context.Factor());
-  const auto sameSettings = [&] {
-    const EdgeBuilder::Settings& a = before->settings;
-    const EdgeBuilder::Settings& b = text->settings;
-    return a.version == b.version && a.factor == b.factor && a.vectorOutput == b.vectorOutput;
-  };
-  if (!text || !sameSettings() || !SameNodes(old.clip.get(), field->ClipNodes()) ||
+  if (!text || before->settings != text->settings || !SameNodes(old.clip.get(), field->ClipNodes()) ||
       !HasOnlyPlainFills(text) || !HasOnlyPlainFills(field->BoxNodes()) || area.IsEmpty()) {
     object.surface->InvalidateRect(object.lastBounds, true);
     return true;

@@ -96,19 +96,11 @@ size_t FieldShapes::PlacedKeyHash::operator()(const PlacedKey& key) const {
   return hash;
 }
 
-namespace {
-
-bool SameSettings(const EdgeBuilder::Settings& a, const EdgeBuilder::Settings& b) {
-  return a.version == b.version && a.factor == b.factor && a.vectorOutput == b.vectorOutput;
-}
-
-}  // namespace
-
 // A glyph's edges follow from its outline, its matrix and the settings alone, as long as none is dropped at
 // the limit; their fills are the glyph's fill wherever they have one.
 bool FieldShapes::ReplayGlyph(const CharacterRecord& font, uint32_t index, const Matrix& toDevice,
                               RasterFill& fill, RenderNodes& nodes) {
-  if (lastGlyphs_.ranges.empty() || !SameSettings(lastGlyphs_.settings, nodes.settings)) return false;
+  if (lastGlyphs_.ranges.empty() || lastGlyphs_.settings != nodes.settings) return false;
   const auto found = lastGlyphs_.ranges.find(KeyOf(font, index, toDevice));
   if (found == lastGlyphs_.ranges.end()) return false;
   const auto [first, count] = found->second;
@@ -127,7 +119,7 @@ void FieldShapes::KeepGlyph(const std::shared_ptr<CharacterRecord>& font, uint32
                             const Matrix& toDevice, std::span<const RasterEdge> built,
                             const EdgeBuilder::Settings& settings) {
   if (glyphs_.ranges.empty()) glyphs_.settings = settings;
-  if (!SameSettings(glyphs_.settings, settings)) return;
+  if (glyphs_.settings != settings) return;
   const auto [place, isNew] =
       glyphs_.ranges.try_emplace(KeyOf(*font, index, toDevice), static_cast<uint32_t>(glyphs_.edges.size()),
                                  static_cast<uint32_t>(built.size()));
