@@ -30,6 +30,18 @@ class MemberWrite {
         caseSensitive_(Running::IsCaseSensitive(player_)) {}
 
   PropertySlot* Perform(ScriptValue value) {
+    if (IsPlain()) [[likely]] {
+      // Nothing has to follow from storing the value, unless the member is special or a setter waits for it.
+      constexpr SlotFlags kSpecial =
+          SlotFlags::ReadOnly | SlotFlags::Accessor | SlotFlags::VersionGates | SlotFlags::LegacyOnly;
+      PropertySlot* slot = FindIn(object_);
+      if (slot ? !slot->Has(kSpecial) && !slot->value->IsIndirect()
+               : !object_.Ext().accessors && !MayInheritAccessor()) {
+        if (!slot && !(slot = object_.slots_.Append(name_.AsString()))) return nullptr;
+        slot->value = Running::Checked(player_, value);
+        return slot;
+      }
+    }
     if (object_.Is(NativeKind::Array)) KeepLength(value);
     PropertySlot* slot = FindIn(object_);
     const bool isNew = !slot;
@@ -47,6 +59,17 @@ class MemberWrite {
   }
 
  private:
+  // A write to an ordinary object that is neither an array nor shared data, unseen by a debugger, that asks
+  // for no flags, under a name that is neither the engine's nor perhaps a handler's.
+  bool IsPlain() const {
+    if (request_ != SlotFlags::None || !object_.IsOrdinary() || object_.Is(NativeKind::Array) ||
+        object_.IsPersistent() || player_.debugger->IsConnected()) {
+      return false;
+    }
+    const char16_t initial = name_.AsString()->Units().front();
+    return initial != '_' && initial != 'o' && initial != 'O';
+  }
+
   bool NameIs(ScriptValue atom) const {
     return NameMatches(atom.AsString(), name_.AsString(), caseSensitive_);
   }

@@ -1,0 +1,95 @@
+#include <gmock/gmock.h>
+
+#include "net/security/security_scope.h"
+#include "player/movie/movie.h"
+#include "script/objects/script_object.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+// Each call makes the same objects afresh: one of each kind that a write treats apart.
+constexpr const char* kMaker = R"(
+  function Setter() {}
+  Setter.prototype.addProperty("viaSetter", function () { return "got"; },
+                               function (value) { _root.setterCalls++; });
+  setterCalls = 0;
+  function make() {
+    var list = [];
+    list.plain = {existing: 1, fn: function () {}};
+    list.push(list.plain);
+    var heir = {}; heir.__proto__ = list.plain; list.push(heir);
+    list.push(new Setter());
+    var watched = {existing: 1};
+    watched.watch("existing", function (name, old, value) { return "watched " + value; });
+    watched.watch("notYet", function (name, old, value) { return "watched " + value; });
+    list.push(watched);
+    var gated = {existing: 1, legacy: 2}; QSSetPropFlags(gated, "existing", 4096); QSSetPropFlags(gated, "legacy", 256);
+    list.push(gated);
+    var readOnly = {existing: 1}; QSSetPropFlags(readOnly, "existing", 4);
+    list.push(readOnly);
+    list.push([1, 2, 3]);
+    list.push(new String("text"));
+    return list;
+  }
+)";
+
+constexpr const char* kNames[] = {"existing", "fresh",   "viaSetter", "notYet",    "legacy",       "length",
+                                  "3",        "_hidden", "__proto__", "__resolve", "onEnterFrame", "other"};
+
+class MemberWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player.PlayScript(kMaker, 8);
+    scope.Enter(Root().Domain());
+  }
+  ScriptObject& Root() { return *player.rootMovie->scriptObject; }
+  ScriptObject& Made() { return *player.ValueToObject(player.Invoke(Root(), "make")); }
+
+  // The members in order, each with its value as text and its flags.
+  std::vector<std::string> Members(const ScriptObject& object) {
+    std::vector<std::string> members;
+    object.ForEachSlot([&](const PropertySlot& slot) {
+      members.push_back(slot.Name().ToCString() + "=" + player.ValueToText(slot.Value()) + "/" +
+                        std::to_string(static_cast<int>(slot.flags)));
+    });
+    members.push_back("proto " + std::to_string(object.CachedPrototype() != nullptr));
+    members.push_back("resolver " + std::to_string(object.HasResolveHandler()));
+    return members;
+  }
+
+  TestPlayer player;
+  SecurityScope scope{player};
+};
+
+// A write that forces its way goes the whole way; where no member is read-only, it must end as any write
+// does.
+TEST_F(MemberWriteTest, EveryWriteEndsAsTheWholeWayEndsIt) {
+  ScriptObject& quick = Made();
+  ScriptObject& whole = Made();
+  const ScriptValue values[] = {ScriptValue::FromSmallInt(7), player.InternInScope("seven"),
+                                ScriptValue::FromObject(player.NewObject())};
+  for (int32_t i = 0; i < whole.GetLength(); ++i) {
+    ScriptObject& quickObject = *quick.ArrayGetAt(i).AsObject();
+    ScriptObject& wholeObject = *whole.ArrayGetAt(i).AsObject();
+    for (const char* name : kNames) {
+      for (const ScriptValue value : values) {
+        SCOPED_TRACE(testing::Message() << "object " << i << ", " << name);
+        const ScriptValue atom = player.InternInScope(name);
+        const bool readOnly =
+            wholeObject.FindSlot(atom) && wholeObject.FindSlot(atom)->Has(SlotFlags::ReadOnly);
+        if (readOnly) continue;
+        const int calls = Root().Get("setterCalls").AsInt();
+        const bool wrote = quickObject.SetMember(atom, value) != nullptr;
+        const int quickCalls = Root().Get("setterCalls").AsInt() - calls;
+        EXPECT_EQ(wholeObject.SetMember(atom, value, SlotFlags::Force) != nullptr, wrote);
+        EXPECT_EQ(Root().Get("setterCalls").AsInt() - calls - quickCalls, quickCalls);
+        ASSERT_EQ(Members(quickObject), Members(wholeObject));
+      }
+    }
+  }
+  EXPECT_GT(Root().Get("setterCalls").AsInt(), 0);
+}
+
+}  // namespace
+}  // namespace lirra
