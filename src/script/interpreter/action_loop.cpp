@@ -109,6 +109,13 @@ constexpr std::array<uint8_t, 256> MakeRoutes() {
 
 constexpr std::array<uint8_t, 256> kRoutes = MakeRoutes();
 
+// The place of each code, from the place of each route.
+constexpr std::array<const void*, 256> PlacesByCode(const void* const (&places)[kRouteCount]) {
+  std::array<const void*, 256> byCode{};
+  for (size_t code = 0; code < byCode.size(); ++code) byCode[code] = places[kRoutes[code]];
+  return byCode;
+}
+
 // The position, the stack top and the action count live in machine registers here. The actions that cannot
 // run a script are done in place: those that move values, arithmetic on numbers, and plain members. For any
 // other the state is written back and its handler is called.
@@ -595,7 +602,7 @@ class ActionLoop {
   ActionLoop loop(context);
   loop.windowStart_ = window.start;
   loop.windowEnd_ = window.end;
-  static constexpr void* kTargets[] = {
+  static constexpr const void* kTargets[] = {
       &&handler,
       &&push,
       &&pop,
@@ -625,8 +632,9 @@ class ActionLoop {
       &&setMember,
   };
   static_assert(std::size(kTargets) == kRouteCount);
+  static constexpr std::array<const void*, 256> kPlaces = PlacesByCode(kTargets);
 
-#define LIRRA_DISPATCH() goto* kTargets[kRoutes[loop.bytes_[loop.position_]]]
+#define LIRRA_DISPATCH() goto* kPlaces[loop.bytes_[loop.position_]]
 #define LIRRA_ON(label, done) \
   label:                      \
   loop.TakeSpare();           \
