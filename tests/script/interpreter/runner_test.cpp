@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "movie_builder/movie.h"
 #include "net/security/security_scope.h"
 #include "player/movie/movie.h"
@@ -99,6 +102,51 @@ TEST(Runner, NativeCodeCallsScripts) {
   EXPECT_EQ(player.TakeWarnings(), "Warning: Uncaught exception, oops\n");
   EXPECT_EQ(player.valueStack.Size(), 1u);
   EXPECT_TRUE(player.runFrames.IsEmpty());
+}
+
+// Native code calls a function value by a shorter way than any other call. Each case runs in two players,
+// once that way and once through the general call, and must end the same.
+TEST(Runner, AFunctionValueIsCalledAsAnyOtherCallWouldCallIt) {
+  const struct {
+    const char* function;
+    std::vector<int> arguments;
+    bool abortedBefore = false;
+  } cases[] = {
+      {"function (a, b) { return a - b; }", {5, 3}},
+      {"function () {}", {1}},
+      {"function () { return typeof this + arguments.length; }", {1, 2, 3}},
+      {"function () { throw 'oops'; }", {}},
+      {"function (n) { return n < 1 ? 0 : 1 + arguments.callee(n - 1); }", {50}},
+      {"function (n) { return n < 1 ? 0 : 1 + arguments.callee(n - 1); }", {400}},
+      {"function (a) { return [3, 1, 2].sort(function (x, y) { return a * (x - y); }).join(); }", {-1}},
+      {"function () { trace('ran'); return 1; }", {}, true},
+      {"function (n) { return [2, 1].sort(function () { return f(n + 1); }).join(); }", {0}},
+  };
+  for (const auto& each : cases) {
+    std::string outcomes[2];
+    for (const bool general : {false, true}) {
+      TestPlayer player;
+      player.PlayScript(std::string("f = ") + each.function + ";");
+      ScriptObject& root = *player.rootMovie->scriptObject;
+      const CallRequest request{.function = root.Get("f").AsObject(), .clip = root.GetTimeline()};
+      std::vector<ScriptValue> arguments;
+      for (const int argument : each.arguments) arguments.push_back(ScriptValue::FromSmallInt(argument));
+      player.PushValue(ScriptValue::FromSmallInt(99));
+      player.abortScripts = each.abortedBefore;
+      ScriptValue result;
+      if (general) {
+        for (size_t i = arguments.size(); i-- > 0;) player.PushValue(arguments[i]);
+        result = player.CallFunctionAndRun(request, static_cast<int>(arguments.size()));
+      } else {
+        result = player.Invoke(request, arguments);
+      }
+      outcomes[general] =
+          player.ValueToText(result) + " | " + player.TakeTrace() + player.TakeWarnings() + " | " +
+          std::to_string(player.valueStack.Size()) + " " + std::to_string(player.abortScripts.load()) + " " +
+          std::to_string(player.runFrames.Depth()) + " " + std::to_string(player.actionNesting);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]) << each.function;
+  }
 }
 
 TEST(Runner, ExceptionOfAListenerDoesNotReachTheNextScript) {

@@ -156,6 +156,44 @@ ScriptValue PopArgumentsAndCallNative(Player& player, const Invocation& call, si
   return allocated ? CallNative(player, call, arguments.Span()) : ScriptValue::Undefined();
 }
 
+// A script function given as it is, called without "this": how native code mostly calls back into script, a
+// sort's compare function thousands of times over. CallFunctionValue runs it with what CallMethod and
+// CallFunctionAndRun do for it, without the steps that cannot apply.
+bool IsPlainFunctionCall(const Player& player, const CallRequest& request) {
+  ScriptObject* function = request.function;
+  return function && !request.thisObject && !request.construct && !player.waitingForScriptThread &&
+         !function->Ext().dispatcher && !function->WrappedObject() && function->AsFunction();
+}
+
+ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* clip,
+                              CallArguments arguments) {
+  ScriptStack& stack = player.valueStack;
+  if (!stack.Reserve(arguments.size())) return ScriptValue::Undefined();
+  const size_t base = stack.Size();
+  for (size_t i = arguments.size(); i-- > 0;) stack.Push(arguments[i]);
+
+  bool entered = false;
+  if (!player.abortScripts) {
+    if (std::max(player.runFrames.Depth(), player.actionNesting) >= player.limits.maxRecursion) {
+      player.ReportStackOverflow(DebugNotice::RecursionLimit);
+    }
+    if (!player.abortScripts) {
+      SecurityScope scope(player);
+      if (function.Domain() != player.currentContext) scope.Enter(function.Domain());
+      const Invocation call{.function = &function, .callingClip = clip};
+      EnterScriptFunction(player, *function.AsFunction(), call, arguments.size());
+      entered = true;
+    }
+  }
+  if (!entered) AnswerUndefined(player, arguments.size());
+  if (entered && !player.RunPushedFrame()) return ScriptValue::Undefined();
+  const bool hasResult =
+      stack.Size() > base && player.run.exception == ExceptionState::None && !player.abortScripts;
+  const ScriptValue result = hasResult ? stack.Peek() : ScriptValue::Undefined();
+  stack.Truncate(std::max(base, player.run.held.values));
+  return result;
+}
+
 }  // namespace
 
 bool Player::CallMethod(const CallRequest& request, int argumentCount) {
@@ -199,6 +237,8 @@ ScriptValue Player::CallFunctionAndRun(const CallRequest& request, int argumentC
 }
 
 ScriptValue Player::Invoke(const CallRequest& request, CallArguments arguments) {
+  if (IsPlainFunctionCall(*this, request))
+    return CallFunctionValue(*this, *request.function, request.clip, arguments);
   if (!valueStack.Reserve(arguments.size())) return ScriptValue::Undefined();
   for (size_t i = arguments.size(); i-- > 0;) PushValue(arguments[i]);
   return CallFunctionAndRun(request, static_cast<int>(arguments.size()));
