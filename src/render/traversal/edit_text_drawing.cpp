@@ -124,7 +124,10 @@ bool SameNodes(const RenderNodes* a, const RenderNodes* b) {
 class ChangedRows {
  public:
   ChangedRows(const Rect& area, int shift)
-      : area_(area), shift_(shift), top_(area.ymin >> shift), rows_(((area.ymax - 1) >> shift) - top_ + 1) {}
+      : area_(area),
+        shift_(shift),
+        top_(area.ymin >> shift),
+        starts_(static_cast<size_t>(((area.ymax - 1) >> shift) - top_ + 2)) {}
 
   void Compare(std::span<const RasterEdge> before, std::span<const RasterEdge> after) {
     const size_t common = std::min(before.size(), after.size());
@@ -139,33 +142,40 @@ class ChangedRows {
   }
 
   void Invalidate(RenderSurface& surface) const {
-    for (size_t row = 0; row < rows_.size();) {
-      if (!rows_[row]) {
-        ++row;
-        continue;
-      }
-      const size_t first = row;
-      while (row < rows_.size() && rows_[row]) ++row;
-      const int32_t top = static_cast<int32_t>(top_ + first) << shift_;
-      const int32_t bottom = static_cast<int32_t>(top_ + row) << shift_;
-      surface.InvalidateRect(
-          {area_.xmin, area_.xmax, std::max(top, area_.ymin), std::min(bottom, area_.ymax)}, false);
+    int32_t crossing = 0;
+    std::optional<size_t> first;
+    for (size_t row = 0; row + 1 < starts_.size(); ++row) {
+      crossing += starts_[row];
+      if (crossing > 0 && !first) first = row;
+      if (crossing > 0 || !first) continue;
+      InvalidateRows(surface, *first, row);
+      first.reset();
     }
+    if (first) InvalidateRows(surface, *first, starts_.size() - 1);
   }
 
  private:
+  // Counts at the first row that an edge crosses, and takes off after its last, so that marking costs the
+  // same however tall the edges are.
   void Mark(const RasterEdge& edge) {
     const int32_t top = std::max<int32_t>(edge.y0, area_.ymin);
     const int32_t bottom = std::min<int32_t>(edge.y1, area_.ymax);
     if (top >= bottom) return;
-    std::fill(rows_.begin() + ((top >> shift_) - top_), rows_.begin() + ((bottom - 1) >> shift_) - top_ + 1,
-              true);
+    ++starts_[(top >> shift_) - top_];
+    --starts_[((bottom - 1) >> shift_) - top_ + 1];
+  }
+
+  void InvalidateRows(RenderSurface& surface, size_t first, size_t end) const {
+    const int32_t top = static_cast<int32_t>(top_ + first) << shift_;
+    const int32_t bottom = static_cast<int32_t>(top_ + end) << shift_;
+    surface.InvalidateRect({area_.xmin, area_.xmax, std::max(top, area_.ymin), std::min(bottom, area_.ymax)},
+                           false);
   }
 
   const Rect area_;
   const int shift_;
   const int32_t top_;
-  std::vector<bool> rows_;
+  std::vector<int32_t> starts_;  // By pixel row: the edges that begin there less those that ended above.
 };
 
 bool BlendsAnywhereAbove(const DisplayObject& object) {
@@ -215,8 +225,10 @@ bool RedrawChangedRows(DisplayObject& object, const RenderState& state) {
   // it, and uses what is built here.
   RenderState built{state.matrix, state.colorTransform, {}};
   const RenderNodes* text = object.BuildRenderObjects(built, nullptr, Strokes::Keep);
+  // Rows off the surface are never painted, so they need no mark.
   Rect area = object.lastBounds;
   area.Outset(RenderSurface::kMarginPixels * before->context.Factor());
+  area = Rect::Intersect(area, object.surface->bounds);
   if (!text || before->settings != text->settings || !SameNodes(old.clip.get(), field->ClipNodes()) ||
       !HasOnlyPlainFills(text) || !HasOnlyPlainFills(field->BoxNodes()) || area.IsEmpty()) {
     object.surface->InvalidateRect(object.lastBounds, true);
