@@ -34,9 +34,12 @@ void Agg(benchmark::State& state, MakeScene make, int count) {
   for (auto _ : state) DrawSceneWithAgg(scene, *target);
 }
 
-#define BENCHMARK_SCENE(scene, count)                                                       \
-  BENCHMARK_CAPTURE(Ours, scene, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(Cairo, scene, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond)
+// Ours may paint on several threads: the time is that of the wall, the CPU time that of them all.
+#define TIMED(run) run->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
+
+#define BENCHMARK_SCENE(scene, count)                               \
+  TIMED(BENCHMARK_CAPTURE(Ours, scene, &SceneMaker::scene, count)); \
+  TIMED(BENCHMARK_CAPTURE(Cairo, scene, &SceneMaker::scene, count))
 
 BENCHMARK_SCENE(BlobsOnGradient, 1000);
 BENCHMARK_SCENE(Strokes, 1000);
@@ -44,10 +47,10 @@ BENCHMARK_SCENE(Gradients, 100);
 BENCHMARK_SCENE(Bitmaps, 50);
 
 // Scenes that both peers draw, each in every frame: ours, then Cairo, then the other peer.
-#define BENCHMARK_PEERS(name, scene, count)                                                 \
-  BENCHMARK_CAPTURE(Ours, name, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond);  \
-  BENCHMARK_CAPTURE(Cairo, name, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(Agg, name, &SceneMaker::scene, count)->Unit(benchmark::kMillisecond)
+#define BENCHMARK_PEERS(name, scene, count)                         \
+  TIMED(BENCHMARK_CAPTURE(Ours, name, &SceneMaker::scene, count));  \
+  TIMED(BENCHMARK_CAPTURE(Cairo, name, &SceneMaker::scene, count)); \
+  TIMED(BENCHMARK_CAPTURE(Agg, name, &SceneMaker::scene, count))
 
 BENCHMARK_PEERS(TranslucentShapes, TranslucentBlobs, 1000);
 BENCHMARK_PEERS(SmallRectangles, SmallRectangles, 20000);
@@ -82,19 +85,21 @@ BENCHMARK(ManyEdges)
     ->ArgsProduct({{62'500, 250'000, 1'000'000}, {1, 8, 32}})
     ->Args({2'000, kHeight* kSceneFactor})
     ->Args({8'000, kHeight* kSceneFactor})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Thousands of fills on one spot, each coming in below the others: the time should grow with the number of
 // crossings, not with its square.
 void DeepStack(benchmark::State& state, MakeScene make, int count) { Ours(state, make, count); }
-BENCHMARK_CAPTURE(DeepStack, NestedBoxes1000, &SceneMaker::NestedBoxes, 1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DeepStack, NestedBoxes2000, &SceneMaker::NestedBoxes, 2000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DeepStack, NestedBoxes4000, &SceneMaker::NestedBoxes, 4000)->Unit(benchmark::kMillisecond);
+TIMED(BENCHMARK_CAPTURE(DeepStack, NestedBoxes1000, &SceneMaker::NestedBoxes, 1000));
+TIMED(BENCHMARK_CAPTURE(DeepStack, NestedBoxes2000, &SceneMaker::NestedBoxes, 2000));
+TIMED(BENCHMARK_CAPTURE(DeepStack, NestedBoxes4000, &SceneMaker::NestedBoxes, 4000));
 // The same seen through masks, where a fill shows only while its masks are on.
-#define BENCHMARK_MASKED(scene)                                                                     \
-  BENCHMARK_CAPTURE(DeepStack, scene##250, &SceneMaker::scene, 250)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(DeepStack, scene##500, &SceneMaker::scene, 500)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(DeepStack, scene##1000, &SceneMaker::scene, 1000)->Unit(benchmark::kMillisecond)
+#define BENCHMARK_MASKED(scene)                                             \
+  TIMED(BENCHMARK_CAPTURE(DeepStack, scene##250, &SceneMaker::scene, 250)); \
+  TIMED(BENCHMARK_CAPTURE(DeepStack, scene##500, &SceneMaker::scene, 500)); \
+  TIMED(BENCHMARK_CAPTURE(DeepStack, scene##1000, &SceneMaker::scene, 1000))
 BENCHMARK_MASKED(BoxesInOneMask);
 BENCHMARK_MASKED(BoxesInOwnMasks);
 BENCHMARK_MASKED(BoxesInNestedMasks);

@@ -6,6 +6,7 @@
 #include "foundation/pixels/dib_bitmap.h"
 #include "render/raster/blend_stack.h"
 #include "render/raster/gradient_ramp_cache.h"
+#include "render/raster/paint/fill_source.h"
 #include "render/raster/scan/edge_table.h"
 #include "render/raster/scan/scan_converter.h"
 
@@ -49,6 +50,7 @@ void RasterContext::BeginPass() {
   edges_->Reset(subPixelClip_);
   sequence_ = 0;
   edgesPending_ = false;
+  paintsOnOneThread_ = false;
 }
 
 size_t RasterContext::InsertEdges(std::span<const RasterEdge> edges) {
@@ -79,6 +81,7 @@ void RasterContext::AddObject(std::span<const RasterEdge> edges, const Fills& fi
     fill->pass.blendStack = sharedStack;
     // It may have been built for a hit test before there was anything to draw into.
     if (fill->context == this) fill->Prepare();
+    paintsOnOneThread_ |= fill->IsGlyphRun() || (fill->Source() && !fill->Source()->ServesManyThreads());
   }
 }
 
@@ -102,10 +105,12 @@ void RasterContext::Paint() {
   edges_->Seal();
   RasterTarget target(*target_, {ditherMode, solidColorMode, targetValid});
   ScanConverter(*edges_, target,
-                {.clip = subPixelClip_,
-                 .factorShift = attachedShift_,
-                 .version = attachedVersion_,
-                 .alphaTarget = alphaTarget})
+                {.painting = {.clip = subPixelClip_,
+                              .factorShift = attachedShift_,
+                              .version = attachedVersion_,
+                              .alphaTarget = alphaTarget},
+                 .threads = paintsOnOneThread_ ? 1 : paintThreads,
+                 .bandRows = paintBandRows})
       .Run();
 }
 

@@ -82,6 +82,11 @@ class RasterContext {
   SolidColorMode solidColorMode = SolidColorMode::Pattern;
   bool targetValid = false;  // The target holds a picture that translucent fills are to show.
   bool alphaTarget = false;  // It keeps alpha, without which Alpha and Erase layers paint nothing.
+  // How many threads may paint a pass, this one included: 0 leaves it to the processors and the amount of
+  // work, 1 keeps it on this thread. Neither this nor the next ever changes a pixel.
+  int paintThreads = 0;
+  // Pixel rows to a band of a pass that several threads paint; 0 leaves it to the amount of work.
+  int paintBandRows = 0;
 
  private:
   template <typename Fills>
@@ -100,6 +105,8 @@ class RasterContext {
   int attachedVersion_ = 0;
   uint32_t sequence_ = 0;
   bool edgesPending_ = false;
+  // Some fill keeps what it last painted, such as the glyphs of a text that it has drawn so far.
+  bool paintsOnOneThread_ = false;
 };
 
 }  // namespace lirra

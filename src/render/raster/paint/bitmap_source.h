@@ -32,6 +32,8 @@ class BitmapSource final : public FillSource {
   void Generate(int x, int y, int count, Pixel* out) const override;
   void CompositeOver(int x, int y, int count, Pixel* backdrop) const override;
   void PaintDirect(RasterTarget& target, int x, int count) const override;
+  // A picture that is converted where it is drawn keeps what it last converted.
+  bool ServesManyThreads() const override { return bitmap_.Format() != BufferFormat::External; }
 
  private:
   bool NeedsSmoothing() const;

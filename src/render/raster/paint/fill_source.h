@@ -19,6 +19,9 @@ class FillSource {
   virtual void CompositeOver(int x, int y, int count, Pixel* backdrop) const;
   // Replaces pixels of the target's current row.
   virtual void PaintDirect(RasterTarget& target, int x, int count) const;
+
+  // Whether threads that paint different rows may ask for colours at once.
+  virtual bool ServesManyThreads() const { return true; }
 };
 
 }  // namespace lirra

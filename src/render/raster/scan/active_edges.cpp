@@ -41,8 +41,33 @@ std::atomic<uint64_t> passesBegun;
 
 }  // namespace
 
+ActiveEdge ActiveEdge::Of(const RasterEdge& edge) {
+  const bool twoSided = edge.rule == EdgeRule::TwoSided && edge.fill1;
+  return {edge.fill0,
+          twoSided ? edge.fill1 : nullptr,
+          edge.fill0->pass.index,
+          twoSided ? edge.fill1->pass.index : 0,
+          edge.y1,
+          edge.rule,
+          edge.direction};
+}
+
+FillClassifier::FillClassifier() : passNumber_(++passesBegun) {}
+
+// Only the clip of a fill that has edges in the pass is sure to belong to the pass itself.
+void FillClassifier::Classify(RasterFill& fill) {
+  count_ += ClassifyFill(fill, passNumber_, count_);
+  if (auto* clip = const_cast<RasterFill*>(fill.pass.clip))
+    count_ += ClassifyFill(*clip, passNumber_, count_);
+}
+
+void FillClassifier::Classify(const RasterEdge& edge) {
+  Classify(*edge.fill0);
+  if (edge.rule == EdgeRule::TwoSided && edge.fill1) Classify(*edge.fill1);
+}
+
 ActiveEdges::ActiveEdges(const EdgeTable& table, bool antialiased)
-    : table_(table), antialiased_(antialiased), classifies_(true), passNumber_(++passesBegun) {}
+    : table_(table), antialiased_(antialiased), classifies_(true) {}
 
 ActiveEdges::ActiveEdges(const EdgeTable& table, bool antialiased, const Snapshot& snapshot)
     : table_(table),
@@ -63,15 +88,6 @@ ActiveEdges::Snapshot ActiveEdges::TakeSnapshot() const {
     snapshot.steppers.push_back(steppers_[crossing.edge]);
   }
   return snapshot;
-}
-
-// A fill shows only while its clip is inside, so the clip needs a number too, even if no edge of it is met.
-// Only the clip of a fill that has edges in the pass is sure to belong to the pass itself.
-void ActiveEdges::Classify(RasterFill& fill) {
-  if (!classifies_) return;
-  fillCount_ += ClassifyFill(fill, passNumber_, fillCount_);
-  if (auto* clip = const_cast<RasterFill*>(fill.pass.clip))
-    fillCount_ += ClassifyFill(*clip, passNumber_, fillCount_);
 }
 
 void ActiveEdges::MoveTo(int y) {
@@ -122,16 +138,8 @@ void ActiveEdges::Advance(int y) {
 }
 
 void ActiveEdges::Activate(const RasterEdge& edge, int y) {
-  const bool twoSided = edge.rule == EdgeRule::TwoSided && edge.fill1;
-  Classify(*edge.fill0);
-  if (twoSided) Classify(*edge.fill1);
-  const ActiveEdge active = {edge.fill0,
-                             twoSided ? edge.fill1 : nullptr,
-                             edge.fill0->pass.index,
-                             twoSided ? edge.fill1->pass.index : 0,
-                             edge.y1,
-                             edge.rule,
-                             edge.direction};
+  if (classifies_) classifier_.Classify(edge);
+  const ActiveEdge active = ActiveEdge::Of(edge);
   EdgeStepper stepper(edge, !antialiased_);
   stepper.Skip(y - edge.y0);
 
@@ -149,8 +157,12 @@ void ActiveEdges::Activate(const RasterEdge& edge, int y) {
   arrivals_.push_back({edges_[index].crossings[y & kRowInBandMask], index});
 }
 
+void ActiveEdges::SortArrivals(std::vector<Crossing>& arrivals) {
+  std::sort(arrivals.begin(), arrivals.end(), kLiesLeftOf);
+}
+
 void ActiveEdges::MergeArrivals() {
-  std::sort(arrivals_.begin(), arrivals_.end(), kLiesLeftOf);
+  SortArrivals(arrivals_);
   const size_t settled = crossings_.size();
   crossings_.resize(settled + arrivals_.size());
   auto unmoved = crossings_.begin() + settled;

@@ -18,6 +18,9 @@ class EdgeTable;
 struct ActiveEdge {
   static constexpr int kBandHeight = 16;
 
+  // As it starts, with no crossing yet.
+  static ActiveEdge Of(const RasterEdge& edge);
+
   RasterFill* fill0;
   RasterFill* fill1;
   uint32_t index0;  // The fills' indices in the pass; index1 only with fill1.
@@ -26,6 +29,22 @@ struct ActiveEdge {
   EdgeRule rule;
   int8_t direction;
   std::array<int16_t, kBandHeight> crossings;  // Of the current band, by y modulo its height.
+};
+
+// Works out once in a pass what the sweep asks about each fill at every crossing, and numbers the fills.
+class FillClassifier {
+ public:
+  FillClassifier();
+
+  // The fill and its clip: a fill shows only while its clip is inside, so the clip needs a number too, even
+  // if no edge of it is met.
+  void Classify(RasterFill& fill);
+  void Classify(const RasterEdge& edge);
+  uint32_t Count() const { return count_; }
+
+ private:
+  uint64_t passNumber_;  // Unique to this pass in the process.
+  uint32_t count_ = 0;
 };
 
 class ActiveEdges {
@@ -42,17 +61,20 @@ class ActiveEdges {
     std::vector<EdgeStepper> steppers;
   };
 
-  // Works out what the sweep needs of each fill as its first edge comes, and numbers the fills.
+  // Classifies each fill as its first edge comes.
   ActiveEdges(const EdgeTable& table, bool antialiased);
-  // Goes on from a snapshot, with fills that another ActiveEdges of the same pass has numbered.
+  // Goes on from a snapshot, with fills that have been classified for the pass.
   ActiveEdges(const EdgeTable& table, bool antialiased, const Snapshot& snapshot);
 
   // To be called for each sub-scanline in turn.
   void MoveTo(int y);
 
   Snapshot TakeSnapshot() const;
-  // How many fills have been numbered so far, by this ActiveEdges or the one that it goes on from.
-  uint32_t FillCount() const { return fillCount_; }
+
+  // How the edges that come on one sub-scanline are put in order, given in the order of the table.
+  static void SortArrivals(std::vector<Crossing>& arrivals);
+  // How many fills this ActiveEdges has numbered so far.
+  uint32_t FillCount() const { return classifier_.Count(); }
 
   std::span<const Crossing> Crossings() const { return crossings_; }
   const ActiveEdge& EdgeOf(Crossing crossing) const { return edges_[crossing.edge]; }
@@ -62,13 +84,11 @@ class ActiveEdges {
   void Advance(int y);
   void Activate(const RasterEdge& edge, int y);
   void MergeArrivals();
-  void Classify(RasterFill& fill);
 
   const EdgeTable& table_;
   bool antialiased_;
   bool classifies_;
-  uint64_t passNumber_ = 0;  // Unique to this pass in the process.
-  uint32_t fillCount_ = 0;
+  FillClassifier classifier_;
   std::vector<ActiveEdge> edges_;
   std::vector<EdgeStepper> steppers_;  // Parallel to edges_.
   std::vector<uint32_t> freeSlots_;

@@ -27,6 +27,10 @@ class EdgeTable {
   int Top() const { return top_; }
   int Bottom() const { return bottom_; }
 
+  // All of them, row by row, and the sub-scanline at which each starts. Only once sealed.
+  std::span<const RasterEdge> Filed() const { return std::span(filed_.data(), filed_.size()); }
+  int ArrivalOf(const RasterEdge& edge) const { return std::max<int>(edge.y0, clipTop_); }
+
   // Those that start at the sub-scanline, the last inserted first. Only once sealed.
   std::span<const RasterEdge> StartingAt(int y) const {
     const size_t row = y - clipTop_;
