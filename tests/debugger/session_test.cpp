@@ -370,5 +370,22 @@ TEST(DebugSession, FollowsALoadedMovieUntilItIsUnloadedWhileStopped) {
   player.Ask(In::Continue, {}, Out::FrameDone);
 }
 
+// The debugger is told of every member a new function and its prototype object are given; they are the same,
+// in the same order, as without it.
+TEST(DebugSession, AFunctionMadeUnderItsEyesHasTheUsualMembers) {
+  const std::string script =
+      "function keys(o) { var list = []; for (var k in o) list.push(k); return '[' + list + ']'; }\n"
+      "function made() {}\n"
+      "QSSetPropFlags(made, null, 0, 1); QSSetPropFlags(made.prototype, null, 0, 1);\n"
+      "trace(keys(made) + keys(made.prototype) + (made.prototype.constructor == made));";
+  const std::string members = "[prototype,__proto__,constructor][__proto__,constructor]true";
+  EXPECT_EQ(TraceOf(script), members + "\n");
+
+  DebuggedPlayer player;
+  player.Attach(script);
+  player.Send(In::Continue);
+  EXPECT_EQ(player.Await(Out::Trace), Wire().Text(members));
+}
+
 }  // namespace
 }  // namespace lirra
