@@ -236,7 +236,7 @@ class ActionLoop {
         return true;
       case 2:
         if (isA(0, PushType::Register)) {
-          *top_++ = RegisterValue(data[1]);
+          if (!StepsRegister(data[1])) *top_++ = RegisterValue(data[1]);
           return true;
         }
         if (!isA(0, PushType::Constant8) || !constants_) break;
@@ -467,6 +467,32 @@ class ActionLoop {
     if (!HasBoolean()) return false;
     top_[-1] = ScriptValue::FromBool(top_[-1] == ScriptValue::FromBool(false));
     ++position_;
+    return true;
+  }
+
+  // The statement that steps a register holding an integer, `n++` or `n--`, runs as one: after the push of
+  // the register, the step and a copy into a register with the pop that follows it. They count as the three
+  // steps that they are otherwise.
+  bool StepsRegister(size_t from) {
+    constexpr int kSize = 6;
+    constexpr uint32_t kCopyToRegister = 0x000187;  // the code and a length of 1
+    if (countdown_ <= 3 || position_ + kSize - 1 >= windowEnd_ || !Holds(position_, kSize)) return false;
+    const uint8_t* code = bytes_.data() + position_;
+    const auto step = ActionCode{code[0]};
+    if ((step != ActionCode::Increment && step != ActionCode::Decrement) ||
+        (ReadAt<uint32_t>(position_ + 1) & 0xFFFFFF) != kCopyToRegister ||
+        ActionCode{code[5]} != ActionCode::Pop) {
+      return false;
+    }
+    const size_t to = code[4];
+    if (from >= registers_.size() || to >= registers_.size() || registers_[from].Tag() != ValueTag::Int)
+      return false;
+    registers_[to] = ScriptValue::FromInt(
+        context_.player.gc, int64_t{IntegerOf(registers_[from])} + (step == ActionCode::Increment ? 1 : -1));
+    position_ += kSize;
+    countdown_ -= 2;
+    TakeSpare();
+    ForgetName();
     return true;
   }
 
