@@ -10,8 +10,8 @@ namespace lirra {
 namespace {
 
 // Nothing when the object's domain has no such class, or the class no prototype.
-void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom, SlotFlags prototypeFlags,
-                 bool withConstructor) {
+[[gnu::always_inline]] inline void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom,
+                                               SlotFlags prototypeFlags, bool withConstructor) {
   const SecurityScope scope(player, object.Domain());
   const ScriptObject* global = player.GetGlobalObject();
   const PropertySlot* classSlot = global ? global->FindSlot(classAtom) : nullptr;
