@@ -12,9 +12,11 @@ namespace lirra {
 namespace {
 
 // The work of a band is counted in crossings of an edge with a sub-scanline; so many pixels of a row count as
-// one more. A band is worth handing to another thread from about kWorkPerBand on.
-constexpr int kPixelsPerCrossing = 16;
-constexpr int64_t kWorkPerBand = 4096;
+// one more. A band is worth handing to another thread from about kWorkPerBand on, and a pass with less than
+// kLeastBands of them is painted on this thread alone, where waking others would cost more than they save.
+constexpr int kPixelsPerCrossing = 32;
+constexpr int64_t kWorkPerBand = 8192;
+constexpr int kLeastBands = 4;
 constexpr int kMostBands = 32;
 
 }  // namespace
@@ -62,10 +64,11 @@ std::vector<int> ScanConverter::PlanBands() const {
   }
   int64_t total = 0;
   for (const int64_t rowWork : work) total += rowWork;
-  const int64_t count = std::min<int64_t>({total / kWorkPerBand, kMostBands, std::ssize(work)});
+  int64_t count = std::min<int64_t>({total / kWorkPerBand, kMostBands, std::ssize(work)});
+  if (count < kLeastBands) count = 1;
   rows.push_back(firstRow_);
   int64_t done = 0;
-  for (int row = 0, band = 1; band < count; ++row) {
+  for (int row = 0, band = 1; band < count && row + 1 < std::ssize(work); ++row) {
     done += work[row];
     if (done * count >= band * total) {
       rows.push_back(firstRow_ + row + 1);
