@@ -44,14 +44,8 @@ void ActiveFills::Clear() {
   cover_ = kNoCover;
   folded_ = 0;
   clipped_ = 0;
+  fingerprint_ = 0;
   watch_ = 0;
-}
-
-uint64_t ActiveFills::AllFingerprints() const {
-  if (deep_) return deepStack_.Fingerprint();
-  uint64_t sum = 0;
-  for (int i = 1; i <= top_; ++i) sum += entries_[i].fill->pass.fingerprint;
-  return sum;
 }
 
 bool ActiveFills::Collect(std::vector<RasterFill*>& fills) const {

@@ -63,7 +63,7 @@ class ActiveFills {
   // that show, so that changes among hidden ones leave it as it was; otherwise that of all the active fills.
   uint64_t StackKey() const {
     if (top_ == 0) return 0;
-    if (clipped_ != 0) return AllFingerprints();
+    if (clipped_ != 0) return fingerprint_;
     if (deep_) [[unlikely]]
       return DeepStackKey();
     // Once asked for, it is kept up to date as fills come and go, until a change of the deepest.
@@ -232,6 +232,7 @@ class ActiveFills {
   bool IsInsideItsClips(const RasterFill& fill) const;
 
   [[gnu::always_inline]] bool Enter(RasterFill& fill) {
+    fingerprint_ += fill.pass.fingerprint;
     clipped_ += IsClipped(fill);
     if (top_ >= enterSlowlyAt_) [[unlikely]] {
       if (deep_ || top_ >= deepFrom_) return DeepEnter(fill);
@@ -258,6 +259,7 @@ class ActiveFills {
 
   [[gnu::always_inline]] bool Leave(const RasterFill& fill) {
     Entry* entries = entries_.data();
+    fingerprint_ -= fill.pass.fingerprint;
     clipped_ -= IsClipped(fill);
     if (deep_) [[unlikely]]
       return DeepLeave(fill);
@@ -280,8 +282,6 @@ class ActiveFills {
 
   // The count of active fills from which Enter must make room in the array, or move the fills to the tree.
   int RoomUntil() const { return std::min(deepFrom_, static_cast<int>(entries_.size()) - 1); }
-  // The sum of the fingerprints of all the active fills.
-  uint64_t AllFingerprints() const;
 
   bool DeepEnter(RasterFill& fill);
   bool DeepLeave(const RasterFill& fill);
@@ -300,7 +300,8 @@ class ActiveFills {
   int top_ = 0;                 // How many fills are active.
   int cover_ = kNoCover;
   int folded_ = 0;
-  int clipped_ = 0;  // How many of the active fills are clips or clipped.
+  int clipped_ = 0;           // How many of the active fills are clips or clipped.
+  uint64_t fingerprint_ = 0;  // The sum of those of all the active fills.
   // What Enter and Leave watch for: whether no visible change has come since the last TakeVisibleChange,
   // and whether key_ is StackKey, as the array gives it.
   static constexpr uint8_t kNoVisibleChange = 1;

@@ -9,7 +9,6 @@ namespace lirra {
 bool DeepFillStack::Insert(RasterFill& fill) {
   const Node node = NodeOf(fill);
   const bool shows = !HasCover() || Below()(*unclipped_.opaque.rbegin(), node);
-  fingerprint_ += fill.pass.fingerprint;
   if (Unclipped(fill)) [[likely]] {
     unclipped_.members.insert(node);
     if (fill.pass.opaque) unclipped_.opaque.insert(node);
@@ -24,7 +23,6 @@ bool DeepFillStack::Insert(RasterFill& fill) {
 bool DeepFillStack::Leave(const RasterFill& fill) {
   const Node node = NodeOf(fill);
   const bool showed = !HasCover() || !Below()(node, *unclipped_.opaque.rbegin());
-  fingerprint_ -= fill.pass.fingerprint;
   if (Unclipped(fill)) [[likely]] {
     unclipped_.members.erase(node);
     if (fill.pass.opaque) unclipped_.opaque.erase(node);
@@ -37,7 +35,6 @@ bool DeepFillStack::Leave(const RasterFill& fill) {
 }
 
 void DeepFillStack::Clear() {
-  fingerprint_ = 0;
   unclipped_.members.clear();
   unclipped_.opaque.clear();
   unclipped_.firstOn = nullptr;

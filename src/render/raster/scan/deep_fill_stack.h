@@ -50,9 +50,6 @@ class DeepFillStack {
   // Forgets every fill.
   void Clear();
 
-  // The sum of the fingerprints of all the fills.
-  uint64_t Fingerprint() const { return fingerprint_; }
-
   // Calls `visit` with each fill, in no order.
   template <typename Visit>
   void VisitEach(Visit visit) const {
@@ -168,7 +165,6 @@ class DeepFillStack {
 
   const std::vector<int32_t>& inside_;
   uint64_t nextAge_ = kFirstAge;
-  uint64_t fingerprint_ = 0;
   std::vector<uint64_t> ages_;
   std::pmr::unsynchronized_pool_resource pool_;
   Group unclipped_{&pool_};
