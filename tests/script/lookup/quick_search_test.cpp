@@ -92,29 +92,38 @@ TEST_F(QuickSearchTest, AgreesWithTheFullSearchWheneverItAnswers) {
 
 // Where a script could tell the difference, the quick search leaves the answer to the full one.
 TEST_F(QuickSearchTest, LeavesGettersResolversClipsAndGatesToTheFullSearch) {
-  const auto answer = [&](const char* holder, const char* name, Resolve resolve = Resolve::Yes) {
-    MemberLookup lookup;
-    return PlainMembers::Search(player, *player.ValueToObject(Root().Get(holder)), player.InternInScope(name),
-                                resolve, lookup);
-  };
   using enum PlainMembers::Answer;
-  EXPECT_EQ(answer("plain", "a"), Found);
-  EXPECT_EQ(answer("grandchild", "b"), Found);
-  EXPECT_EQ(answer("grandchild", "missing"), Missing);
-  EXPECT_EQ(answer("getter", "a"), Unsure);
-  EXPECT_EQ(answer("heirOfGetter", "a"), Unsure);
-  EXPECT_EQ(answer("watched", "a"), Unsure);
-  EXPECT_EQ(answer("heirOfResolver", "missing"), Unsure);
-  EXPECT_EQ(answer("heirOfResolver", "missing", Resolve::No), Missing);
-  EXPECT_EQ(answer("heirOfResolver", "b"), Found);
-  EXPECT_EQ(answer("gated", "a"), Unsure);
-  EXPECT_EQ(answer("gated", "b"), Found);
-  EXPECT_EQ(answer("list", "0"), Unsure);
-  EXPECT_EQ(answer("clip", "a"), Found);
-  EXPECT_EQ(answer("clip", "b"), Unsure);
-  EXPECT_EQ(answer("clip", "_x"), Unsure);
-  EXPECT_EQ(answer("clip", "missing"), Missing);
-  EXPECT_EQ(answer("loop1", "missing"), Unsure);
+  const struct {
+    const char* holder;
+    const char* name;
+    Resolve resolve;
+    PlainMembers::Answer answer;
+  } cases[] = {
+      {"plain", "a", Resolve::Yes, Found},
+      {"grandchild", "b", Resolve::Yes, Found},
+      {"grandchild", "missing", Resolve::Yes, Missing},
+      {"getter", "a", Resolve::Yes, Unsure},
+      {"heirOfGetter", "a", Resolve::Yes, Unsure},
+      {"watched", "a", Resolve::Yes, Unsure},
+      {"heirOfResolver", "missing", Resolve::Yes, Unsure},
+      {"heirOfResolver", "missing", Resolve::No, Missing},
+      {"heirOfResolver", "b", Resolve::Yes, Found},
+      {"gated", "a", Resolve::Yes, Unsure},
+      {"gated", "b", Resolve::Yes, Found},
+      {"list", "0", Resolve::Yes, Unsure},
+      {"clip", "a", Resolve::Yes, Found},
+      {"clip", "b", Resolve::Yes, Unsure},
+      {"clip", "_x", Resolve::Yes, Unsure},
+      {"clip", "missing", Resolve::Yes, Missing},
+      {"loop1", "missing", Resolve::Yes, Unsure},
+  };
+  for (const auto& each : cases) {
+    MemberLookup lookup;
+    EXPECT_EQ(PlainMembers::Search(player, *player.ValueToObject(Root().Get(each.holder)),
+                                   player.InternInScope(each.name), each.resolve, lookup),
+              each.answer)
+        << each.holder << "." << each.name;
+  }
 }
 
 // The variables of a script, looked up through each kind of scope: a function's locals, a with block, the
