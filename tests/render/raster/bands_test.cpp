@@ -107,6 +107,29 @@ TEST_P(Bands, PaintEveryPixelAsOneThreadDoes) {
   }
 }
 
+// Nearly all the work of this pass lies in its last row, so that the cuts by work run out of rows.
+TEST(Bands, StayInsideThePassWhenTheWorkLiesAtItsFoot) {
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 40;
+  constexpr int kFactor = 4;
+  const auto paint = [](int threads) {
+    Canvas canvas(kWidth, kHeight, kFactor, PixelFormat::Rgb32);
+    canvas.context.paintThreads = threads;
+    canvas.Add(Box(0, 0, kWidth * kFactor, kHeight * kFactor), Gray(200));
+    for (int i = 0; i < 10000; ++i) {
+      const int x = i * 4 % ((kWidth - 2) * kFactor);
+      canvas.Add(Box(x, (kHeight - 1) * kFactor, x + 2 * kFactor, kHeight * kFactor), MakePixel(i, 0, 0, 40));
+    }
+    canvas.context.Flush();
+    std::string bytes;
+    for (int y = 0; y < canvas.bitmap->Height(); ++y) {
+      bytes.append(reinterpret_cast<const char*>(canvas.bitmap->Row(y)), canvas.bitmap->RowBytes());
+    }
+    return bytes;
+  };
+  EXPECT_TRUE(paint(4) == paint(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, Bands,
     testing::Values(Setting{4, PixelFormat::Rgb32, 8, false}, Setting{4, PixelFormat::Argb32, 8, true},
