@@ -81,7 +81,8 @@ void RasterContext::AddObject(std::span<const RasterEdge> edges, const Fills& fi
     fill->pass.blendStack = sharedStack;
     // It may have been built for a hit test before there was anything to draw into.
     if (fill->context == this) fill->Prepare();
-    paintsOnOneThread_ |= fill->IsGlyphRun() || (fill->Source() && !fill->Source()->ServesManyThreads());
+    paintsOnOneThread_ |=
+        fill->IsGlyphRun() || (fill->Source() && target_ && !fill->Source()->ServesManyThreads(*target_));
   }
 }
 

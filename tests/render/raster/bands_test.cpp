@@ -130,6 +130,33 @@ TEST(Bands, StayInsideThePassWhenTheWorkLiesAtItsFoot) {
   EXPECT_TRUE(paint(4) == paint(1));
 }
 
+// Each row reads the picture a few rows above it, which on one thread it has painted already.
+TEST(Bands, PaintAPictureIntoItselfAsOneThreadDoes) {
+  constexpr int kSide = 256;
+  const auto paint = [](int threads) {
+    Canvas canvas(kSide, kSide, 4, PixelFormat::Argb32);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) canvas.bitmap->Row32(y)[x] = MakePixel(x, y, x ^ y);
+    }
+    canvas.context.paintThreads = threads;
+    canvas.context.paintBandRows = 4;
+    RasterFill& fill = canvas.NewFill(FillKind::Bitmap);
+    fill.Bitmap().clamp = true;
+    fill.Bitmap().source.WrapDibBitmap(canvas.bitmap.get(), kSide, kSide);
+    fill.Bitmap().inverse = Placement{.x = 3, .y = 5}.Inverse(Fixed::kOne, Fixed::kOne);
+    fill.Prepare();
+    canvas.Add(canvas.Whole(), fill);
+    canvas.context.Flush();
+    std::string bytes;
+    for (int y = 0; y < kSide; ++y) {
+      bytes.append(reinterpret_cast<const char*>(canvas.bitmap->Row(y)), canvas.bitmap->RowBytes());
+    }
+    return bytes;
+  };
+  const std::string alone = paint(1);
+  for (int run = 0; run < 4; ++run) EXPECT_TRUE(paint(4) == alone) << run;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, Bands,
     testing::Values(Setting{4, PixelFormat::Rgb32, 8, false}, Setting{4, PixelFormat::Argb32, 8, true},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/pixels/dib_bitmap.h"
 #include "render/raster/color_transform_table.h"
 #include "render/raster/fill_records.h"
 #include "render/raster/paint/span_routines.h"
@@ -60,6 +61,16 @@ class TileAxis {
   int64_t step_;
 };
 
+bool SharesPixels(const BitmapBuffer& picture, const DibBitmap& target) {
+  if (!picture.HasPixels() || picture.Height() <= 0 || !target.Pixels()) return false;
+  const auto rowAt = [&picture](int y) { return reinterpret_cast<uintptr_t>(picture.Row(y)); };
+  const uintptr_t first = std::min(rowAt(0), rowAt(picture.Height() - 1));
+  const uintptr_t end = std::max(rowAt(0), rowAt(picture.Height() - 1)) + std::abs(picture.RowBytes());
+  const auto targetFirst = reinterpret_cast<uintptr_t>(target.Pixels());
+  const uintptr_t targetEnd = targetFirst + static_cast<uintptr_t>(target.RowBytes()) * target.Height();
+  return first < targetEnd && targetFirst < end;
+}
+
 // The lowest bit of green is spliced in from blue.
 uint16_t Convert555To565(uint16_t word) { return static_cast<uint16_t>((word >> 4) << 5 | (word & 0x3F)); }
 
@@ -84,6 +95,10 @@ BitmapSource::BitmapSource(const BitmapFillRecord& record, const Settings& setti
 }
 
 BitmapSource::~BitmapSource() { bitmap_.Unlock(); }
+
+bool BitmapSource::ServesManyThreads(const DibBitmap& target) const {
+  return bitmap_.Format() != BufferFormat::External && !SharesPixels(bitmap_, target);
+}
 
 // A bitmap that is stretched only vertically has never been smoothed.
 bool BitmapSource::NeedsSmoothing() const {

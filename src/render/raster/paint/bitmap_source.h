@@ -32,8 +32,9 @@ class BitmapSource final : public FillSource {
   void Generate(int x, int y, int count, Pixel* out) const override;
   void CompositeOver(int x, int y, int count, Pixel* backdrop) const override;
   void PaintDirect(RasterTarget& target, int x, int count) const override;
-  // A picture that is converted where it is drawn keeps what it last converted.
-  bool ServesManyThreads() const override { return bitmap_.Format() != BufferFormat::External; }
+  // A picture that is converted where it is drawn keeps what it last converted, and one that is drawn into
+  // itself is read where other rows are being painted.
+  bool ServesManyThreads(const DibBitmap& target) const override;
 
  private:
   bool NeedsSmoothing() const;

@@ -5,6 +5,7 @@
 
 namespace lirra {
 
+class DibBitmap;
 class RasterTarget;
 
 class FillSource {
@@ -20,8 +21,8 @@ class FillSource {
   // Replaces pixels of the target's current row.
   virtual void PaintDirect(RasterTarget& target, int x, int count) const;
 
-  // Whether threads that paint different rows may ask for colours at once.
-  virtual bool ServesManyThreads() const { return true; }
+  // Whether threads that paint different rows of the target may ask for colours at once.
+  virtual bool ServesManyThreads(const DibBitmap& /*target*/) const { return true; }
 };
 
 }  // namespace lirra
