@@ -476,10 +476,11 @@ class ActionLoop {
   bool StepsRegister(size_t from) {
     constexpr int kSize = 6;
     constexpr uint32_t kCopyToRegister = 0x000187;  // the code and a length of 1
-    if (countdown_ <= 3 || position_ + kSize - 1 >= windowEnd_ || !Holds(position_, kSize)) return false;
+    // The window lies in the file.
+    if (position_ + kSize - 1 >= windowEnd_) return false;
     const uint8_t* code = bytes_.data() + position_;
     const auto step = ActionCode{code[0]};
-    if ((step != ActionCode::Increment && step != ActionCode::Decrement) ||
+    if ((step != ActionCode::Increment && step != ActionCode::Decrement) || countdown_ <= 3 ||
         (ReadAt<uint32_t>(position_ + 1) & 0xFFFFFF) != kCopyToRegister ||
         ActionCode{code[5]} != ActionCode::Pop) {
       return false;
