@@ -10,7 +10,7 @@ namespace {
 
 constexpr uintptr_t kStackReserve = 512 * 1024;
 
-[[gnu::noinline]] uintptr_t LowestStackAddress() {
+uintptr_t LowestStackAddress() {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
   void* lowest = nullptr;
@@ -22,13 +22,8 @@ constexpr uintptr_t kStackReserve = 512 * 1024;
 
 }  // namespace
 
-bool IsMachineStackLow() {
-  // Found on the first call of each thread; a constant start spares every later call the test whether the
-  // thread's copy has been made yet.
-  thread_local constinit uintptr_t limit = 0;
-  if (limit == 0) [[unlikely]]
-    limit = LowestStackAddress() + kStackReserve;
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < limit;
-}
+thread_local constinit uintptr_t machine_stack::limit = 0;
+
+uintptr_t machine_stack::FindLimit() { return limit = LowestStackAddress() + kStackReserve; }
 
 }  // namespace lirra
