@@ -168,5 +168,34 @@ TEST(TimedScenes, StayAsTheyWere) {
   }
 }
 
+// A fill behind a clip that is itself clipped comes into a deep stack before any edge of either clip has
+// come, in a pass with far fewer fills than the one before: the outer clip still has its number from then.
+TEST(DeepStackClips, AClipWhoseEdgesHaveNotComeIsOff) {
+  constexpr int kSide = 64;
+  constexpr int kSub = kSide * 4;
+  Canvas canvas(kSide, kSide, 4, PixelFormat::Rgb32);
+  canvas.context.paintThreads = 1;
+  RasterFill& outer = canvas.NewFill(FillKind::Clip);
+  RasterFill& inner = canvas.NewFill(FillKind::Clip);
+  std::vector<RasterFill*> boxes;
+  for (int i = 0; i < 3000; ++i) boxes.push_back(&canvas.NewFill(FillKind::Solid, MakePixel(0, 0, 255, 2)));
+  RasterFill& shown = canvas.NewFill(FillKind::Solid, MakePixel(255, 0, 0));
+  const auto paint = [&](int count) {
+    canvas.context.Attach(*canvas.bitmap, nullptr, 4);
+    canvas.Add(canvas.Whole(), Gray(200));
+    for (int i = 0; i < count; ++i) canvas.Add(Box(0, 0, kSub, kSub), *boxes[i]);
+    canvas.Add(Box(0, kSub / 2, kSub, kSub), outer);
+    canvas.Add(Box(0, kSub / 4, kSub, kSub), inner, &outer);
+    canvas.Add(Box(32, 0, kSub, kSub), shown, &inner);
+    canvas.context.Flush();
+    std::vector<Pixel> column;
+    for (int y = 0; y < kSide; ++y) column.push_back(canvas.bitmap->Row32(y)[kSide / 2]);
+    return column;
+  };
+  paint(3000);
+  const std::vector<Pixel> column = paint(420);
+  EXPECT_NE(RedOf(column[kSide * 3 / 8]), 255);
+  EXPECT_EQ(RedOf(column[kSide * 3 / 4]), 255);
+}
 }  // namespace
 }  // namespace lirra::test

@@ -64,7 +64,11 @@ DeepFillStack::Group& DeepFillStack::GroupOf(const RasterFill* clip) {
     inner.clip = *own;
     inner.outer = group;
     groups_.emplace(*own, &inner);
-    if (inside_[(*own)->pass.index] != 0) SwitchOn(inner);
+    // A clip up the chain that no edge of this pass has reached may still have its number from an earlier
+    // pass, which can lie past those of this one. What is read for it then cannot show: the clip inside it
+    // is off, since the edges that turn that one on also give this one its number.
+    const uint32_t index = (*own)->pass.index;
+    if (index < inside_.size() && inside_[index] != 0) SwitchOn(inner);
     group = &inner;
   }
   return *group;
