@@ -264,7 +264,7 @@ class MemberWrite {
 bool ScriptObject::PutMember(ScriptValue name, ScriptValue value) {
   if (!name.IsNonEmptyAtom()) return false;
   name = name.Direct();
-  const std::optional<int32_t> number = name.AsString()->CachedInt();
+  const std::optional<int32_t> number = IndexNamed(*name.AsString());
   if (!number || !Is(NativeKind::Array)) return SetMember(name, value);
   if (!Sandbox::CanAccessObject(player_, *this)) return false;
   return PutElement(*number, value) || MemberWrite(*this, name, SlotFlags::None).Perform(value);
