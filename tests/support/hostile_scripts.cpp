@@ -32,6 +32,11 @@ const HostileScript kScripts[] = {
     {"HugeArrayLengths",
      "var a = []; a.length = 4294967295;"
      "while (true) { a.reverse(); a.slice(); a.splice(1, 1); a.concat([1]); a.shift(); a.unshift(0); }"},
+    {"LoopDoneInPlace",
+     "function f() { var i = 0, o = {n: 0}; while (i !== -1) { i++; o.n = i & 1023; } } f();"},
+    {"EndlessCompares",
+     "var a = []; for (var i = 0; i < 1000; i++) a.push(i % 7);"
+     "while (true) a.sort(function(x, y) { return x - y; });"},
     {"HugeArrayLengthJoined", "var a = []; a.length = 100000000; while (true) { a.join(); a.sort(); }"},
     {"LargeBodyReadTwice",
      "v = new LoadVars(); v.onData = function (t) { trace(t.length); }; v.load('data.txt');"
