@@ -58,6 +58,18 @@ bool MayHaveUpperCase(std::u16string_view text) {
   });
 }
 
+// Whether the text is the number written plainly: decimal digits alone, without a leading zero, and no more
+// of them than the number has.
+bool SpellsNumber(std::u16string_view text, int32_t number) {
+  if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == u'0')) return false;
+  int64_t spelled = 0;
+  for (const char16_t unit : text) {
+    if (unit < u'0' || unit > u'9') return false;
+    spelled = spelled * 10 + (unit - u'0');
+  }
+  return spelled == number;
+}
+
 }  // namespace
 
 AtomTable::AtomTable(Gc& gc) : GcObserver(gc), gc_(gc) {
@@ -157,6 +169,7 @@ ScriptValue AtomTable::Adopt(ScriptString* string) {
   string->hasInt_ = number.has_value();
   string->cachedInt_ = number.value_or(0);
   string->hasPathUnits_ = string->Units().find_first_of(u".:/") != std::u16string_view::npos;
+  string->spellsIndex_ = number && *number >= 0 && SpellsNumber(string->Units(), *number);
   string->lowerTwin_ = string;
   if (MayHaveUpperCase(string->Units())) {
     const ScriptValue twin = FindOrAdopt(string->ToLowerCase());

@@ -74,6 +74,9 @@ class ScriptString {
   std::optional<int32_t> CachedInt() const { return hasInt_ ? std::optional(cachedInt_) : std::nullopt; }
   // Whether an interned string holds one of the units that separate the parts of a path: '.', '/' or ':'.
   bool HasPathUnits() const { return hasPathUnits_; }
+  // Whether an interned string is the plain spelling of an index, its cached integer: decimal digits alone,
+  // without a leading zero. Other names that read as a number, such as "01", " 1" or "4294967297", are not.
+  bool SpellsIndex() const { return spellsIndex_; }
 
  private:
   friend class AtomTable;
@@ -92,10 +95,12 @@ class ScriptString {
   mutable GcPtr<const char16_t> units_;  // Of the right part only, while there is a left part.
   mutable GcPtr<const char> utf8_;
   GcPtr<ScriptString> lowerTwin_;
-  uint32_t length_ : 29;
+  static_assert(kMaxLength < (1 << 28));
+  uint32_t length_ : 28;
   uint32_t oldRules_ : 1;
   uint32_t hasInt_ : 1 = 0;
   uint32_t hasPathUnits_ : 1 = 0;
+  uint32_t spellsIndex_ : 1 = 0;
   int32_t cachedInt_ = 0;
 };
 

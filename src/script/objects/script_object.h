@@ -250,20 +250,8 @@ class ScriptObject : public CountedObject {
     if (!number || static_cast<uint32_t>(*number) >= slots_.Elements().size()) return std::nullopt;
     return static_cast<uint32_t>(*number);
   }
-  // The index that an interned name spells as an array spells its own: decimal digits alone, without a
-  // leading zero. Other names that read as a number, such as "01", " 1" or "4294967297", are members of their
-  // own.
   static std::optional<int32_t> IndexNamed(const ScriptString& name) {
-    const std::optional<int32_t> number = name.CachedInt();
-    if (!number || *number < 0) return std::nullopt;
-    const std::u16string_view units = name.Units();
-    if (units.size() > 10 || (units.size() > 1 && units.front() == u'0')) return std::nullopt;
-    int64_t spelled = 0;
-    for (const char16_t unit : units) {
-      if (unit < u'0' || unit > u'9') return std::nullopt;
-      spelled = spelled * 10 + (unit - u'0');
-    }
-    return spelled == *number ? number : std::nullopt;
+    return name.SpellsIndex() ? name.CachedInt() : std::nullopt;
   }
   // Whether a member made by this write may be an element without a slot, as far as the object goes.
   bool MayKeepElements() const;
