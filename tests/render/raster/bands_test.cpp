@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <sys/resource.h>
+
 #include "render/raster/blend_stack.h"
 #include "render/raster/canvas.h"
 
@@ -128,6 +130,31 @@ TEST(Bands, StayInsideThePassWhenTheWorkLiesAtItsFoot) {
     return bytes;
   };
   EXPECT_TRUE(paint(4) == paint(1));
+}
+
+// Every band keeps its own copy of the edges standing at its top: with a hundred thousand edges from the top
+// of the pass to its foot, eight bands at once would take hundreds of megabytes that one thread does not
+// need.
+TEST(Bands, ManyTallEdgesCostNoMoreMemoryThanOnOneThread) {
+  constexpr int kWidth = 1024;
+  constexpr int kHeight = 32;
+  constexpr int kFactor = 4;
+  constexpr int kBoxes = 50000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own memory would be counted";
+#endif
+  Canvas canvas(kWidth, kHeight, kFactor, PixelFormat::Rgb32);
+  canvas.Add(canvas.Whole(), Gray(200));
+  for (int i = 0; i < kBoxes; ++i) {
+    const int x = i * 7 % (kWidth * kFactor - 2);
+    canvas.Add(Box(x, 0, x + 1, kHeight * kFactor), MakePixel(i, 0, 0, 40));
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long before = usage.ru_maxrss;
+  canvas.context.Flush();
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - before, 96 * 1024) << "kilobytes more at the peak";
 }
 
 // Each row reads the picture a few rows above it, which on one thread it has painted already.

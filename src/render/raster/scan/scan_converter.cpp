@@ -18,6 +18,12 @@ constexpr int kPixelsPerCrossing = 32;
 constexpr int64_t kWorkPerBand = 8192;
 constexpr int kLeastBands = 4;
 constexpr int kMostBands = 32;
+// Each band that starts below the top keeps, while it is painted, its own copy of the edges that stand at its
+// top, and as many bands are painted at once as there are threads. A pass whose copies would take more than
+// kMostBandBytes is painted on one thread, so that a frame of very many tall edges costs no more memory than
+// it does there.
+constexpr int64_t kBytesPerStandingEdge = 512;
+constexpr int64_t kMostBandBytes = int64_t{64} << 20;
 
 }  // namespace
 
@@ -57,9 +63,11 @@ std::vector<int> ScanConverter::PlanBands() const {
   }
   const int64_t pixelWork = (settings_.painting.clip.Width() >> shift) / kPixelsPerCrossing;
   std::vector<int64_t> work(endRow_ - firstRow_, pixelWork);
+  std::vector<int64_t> standing(endRow_ - firstRow_);
   int64_t crossings = 0;
   for (size_t y = 0; y + 1 < changes.size(); ++y) {
     crossings += changes[y];
+    if ((y & ((size_t{1} << shift) - 1)) == 0) standing[y >> shift] = crossings;
     work[y >> shift] += crossings;
   }
   int64_t total = 0;
@@ -76,6 +84,12 @@ std::vector<int> ScanConverter::PlanBands() const {
     }
   }
   rows.push_back(endRow_);
+  int64_t mostStanding = 0;
+  for (size_t band = 1; band + 1 < rows.size(); ++band) {
+    mostStanding = std::max(mostStanding, standing[rows[band] - firstRow_]);
+  }
+  const int64_t atOnce = std::min<int64_t>(std::ssize(rows) - 1, PaintWorkers::kMostThreads);
+  if (mostStanding * kBytesPerStandingEdge * atOnce > kMostBandBytes) return {firstRow_, endRow_};
   return rows;
 }
 
