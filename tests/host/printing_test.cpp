@@ -1,16 +1,17 @@
 // Prints through the real dialog into a PDF file, and looks at pictures of its pages.
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "host/desktop/child_process.h"
 #include "host/desktop/virtual_desktop.h"
 #include "host/offscreen_player.h"
 #include "player/movie/movie.h"
@@ -25,11 +26,20 @@ using testing::IsEmpty;
 
 constexpr uint32_t kInkRed = 0xFF0000, kInkGreen = 0x00FF00, kInkBlue = 0x0000FF;
 
+// Runs a program to its end and returns what it printed. It is started by a plain fork, which the race check
+// follows; the way Qt starts a program leaves the check wrong about this process's threads from then on.
 std::string OutputOf(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(-1);
-  return process.readAllStandardOutput().toStdString();
+  QTemporaryDir folder;
+  const std::string output = folder.filePath("output").toStdString();
+  std::vector<std::string> words{program.toStdString()};
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+  ChildProcess child(words, environment, output);
+  while (!child.Poll()) usleep(1000);
+  QFile file(QString::fromStdString(output));
+  file.open(QIODevice::ReadOnly);
+  return file.readAll().toStdString();
 }
 
 class PrintingPlayer : public OffscreenPlayer {
