@@ -35,6 +35,9 @@ struct ScriptRunState {
   // Counts down; the time limit is tested each time it wraps.
   uint16_t actionsUntilTimeCheck = 0;
   size_t workSinceTimeCheck = 0;
+  // Each action runs by itself, with all that is looked after between two actions, as under a debugger. Tests
+  // compare that with actions run back to back.
+  bool oneActionAtATime = false;
   // While a target is resolved for an action that "_lockroot" does not apply to.
   bool ignoreRootLocks = false;
 

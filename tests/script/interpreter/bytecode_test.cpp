@@ -86,6 +86,12 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x88\x06\x00" "\x02\x00" "p\x00" "q\x00" PUSH_INT("\x05") "\x87\x01\x00\x02" "\x17"
      "\x96\x01\x00\x04" "\x02" TRACE "\x96\x03\x00\x07\x01\x00" "\x02\x02" TRACE "\x96\x01\x00\x08" "\x01" TRACE ""sv,
      "5\n33685505\nq\n"},
+    // A try block that ends after the push of a register step.
+    {"RegisterStepAcrossTheEndOfATryBlock",
+     PUSH_INT("\x05") "\x87\x01\x00\x01" "\x17"
+     "\x8F\x09\x00" "\x01" "\x05\x00" "\x00\x00" "\x00\x00" "e\x00"
+     "\x96\x02\x00\x04\x01" "\x50" "\x87\x01\x00\x01" "\x17" "\x96\x02\x00\x04\x01" TRACE ""sv,
+     "6\n"},
     {"JumpBeforeTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\x00\x80" TRACE ""sv, "1\n"},
     {"JumpPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\xFF\x7F" TRACE ""sv, "1\n"},
     {"PayloadPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x96\xFF\xFF\x02" TRACE ""sv, "1\n"},
@@ -104,13 +110,17 @@ build::Bytes ActionsOf(std::string_view code) {
   return actions;
 }
 
+// Also one action at a time, as under a debugger, where nothing runs back to back or as one step.
 TEST(Bytecode, RunsAsWritten) {
-  for (const BytecodeCase& test : kBytecodeCases) {
-    build::Movie movie;
-    movie.Script(ActionsOf(test.code));
-    TestPlayer player;
-    player.Play(movie);
-    EXPECT_EQ(player.TakeTrace(), test.trace) << test.name;
+  for (const bool oneAtATime : {false, true}) {
+    for (const BytecodeCase& test : kBytecodeCases) {
+      build::Movie movie;
+      movie.Script(ActionsOf(test.code));
+      TestPlayer player;
+      player.run.oneActionAtATime = oneAtATime;
+      player.Play(movie);
+      EXPECT_EQ(player.TakeTrace(), test.trace) << test.name << (oneAtATime ? ", one action at a time" : "");
+    }
   }
 }
 

@@ -1,0 +1,128 @@
+// Where nothing needs looking after between two actions, the loop runs them back to back, and some of them
+// together as one step. Run one at a time instead, as a debugger has them, every program must come out the
+// same: the same trace, the same result, and the same count of actions, wherever the count runs out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/movie/movie.h"
+#include "script/objects/script_object.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+struct Program {
+  const char* name;
+  const char* script;  // defines run()
+};
+
+// Each walks the statements that the loop runs in place, and the values at their edges.
+constexpr Program kPrograms[] = {
+    {"IntegerSteps", R"(function run() {
+       var sum = 0, down = 7;
+       for (var i = -5; i < 40; i++) { sum = (sum + i * 3) % 101; down--; }
+       return sum + "," + down + "," + (-7 % 3) + "," + (5 % 0) + "," + (i - 40);
+     })"},
+    {"ComparisonsAndBranches", R"(function run() {
+       var n = 0, u, x = 0 / 0;
+       for (var i = 0; i != 12; ++i) {
+         if (!(i < 6)) n += 1;
+         if (i > 8) n += 10;
+         if (!!(i == 3)) n += 100;
+         if (i === u) n += 1000;
+         if (x < i) n += 10000;
+         if (!(x < i)) n += 100000;
+       }
+       var t = [1 < 2, !(1 < 2), !!!(2 < 1), null === u, u == null, true === 1];
+       return n + ":" + t;
+     })"},
+    {"Fractions", R"(function run() {
+       var x = 0, sum = 0, y = 3;
+       for (var i = 0; i < 30; i++) { x = x * 0.75 + 0.5; sum += x; y = y / 1.5 - 0.25; }
+       var z = -0 * 1.5;
+       return Math.floor(sum * 1000) + "," + y + "," + (1 / z) + "," + ("s" + 1.5) + "," + (1.5 / 0);
+     })"},
+    {"BitsOfThirtyTwo", R"(function run() {
+       var x = 123456789, sum = 0;
+       for (var i = 0; i < 25; i++) {
+         x ^= x << 13;
+         x ^= x >>> 17;
+         x ^= x << 5;
+         sum = (sum + (x & 1023)) % 1000003;
+       }
+       return sum + "," + x + "," + (-1 >>> 0) + "," + (1 << 33) + "," + (-8 >> 1) + "," + (2147483648 | 0);
+     })"},
+    {"TheEdgesOfSmallIntegers", R"(function run() {
+       var big = 268435455, small = -268435456, steps = [];
+       for (var i = 0; i < 3; i++) { steps.push(big++, small--, big * 65536 * 65536); }
+       return steps.join(",");
+     })"},
+    {"PlainMembers", R"(function run() {
+       var o = {a: 1, b: 2}, list = [5, 6, 7], sum = 0;
+       for (var i = 0; i < 20; i++) { o.a = o.a + o.b; o.b = i; sum += list[i % 3]; }
+       return o.a + "," + o.b + "," + sum;
+     })"},
+    {"TryAndWithInsideALoop", R"(function run() {
+       var log = "", o = {v: 1};
+       for (var i = 0; i < 6; i++) {
+         try { if (i % 2) throw i; log += "t"; } catch (e) { log += e; } finally { log += "f"; }
+         with (o) { v = v + i; }
+       }
+       return log + o.v;
+     })"},
+};
+
+struct Outcome {
+  std::string result;
+  uint16_t countdown;
+  // The looks at the clock, one when the run starts and one each time the count runs out.
+  int timeChecks;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << outcome.result << " with " << outcome.countdown << " left after " << outcome.timeChecks
+             << " time checks";
+}
+
+// Runs run() from a chosen count of actions before the time check.
+class ProgramPlayer : public TestPlayer {
+ public:
+  ProgramPlayer(const Program& program, bool oneAtATime) {
+    run.oneActionAtATime = oneAtATime;
+    PlayScript(program.script);
+  }
+
+  Outcome Run(uint16_t countdown) {
+    run.actionsUntilTimeCheck = countdown;
+    timeChecks_ = 0;
+    const ScriptValue result = Invoke(*rootMovie->scriptObject, "run");
+    return {ValueToText(result), run.actionsUntilTimeCheck, timeChecks_};
+  }
+
+  int64_t ScriptClockMs() override {
+    ++timeChecks_;
+    return TestPlayer::ScriptClockMs();
+  }
+
+ private:
+  int timeChecks_ = 0;
+};
+
+TEST(ActionLoop, BackToBackComesOutAsOneAtATime) {
+  std::vector<uint16_t> countdowns = {0, 65535};
+  for (uint16_t n = 1; n <= 80; ++n) countdowns.push_back(n);
+  for (const Program& program : kPrograms) {
+    ProgramPlayer backToBack(program, false);
+    ProgramPlayer oneAtATime(program, true);
+    for (const uint16_t countdown : countdowns) {
+      EXPECT_EQ(backToBack.Run(countdown), oneAtATime.Run(countdown)) << program.name << " from " << countdown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirra
