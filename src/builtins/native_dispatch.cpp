@@ -6,6 +6,7 @@ namespace {
 struct NativeClass {
   int id;
   NativeDispatcher dispatcher;
+  NativeShortcut shortcut = nullptr;
 };
 
 constexpr NativeClass kNativeClasses[] = {
@@ -31,7 +32,7 @@ constexpr NativeClass kNativeClasses[] = {
     {111, NativePrintJob},
     {112, NativeMovieClipLoader},
     {113, NativeStyleSheet},
-    {200, NativeMath},
+    {200, NativeMath, MathShortcut},
     {250, NativeTimers},
     {251, NativeString},
     {252, NativeArray},
@@ -79,13 +80,23 @@ constexpr NativeClass kNativeClasses[] = {
     {2341, NativeLocalhostConnection},
 };
 
+const NativeClass* FindNativeClass(int classId) {
+  for (const NativeClass& nativeClass : kNativeClasses) {
+    if (nativeClass.id == classId) return &nativeClass;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 NativeDispatcher FindNativeDispatcher(int classId) {
-  for (const NativeClass& nativeClass : kNativeClasses) {
-    if (nativeClass.id == classId) return nativeClass.dispatcher;
-  }
-  return nullptr;
+  const NativeClass* nativeClass = FindNativeClass(classId);
+  return nativeClass ? nativeClass->dispatcher : nullptr;
+}
+
+NativeShortcut FindNativeShortcut(int classId) {
+  const NativeClass* nativeClass = FindNativeClass(classId);
+  return nativeClass ? nativeClass->shortcut : nullptr;
 }
 
 }  // namespace lirra

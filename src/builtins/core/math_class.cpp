@@ -5,6 +5,7 @@
 #include "foundation/numbers/math.h"
 #include "foundation/numbers/num.h"
 #include "foundation/numbers/random.h"
+#include "player/player.h"
 #include "script/objects/native_call.h"
 
 namespace lirra {
@@ -33,33 +34,50 @@ enum class MathMethod {
   IsFinite
 };
 
+ScriptValue MathResult(Player& player, MathMethod method, bool hasX, double x, double y) {
+  const auto number = [&player](double value) { return player.NumberToValue(value); };
+  switch (method) {
+    case MathMethod::Abs: return number(std::fabs(x));
+    case MathMethod::Min: return number(!hasX ? kInfinity : std::isnan(x) || x < y ? x : y);
+    case MathMethod::Max: return number(!hasX ? -kInfinity : std::isnan(x) || x > y ? x : y);
+    case MathMethod::Sin: return number(std::sin(x));
+    case MathMethod::Cos: return number(std::cos(x));
+    case MathMethod::Atan2: return number(std::atan2(x, y));
+    case MathMethod::Tan: return number(std::tan(x));
+    case MathMethod::Exp: return number(Math::Exp(x));
+    case MathMethod::Log: return number(Math::Log(x));
+    case MathMethod::Sqrt: return number(std::sqrt(x));
+    case MathMethod::Round: return number(Num::RoundHalfUp(x));
+    case MathMethod::Random: return number(Random::Shared().NextFraction());
+    case MathMethod::Floor: return number(std::floor(x));
+    case MathMethod::Ceil: return number(std::ceil(x));
+    case MathMethod::Atan: return number(std::atan(x));
+    case MathMethod::Asin: return number(Math::Asin(x));
+    case MathMethod::Acos: return number(Math::Acos(x));
+    case MathMethod::Pow: return number(Math::Pow(x, y));
+    case MathMethod::IsNaN: return ScriptValue::FromBool(std::isnan(x));
+    case MathMethod::IsFinite: return ScriptValue::FromBool(std::isfinite(x));
+  }
+  return ScriptValue::Undefined();
+}
+
 }  // namespace
 
+// Both operands are converted, in order, whichever the method.
 void NativeMath(NativeCall& call) {
   const double x = call.NumberOr(0, kNaN);
   const double y = call.NumberOr(1, kNaN);
-  switch (call.Method<MathMethod>()) {
-    case MathMethod::Abs: return call.Return(std::fabs(x));
-    case MathMethod::Min: return call.Return(!call.Has(0) ? kInfinity : std::isnan(x) || x < y ? x : y);
-    case MathMethod::Max: return call.Return(!call.Has(0) ? -kInfinity : std::isnan(x) || x > y ? x : y);
-    case MathMethod::Sin: return call.Return(std::sin(x));
-    case MathMethod::Cos: return call.Return(std::cos(x));
-    case MathMethod::Atan2: return call.Return(std::atan2(x, y));
-    case MathMethod::Tan: return call.Return(std::tan(x));
-    case MathMethod::Exp: return call.Return(Math::Exp(x));
-    case MathMethod::Log: return call.Return(Math::Log(x));
-    case MathMethod::Sqrt: return call.Return(std::sqrt(x));
-    case MathMethod::Round: return call.Return(Num::RoundHalfUp(x));
-    case MathMethod::Random: return call.Return(Random::Shared().NextFraction());
-    case MathMethod::Floor: return call.Return(std::floor(x));
-    case MathMethod::Ceil: return call.Return(std::ceil(x));
-    case MathMethod::Atan: return call.Return(std::atan(x));
-    case MathMethod::Asin: return call.Return(Math::Asin(x));
-    case MathMethod::Acos: return call.Return(Math::Acos(x));
-    case MathMethod::Pow: return call.Return(Math::Pow(x, y));
-    case MathMethod::IsNaN: return call.Return(std::isnan(x));
-    case MathMethod::IsFinite: return call.Return(std::isfinite(x));
-  }
+  call.result = MathResult(call.player, call.Method<MathMethod>(), call.Has(0), x, y);
+}
+
+// Operands that are numbers already need no conversion, which is all that could run a script.
+bool MathShortcut(Player& player, int32_t methodIndex, StackArguments arguments, ScriptValue& result) {
+  const ScriptValue x = arguments[0];
+  const ScriptValue y = arguments[1];
+  if ((arguments.Has(0) && !x.IsNumber()) || (arguments.Has(1) && !y.IsNumber())) return false;
+  result = MathResult(player, static_cast<MathMethod>(methodIndex), arguments.Has(0),
+                      arguments.Has(0) ? x.AsNumber() : kNaN, arguments.Has(1) ? y.AsNumber() : kNaN);
+  return true;
 }
 
 }  // namespace lirra

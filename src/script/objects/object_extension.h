@@ -1,6 +1,7 @@
 // What few objects need. An object has none of this until the first field is written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -14,10 +15,33 @@ namespace lirra {
 class AccessorMap;
 class ClipRef;
 class ContainerLinks;
+class Player;
 class WeakRef;
 struct NativeCall;
 
 using NativeDispatcher = void (*)(NativeCall&);
+
+// The arguments of a call where they lie on the value stack, argument 0 on top. One that was not passed
+// reads as undefined.
+class StackArguments {
+ public:
+  StackArguments(const ScriptValue* top, size_t count) : top_(top), count_(count) {}
+  size_t Count() const { return count_; }
+  bool Has(size_t i) const { return i < count_; }
+  ScriptValue operator[](size_t i) const {
+    return Has(i) ? top_[-1 - static_cast<ptrdiff_t>(i)] : ScriptValue::Undefined();
+  }
+
+ private:
+  const ScriptValue* top_;
+  size_t count_;
+};
+
+// A quicker way into a native function for the calls that it can answer from their arguments alone, read
+// where they lie: it may not look at "this", run any script, make a long text or touch anything but its
+// result, which is what the dispatcher would have given. False leaves the call to the dispatcher.
+using NativeShortcut = bool (*)(Player& player, int32_t methodIndex, StackArguments arguments,
+                                ScriptValue& result);
 
 // Collected, and destroyed by its object.
 struct ObjectExtension {
@@ -28,6 +52,7 @@ struct ObjectExtension {
   static const ObjectExtension kDefault;
 
   NativeDispatcher dispatcher = nullptr;  // Only a native function has one.
+  NativeShortcut shortcut = nullptr;      // And only a few of them this.
   int32_t methodIndex = 0;
   int32_t serialIndex = kNoSerialIndex;  // Its place among the objects being serialized.
   CountedPtr<NativePeer> peer;

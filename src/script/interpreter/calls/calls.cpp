@@ -122,8 +122,29 @@ void PrepareInstance(Player& player, const CallRequest& request, Invocation& cal
   if (request.clip->initObject) player.ApplyInitObject(*request.clip);
 }
 
-ScriptValue ThisValueOf(const Invocation& call) {
-  return ScriptValue::FromObject(call.thisObject ? &call.thisObject->Innermost() : nullptr);
+ScriptValue ThisValueOf(const Player& player, const Invocation& call) {
+  ScriptObject* self = call.thisObject;
+  // Most often a plain object of the running movie, which needs none of the steps below.
+  if (self && !self->WrappedObject() && !self->GetTimeline() && Sandbox::IsInCurrentDomain(player, *self))
+    return ScriptValue::FromObjectUnchecked(self);
+  return ScriptValue::FromObject(self ? &self->Innermost() : nullptr);
+}
+
+// A native that answers from the arguments where they lie needs no call record, and calls nothing that could
+// see the context or the nesting that the full path sets up for it.
+bool HasShortcut(const Invocation& call) {
+  return !call.function->AsFunction() && call.function->Ext().shortcut && !call.construct;
+}
+
+bool AnsweredByShortcut(Player& player, const Invocation& call, size_t argumentCount) {
+  const ObjectExtension& native = call.function->Ext();
+  if (IsMachineStackLow()) return false;
+  ScriptValue result;
+  const StackArguments arguments(player.valueStack.TopPointer(), argumentCount);
+  if (!native.shortcut(player, native.methodIndex, arguments, result)) return false;
+  player.valueStack.Drop(argumentCount);
+  player.PushValue(result);
+  return true;
 }
 
 ScriptValue CallNative(Player& player, const Invocation& call, std::span<const ScriptValue> arguments) {
@@ -132,7 +153,7 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
                     .clip = call.callingClip,
                     .args = arguments,
                     .constructing = call.construct || call.superConstruct,
-                    .thisValue = ThisValueOf(call),
+                    .thisValue = ThisValueOf(player, call),
                     .methodIndex = native.methodIndex};
   const NestingScope nesting(player);
   native.dispatcher(record);
@@ -207,6 +228,7 @@ bool Player::CallMethod(const CallRequest& request, int argumentCount) {
     ReportStackOverflow(DebugNotice::RecursionLimit);
   }
   if (!call.function || abortScripts) return AnswerUndefined(*this, onStack());
+  if (HasShortcut(call) && AnsweredByShortcut(*this, call, onStack())) return false;
 
   SecurityScope scope(*this);
   if (call.function->Domain() != currentContext) scope.Enter(call.function->Domain());
