@@ -34,7 +34,8 @@ enum class MathMethod {
   IsFinite
 };
 
-ScriptValue MathResult(Player& player, MathMethod method, bool hasX, double x, double y) {
+[[gnu::always_inline]] inline ScriptValue MathResult(Player& player, MathMethod method, bool hasX, double x,
+                                                     double y) {
   const auto number = [&player](double value) { return player.NumberToValue(value); };
   switch (method) {
     case MathMethod::Abs: return number(std::fabs(x));

@@ -62,10 +62,10 @@ struct ObjectExtension {
   GcPtr<ContainerLinks> containerLinks;  // The shared-object data that holds the object.
   GcPtr<CountedValue> interfaces;
   uint32_t interfaceCount = 0;
+  int32_t debugId = 0;          // Given by the debugger; 0 while it does not know the object.
   CountedValue variableName;    // Of a boxed variable: the atom of its path.
   CountedValue registeredName;  // Of a registered class: the atom of its symbol's name.
 
-  int32_t debugId = 0;  // Given by the debugger; 0 while it does not know the object.
   WatchWords watch;
   bool reportingGetters = false;
   CountedValue name;  // Of a function: the atom under which it was last stored.
