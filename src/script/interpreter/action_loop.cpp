@@ -627,10 +627,8 @@ class ActionLoop {
 // action follows which. An action that only moves forward is still in the window unless it passed its end.
 [[gnu::flatten, gnu::noinline]] Flow RunActionsInWindow(ActionContext& context, CodeRange window) {
   ActionLoop loop(context);
-  if (!context.player.run.oneActionAtATime) {
-    loop.windowStart_ = window.start;
-    loop.windowEnd_ = window.end;
-  }
+  loop.windowStart_ = window.start;
+  loop.windowEnd_ = window.end;
   static constexpr const void* kTargets[] = {
       &&handler,
       &&push,

@@ -191,7 +191,8 @@ Flow Interpreter::RunNextActions(RunFrame& frame) {
     --action_.skipCount;
     return SkipAction(action_);
   }
-  return RunActionsInWindow(action_, stepping ? CodeRange{} : QuietWindow(frame, codeEnd));
+  const bool alone = stepping || player_.run.oneActionAtATime;
+  return RunActionsInWindow(action_, alone ? CodeRange{} : QuietWindow(frame, codeEnd));
 }
 
 // False when the action is not to run.
