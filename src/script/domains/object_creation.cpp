@@ -20,7 +20,7 @@ namespace {
       constructor.IsObject() ? constructor.AsObject()->FindSlot(player.names.prototype) : nullptr;
   if (!prototypeSlot) return;
   const ScriptValue prototype = prototypeSlot->Value();
-  if (withConstructor) object.SetMember(player.names.constructor, constructor, SlotFlags::Internal);
+  if (withConstructor) object.SetNewMember(player.names.constructor, constructor, SlotFlags::Internal);
   object.SetPrototype(prototype, prototypeFlags);
 }
 

@@ -22,6 +22,38 @@ uint32_t HandlerEventBit(const Player& player, ScriptValue name) {
 // One assignment. No slot is kept across anything that may run a script.
 class MemberWrite {
  public:
+  // Whether an object that passes the test may be among the prototypes. The cached links are quick to follow,
+  // and lead through all that the running code can see.
+  template <typename Test>
+  static bool AnyCachedPrototype(const ScriptObject& object, Test test) {
+    int links = 0;
+    for (const ScriptObject* prototype = object.prototype_; prototype; prototype = prototype->prototype_) {
+      if (test(*prototype) || ++links > kPrototypeWalkLimit) return true;
+    }
+    return false;
+  }
+
+  static bool MayInheritAccessorFrom(const ScriptObject& object) {
+    return AnyCachedPrototype(object, [](const ScriptObject& prototype) { return prototype.hasAccessors_; });
+  }
+
+  // A new prototype may bring handlers of clip events with it.
+  static void NotePrototype(ScriptObject& object, ScriptValue prototype) {
+    object.prototype_ = prototype.ObjectOrNull();
+    bool& stale = object.player_.frame.eventMasksDirty;
+    stale =
+        stale || AnyCachedPrototype(object, [](const ScriptObject& link) { return link.eventMask_ != 0; });
+  }
+
+  // Whether a member that the object lacks may be added without the whole write: nothing could tell the two
+  // apart. No setter of a prototype takes it, no watch, debugger or shared object hears of it, the object is
+  // no clip or array, and the running code has the right to write it.
+  static bool MayAppendUnseen(const ScriptObject& object) {
+    return object.IsOrdinary() && !object.Is(NativeKind::Array) && !object.IsPersistent() &&
+           !object.Ext().accessors && !object.player_.debugger->IsConnected() &&
+           Sandbox::IsInCurrentDomain(object.player_, object) && !MayInheritAccessorFrom(object);
+  }
+
   MemberWrite(ScriptObject& object, ScriptValue name, SlotFlags request)
       : object_(object),
         player_(object.player_),
@@ -87,20 +119,8 @@ class MemberWrite {
     if (index && *index >= object_.GetLength()) object_.SetArrayLength(int64_t{*index} + 1);
   }
 
-  // Whether an object that passes the test may be among the prototypes. The cached links are quick to follow,
-  // and lead through all that the running code can see.
-  template <typename Test>
-  bool AnyCachedPrototype(Test test) const {
-    int links = 0;
-    for (const ScriptObject* prototype = object_.prototype_; prototype; prototype = prototype->prototype_) {
-      if (test(*prototype) || ++links > kPrototypeWalkLimit) return true;
-    }
-    return false;
-  }
-
   bool MayInheritAccessor() const {
-    return !HasAny(request_, SlotFlags::NoSetterLookup) &&
-           AnyCachedPrototype([](const ScriptObject& prototype) { return prototype.hasAccessors_; });
+    return !HasAny(request_, SlotFlags::NoSetterLookup) && MayInheritAccessorFrom(object_);
   }
 
   [[gnu::noinline]] ScriptObject* FindInheritedAccessor() const {
@@ -220,10 +240,7 @@ class MemberWrite {
 
   void NoteEngineName(ScriptValue value) {
     if (NameIs(player_.names.proto)) {
-      object_.prototype_ = value.ObjectOrNull();
-      bool& stale = player_.frame.eventMasksDirty;
-      stale = stale ||
-              AnyCachedPrototype([](const ScriptObject& prototype) { return prototype.eventMask_ != 0; });
+      NotePrototype(object_, value);
     } else if (value.IsObject() && NameIs(player_.names.resolve)) {
       object_.hasResolveHandler_ = true;
     }
@@ -254,6 +271,37 @@ class MemberWrite {
   const SlotFlags request_;
   const bool caseSensitive_;
 };
+
+bool ScriptObject::TakesUnseenMembers() const { return MemberWrite::MayAppendUnseen(*this); }
+
+PropertySlot* ScriptObject::AppendUnseen(ScriptValue name, ScriptValue value, SlotFlags flags) {
+  if (!name.IsNonEmptyAtom()) return nullptr;
+  name = name.Direct();
+  // The names of the engine and of event handlers have more to follow from them.
+  const char16_t initial = name.AsString()->Units().front();
+  if (initial == u'_' || initial == u'o' || initial == u'O') return nullptr;
+  if (FindSlotUnchecked(name, Running::IsCaseSensitive(player_))) return nullptr;
+  PropertySlot* slot = slots_.Append(name.AsString());
+  if (!slot) return nullptr;
+  slot->flags = Without(flags, SlotFlags::Force);
+  slot->value = Running::Checked(player_, value);
+  return slot;
+}
+
+void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
+  const SlotFlags flags = extraFlags | SlotFlags::Internal;
+  // The first link of a new object, with nothing to see it made.
+  if (!prototype_ && TakesUnseenMembers() &&
+      !FindSlotUnchecked(player_.names.proto, Running::IsCaseSensitive(player_))) {
+    if (PropertySlot* slot = slots_.Append(player_.names.proto.AsString())) {
+      slot->flags = Without(flags, SlotFlags::Force);
+      slot->value = Running::Checked(player_, prototype);
+      return MemberWrite::NotePrototype(*this, slot->value);
+    }
+  }
+  SetMember(player_.names.proto, prototype, flags);
+  if (player_.debugger->IsConnected()) player_.debugger->ReportWatchedProperties(*this);
+}
 
 // Every new object takes several writes, so all but the rare paths are compiled as one.
 [[gnu::flatten]] PropertySlot* ScriptObject::SetMember(ScriptValue name, ScriptValue value, SlotFlags flags) {

@@ -182,11 +182,6 @@ ScriptObject* ScriptObject::GetPrototype() const {
   return slot->Value().ObjectOrNull();
 }
 
-void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
-  SetMember(player_.names.proto, prototype, extraFlags | SlotFlags::Internal);
-  if (player_.debugger->IsConnected()) player_.debugger->ReportWatchedProperties(*this);
-}
-
 void ScriptObject::SetInterfaces(std::span<const ScriptValue> interfaces) {
   if (interfaces.empty() || Ext().interfaces) return;
   ObjectExtension& ext = OwnExt();

@@ -147,6 +147,19 @@ class ScriptObject : public CountedObject {
 
   // The slot written, or null when the write was refused. Only a new member takes the flags.
   PropertySlot* SetMember(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  // Whether a member that it lacks may be added by AppendUnseen: no setter of a prototype takes such a write,
+  // no watch, debugger or shared object hears of it, and the running code may write the object, which is no
+  // clip or array. Only a write through SetMember changes that, or any script that runs.
+  bool TakesUnseenMembers() const;
+  // A new member, added while TakesUnseenMembers() when nothing could tell that from the whole write, as the
+  // name means nothing to the engine. Null, having changed nothing, when the object has the member or the
+  // write needs more; SetMember then does it.
+  PropertySlot* AppendUnseen(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  // SetMember, for a member that the object most likely lacks.
+  PropertySlot* SetNewMember(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None) {
+    PropertySlot* slot = TakesUnseenMembers() ? AppendUnseen(name, value, flags) : nullptr;
+    return slot ? slot : SetMember(name, value, flags);
+  }
   // The same write, for a caller that needs no slot: an element may be written without one.
   bool PutMember(ScriptValue name, ScriptValue value);
   PropertySlot* SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags = SlotFlags::None);

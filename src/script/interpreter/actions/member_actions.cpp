@@ -1,5 +1,7 @@
 // The actions that read, write, delete and list the members of an object.
-#include <unordered_set>
+#include <array>
+#include <span>
+#include <vector>
 
 #include "debugger/debugger_client.h"
 #include "player/movie/movie.h"
@@ -64,6 +66,48 @@ void OpDeleteMember(ActionContext& action) {
   action.PushBool(triesVariable && action.player.DeleteVariable(action.Target(), name));
 }
 
+// The names already listed by one enumeration: open addressing over their addresses, in place for the few
+// names of most objects.
+class ListedNames {
+ public:
+  ListedNames() = default;
+  ListedNames(const ListedNames&) = delete;
+  ListedNames& operator=(const ListedNames&) = delete;
+
+  // False when it was listed before.
+  bool Insert(const ScriptString* name) {
+    if ((count_ + 1) * 2 > cells_.size()) Grow();
+    const size_t mask = cells_.size() - 1;
+    for (size_t cell = Hash(name) & mask, step = 1;; cell = (cell + step++) & mask) {
+      if (cells_[cell] == name) return false;
+      if (!cells_[cell]) {
+        cells_[cell] = name;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static size_t Hash(const ScriptString* name) {
+    return static_cast<size_t>(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15 >> 40);
+  }
+  void Grow() {
+    std::vector<const ScriptString*> old(cells_.begin(), cells_.end());
+    grown_.assign(cells_.size() * 2, nullptr);
+    cells_ = grown_;
+    count_ = 0;
+    for (const ScriptString* name : old) {
+      if (name) Insert(name);
+    }
+  }
+
+  std::array<const ScriptString*, 64> inline_{};
+  std::vector<const ScriptString*> grown_;
+  std::span<const ScriptString*> cells_{inline_};
+  size_t count_ = 0;
+};
+
 // The loop that follows pops the names, so it meets the members newest first and the child clips last.
 void PushMemberNames(ActionContext& action, ScriptValue value) {
   Player& player = action.player;
@@ -71,9 +115,9 @@ void PushMemberNames(ActionContext& action, ScriptValue value) {
   if (!object || !Sandbox::CanAccessObject(player, *object)) return;
 
   // Every name in the set is also on the stack, which keeps it alive.
-  std::unordered_set<const ScriptString*> listed;
+  ListedNames listed;
   const auto isNew = [&](ScriptString* name) {
-    return listed.insert(player.scopeMovie->caseSensitive ? name : name->LowerTwin()).second;
+    return listed.Insert(player.scopeMovie->caseSensitive ? name : name->LowerTwin());
   };
   const DisplayObject* clip = object->GetDisplayObject();
   for (const DisplayObject* child = clip ? clip->FirstChild() : nullptr; child;

@@ -33,9 +33,14 @@ void OpMakeObject(ActionContext& action) {
   if (!count) return action.Push(ScriptValue::Undefined());
   ScriptObject* object = action.player.NewObject(*count + kClassMembers);
   action.player.AttachClassPrototype(*object, action.player.names.objectClass);
+  // Nothing that a script could see happens between these writes unless one of them needs SetMember.
+  bool unseen = object->TakesUnseenMembers();
   for (uint32_t i = 0; i < *count; ++i) {
     const ScriptValue value = action.Pop();
-    object->SetMember(action.PopName(), value);
+    const ScriptValue name = action.PopName();
+    if (unseen && object->AppendUnseen(name, value)) continue;
+    object->SetMember(name, value);
+    unseen = object->TakesUnseenMembers();
   }
   action.Push(ScriptValue::FromObjectUnchecked(object));
 }
