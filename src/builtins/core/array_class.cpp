@@ -1,6 +1,7 @@
 // The methods of Array. They work on any object that has a "length", which a script may have set to anything:
 // each loop over it gives up, with an undefined result, when the script runs out of time or memory.
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "builtins/core/array_sort.h"
@@ -152,11 +153,22 @@ void ArraySlice(NativeCall& call, const ScriptObject& array) {
   if (AppendElements(*result, array, range.start, range.end)) call.Return(result);
 }
 
+// The text that ValueToText gives an integer, written in place.
+void AppendInteger(std::string& text, int32_t value) {
+  char digits[12];
+  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
 void ArrayJoin(NativeCall& call, const ScriptObject& array, std::string_view separator) {
   std::string text;
   for (int32_t i = 0, length = array.GetLength(); i < length; ++i) {
     if (i > 0) text += separator;
-    text += call.player.ValueToText(array.GetIndexed(i));
+    const ScriptValue element = array.GetIndexed(i);
+    if (element.IsInt()) {
+      AppendInteger(text, element.AsInt());
+    } else {
+      text += call.player.ValueToText(element);
+    }
     if (text.size() > ScriptString::kMaxLength) {
       return call.player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
     }
