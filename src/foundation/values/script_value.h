@@ -4,8 +4,9 @@
 //
 // A double is immediate too when its binary exponent is that of a float's normal range: its word then holds
 // the sign and the whole fraction, and the exponent in eight bits whose lowest value is never used, so that
-// the word lies far above any address. The rest, NaN, the infinities and the very large and very small,
-// keep a collected cell. NaN needs one: one and the same NaN equals itself, and no other NaN.
+// the word lies far above any address; one rotation and one addition give the double back. The rest, NaN,
+// the infinities and the very large and very small, keep a collected cell. NaN needs one: one and the same
+// NaN equals itself, and no other NaN.
 //
 // A ScriptValue is plain data that owns nothing: pass it by value. To keep one in a collected object use
 // CountedValue, anywhere else RootedValue. The operations that need the player are defined in script/.
@@ -13,9 +14,12 @@
 
 #include <bit>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "foundation/gc/gc.h"
 #include "foundation/values/script_string.h"
@@ -64,25 +68,44 @@ class ScriptValue {
     return FitsInt(n) ? FromSmallInt(static_cast<int32_t>(n)) : InWord(static_cast<double>(n));
   }
   // Whether an integer holds `x` exactly; -0 counts as 0.
-  static bool IsIntegral(double x) { return x >= kMinInt && x <= kMaxInt && static_cast<int32_t>(x) == x; }
+  static bool IsIntegral(double x) {
+    int32_t n;
+    return HoldsAsInt(x, n);
+  }
+  // Whether an integer holds `x` exactly, and which; -0 gives 0. One truncation and the way back tell.
+  static bool HoldsAsInt(double x, int32_t& n) {
+    n = TruncateOrMinimum(x);
+    return static_cast<double>(n) == x && FitsInt(n);
+  }
   // An integer whenever one holds `x` exactly; -0 becomes 0.
   static ScriptValue FromNumber(Gc& gc, double x) {
-    if (IsIntegral(x)) return FromSmallInt(static_cast<int32_t>(x));
-    return FromDouble(gc, x);
+    ScriptValue value;
+    return ImmediateNumber(x, value) ? value : Box(gc, x);
   }
   // The same, but a double that needs a cell goes into `spare` in place of a new one. `spare` is a boxed
   // double that nothing but the caller refers to, such as a result that has only just been made.
   static ScriptValue FromNumberInto(ScriptValue spare, double x) {
-    if (IsIntegral(x)) return FromSmallInt(static_cast<int32_t>(x));
-    if (const std::optional<ScriptValue> immediate = ImmediateDouble(x)) return *immediate;
+    ScriptValue value;
+    if (ImmediateNumber(x, value)) return value;
     *spare.Pointer<double>() = x;
     return spare;
   }
+  // The number as an integer or a double in the word, when it needs no cell.
+  static bool ImmediateNumber(double x, ScriptValue& value) {
+    int32_t n;
+    if (HoldsAsInt(x, n)) {
+      value = FromSmallInt(n);
+      return true;
+    }
+    return ImmediateDouble(x, value);
+  }
   // A double in the word itself, for any `x` that fits, integral or not.
-  static std::optional<ScriptValue> ImmediateDouble(double x) {
-    const uint64_t rotated = std::rotl(std::bit_cast<uint64_t>(x), 1) - kImmediateExponentBase;
-    if (rotated - kLowestImmediateExponent >= kImmediateExponentSpan) return std::nullopt;
-    return InWord(x);
+  static bool ImmediateDouble(double x, ScriptValue& value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    // The exponent, with the sign turned out of the way, above the lowest that fits.
+    if (std::rotl(bits, 1) - (kLowestImmediateExponent << 53) >= kImmediateExponentSpan << 53) return false;
+    value = FromWord(std::rotl(bits - kImmediateExponentOffset, kImmediateRotation));
+    return true;
   }
 
   // A null pointer, as from a string that could not be made, gives undefined throughout.
@@ -139,13 +162,18 @@ class ScriptValue {
   int32_t AsInt() const { return static_cast<int32_t>(static_cast<intptr_t>(Direct().word_) >> kTagBits); }
   double AsDouble() const {
     const ScriptValue value = Direct();
-    if (value.IsImmediateDouble()) [[likely]] {
-      const uint64_t rotated = (value.word_ >> kTagBits) + kImmediateExponentBase;
-      return std::bit_cast<double>(std::rotr(rotated, 1));
-    }
+    if (value.IsImmediateDouble()) [[likely]]
+      return value.InWordDouble();
     return *value.Pointer<double>();
   }
-  double AsNumber() const { return IsInt() ? AsInt() : AsDouble(); }
+  // The immediate kinds are read from the word as it is; only a cell or an attached atom costs a load.
+  double AsNumber() const {
+    if (Tag() == ValueTag::Int) return static_cast<int32_t>(static_cast<intptr_t>(word_) >> kTagBits);
+    if (IsImmediateDouble()) [[likely]]
+      return InWordDouble();
+    const ScriptValue value = Direct();
+    return value.IsInt() ? value.AsInt() : value.AsDouble();
+  }
   ScriptString* AsString() const { return Direct().Pointer<ScriptString>(); }
   ScriptObject* AsObject() const { return Direct().Pointer<ScriptObject>(); }
   ClipRef* AsClipRef() const { return Direct().Pointer<ClipRef>(); }
@@ -208,20 +236,33 @@ class ScriptValue {
     uintptr_t value;
   };
 
-  // An immediate double: the bits of the double turned left by one, so that the sign comes last, less the
-  // base from the exponent, shifted up by the tag. The exponent keeps its eight low bits, which must not be
-  // 0.
-  static constexpr int kFractionAndSignBits = 53;
-  static constexpr uint64_t kImmediateExponentBase = uint64_t{896} << kFractionAndSignBits;
-  static constexpr uint64_t kLowestImmediateExponent = uint64_t{1} << kFractionAndSignBits;
-  static constexpr uint64_t kImmediateExponentSpan = uint64_t{255} << kFractionAndSignBits;
+  // An immediate double: the bits of the double less an offset from the exponent, turned left by four, so
+  // that the sign and the exponent's three top bits come last. The exponents that fit are the 255 from
+  // kLowestImmediateExponent on: less the offset, their three top bits read as the tag of a double, and their
+  // eight low bits, now the word's highest, are never all 0.
+  static constexpr uint64_t kLowestImmediateExponent = 1023 - 126;
+  static constexpr uint64_t kImmediateExponentSpan = 255;
+  static constexpr int kFractionBits = 52;
+  static constexpr uint64_t kImmediateExponentOffset = (kLowestImmediateExponent - 257) << kFractionBits;
+  static constexpr int kImmediateRotation = 4;
   // Every immediate double's word is at least this; every cell's address is far below it.
-  static constexpr uintptr_t kLowestImmediateWord = uintptr_t{1} << (kFractionAndSignBits + kTagBits);
+  static constexpr uintptr_t kLowestImmediateWord = uintptr_t{1} << (kFractionBits + kImmediateRotation);
+  static_assert(((kLowestImmediateExponent - (kImmediateExponentOffset >> kFractionBits)) >> 8) ==
+                    static_cast<uint64_t>(ValueTag::Double) &&
+                ((kLowestImmediateExponent + kImmediateExponentSpan - 1 - (kImmediateExponentOffset >> kFractionBits)) >>
+                 8) == static_cast<uint64_t>(ValueTag::Double));
 
   bool IsImmediateDouble() const { return Tag() == ValueTag::Double && word_ >= kLowestImmediateWord; }
-  static ScriptValue FromDouble(Gc& gc, double x) {
-    if (const std::optional<ScriptValue> immediate = ImmediateDouble(x)) return *immediate;
-    return Box(gc, x);
+  double InWordDouble() const {
+    return std::bit_cast<double>(std::rotr(uint64_t{word_}, kImmediateRotation) + kImmediateExponentOffset);
+  }
+  // Any int32 where no integer holds `x`, as the processor's truncation gives one.
+  static int32_t TruncateOrMinimum(double x) {
+#ifdef __SSE2__
+    return _mm_cvttsd_si32(_mm_set_sd(x));
+#else
+    return x > -2147483649.0 && x < 2147483648.0 ? static_cast<int32_t>(x) : INT32_MIN;
+#endif
   }
 
   static constexpr uintptr_t kTagMask = (1 << kTagBits) - 1;
@@ -238,8 +279,7 @@ class ScriptValue {
   }
   // For `x` whose exponent is known to fit.
   static ScriptValue InWord(double x) {
-    const uint64_t rotated = std::rotl(std::bit_cast<uint64_t>(x), 1) - kImmediateExponentBase;
-    return FromWord(static_cast<uintptr_t>(rotated << kTagBits) | static_cast<uintptr_t>(ValueTag::Double));
+    return FromWord(std::rotl(std::bit_cast<uint64_t>(x) - kImmediateExponentOffset, kImmediateRotation));
   }
   // Rare now, and kept out of the interpreter's loop.
   [[gnu::noinline]] static ScriptValue Box(Gc& gc, double x) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "foundation/gc/fresh_stack.h"
@@ -99,6 +100,79 @@ TEST_F(ScriptValueTest, DoublesKeepEveryBitInTheWordOrInACell) {
   const ScriptValue nan = ScriptValue::FromNumber(gc, kNaN);
   EXPECT_TRUE(nan.IsBoxedDouble());
   EXPECT_NE(nan, ScriptValue::FromNumber(gc, kNaN));
+}
+
+// Where the word's layout has its edges: every bit of every double comes back, an integer exactly when one
+// holds the number, and the results of arithmetic on them as well.
+TEST_F(ScriptValueTest, HardNumbersComeBackAsTheyWent) {
+  const auto bits = [](uint64_t pattern) { return std::bit_cast<double>(pattern); };
+  const double smallestInWord = std::ldexp(1.0, -126);
+  const double largestInWord = std::nextafter(std::ldexp(1.0, 129), 0.0);
+  std::vector<double> hard = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.5,
+                              1.9999999999999998,
+                              268435455.0,
+                              268435455.5,
+                              268435456.0,
+                              -268435456.0,
+                              -268435456.5,
+                              -268435457.0,
+                              2147483647.0,
+                              -2147483648.0,
+                              2147483648.0,
+                              4294967296.0,
+                              9007199254740993.0,
+                              smallestInWord,
+                              std::nextafter(smallestInWord, 1.0),
+                              std::nextafter(smallestInWord, 0.0),
+                              std::ldexp(1.0, -127),
+                              largestInWord,
+                              std::ldexp(1.0, 129),
+                              std::ldexp(1.0, 128),
+                              std::nextafter(std::ldexp(1.0, 128), 0.0),
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::max(),
+                              kInfinity,
+                              kNaN,
+                              bits(0x7FF0000000000001),
+                              bits(0xFFF8000000000123),
+                              bits(0x7FFFFFFFFFFFFFFF)};
+  for (size_t i = 0, count = hard.size(); i < count; ++i) hard.push_back(-hard[i]);
+  const auto expectSame = [&](double x, const char* what) {
+    const ScriptValue value = ScriptValue::FromNumber(gc, x);
+    const bool integral = std::trunc(x) == x && x >= ScriptValue::kMinInt && x <= ScriptValue::kMaxInt;
+    const int exponent = static_cast<int>(std::bit_cast<uint64_t>(x) >> 52 & 0x7FF);
+    EXPECT_EQ(ScriptValue::IsIntegral(x), integral) << what << " " << x;
+    EXPECT_EQ(value.IsInt(), integral) << what << " " << x;
+    if (integral) {
+      EXPECT_EQ(value.AsInt(), x) << what;
+      return;
+    }
+    EXPECT_EQ(std::bit_cast<uint64_t>(value.AsDouble()), std::bit_cast<uint64_t>(x)) << what << " " << x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(value.AsNumber()), std::bit_cast<uint64_t>(x)) << what << " " << x;
+    EXPECT_EQ(value.IsBoxedDouble(), exponent < 1023 - 126 || exponent > 1023 + 128) << what << " " << x;
+    if (!value.IsBoxedDouble()) {
+      EXPECT_FALSE(GcPageMap::Referent(&gc, value.Word())) << what << " " << x;
+    }
+  };
+  for (double a : hard) {
+    expectSame(a, "value");
+    for (double b : hard) {
+      expectSame(a + b, "sum");
+      expectSame(a * b, "product");
+      expectSame(a / b, "quotient");
+    }
+  }
+  // Patterns from all over the line, exponents of every kind included.
+  uint64_t state = 0x9E3779B97F4A7C15;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    expectSame(bits(state), "pattern");
+  }
 }
 
 TEST_F(ScriptValueTest, AnAttachedAtomIsInvisibleToReaders) {
