@@ -30,8 +30,10 @@ constexpr size_t kMaxValueStackSize = size_t{1} << 22;
   if (ReserveOperands(player, 0)) player.CheckScriptTime();
 }
 
-// A literal in a loop is boxed once. NaN never compares equal here, so each keeps an identity of its own.
+// A literal in a loop is boxed once, if the word cannot hold it. NaN never compares equal here, so each keeps
+// an identity of its own.
 ScriptValue BoxLiteral(Player& player, double x) {
+  if (ScriptValue immediate; ScriptValue::ImmediateNumber(x, immediate)) return immediate;
   constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
   auto& boxes = player.run.literalBoxes;
   ScriptValue& box = boxes[(std::bit_cast<uint64_t>(x) * kGoldenRatio >> 58) % boxes.size()];
@@ -332,7 +334,7 @@ class ActionLoop {
   // it, is never boxed: the two actions run as one, but count as two.
   // A literal that the push would make an integer is combined only with a double, where it gives the same.
   bool CombineLiteral(double literal) {
-    if (countdown_ == 1 || !InWindow(position_) || !HasOperands(1) || literal == 0) return false;
+    if (countdown_ == 1 || !InWindow(position_) || !HasOperands(1)) return false;
     const ValueTag tag = top_[-1].Tag();
     if (tag != ValueTag::Double && (tag != ValueTag::Int || ScriptValue::IsIntegral(literal))) return false;
     const double a = top_[-1].AsNumber();
@@ -342,12 +344,16 @@ class ActionLoop {
       case ActionCode::AddValues: x = a + literal; break;
       case ActionCode::Subtract: x = a - literal; break;
       case ActionCode::Multiply: x = a * literal; break;
-      case ActionCode::Divide: x = a / literal; break;
+      case ActionCode::Divide:
+        // Division by zero has rules of its own.
+        if (literal == 0) return false;
+        x = a / literal;
+        break;
       default: return false;
     }
     --countdown_;
     TakeSpare();
-    top_[-1] = NumberResult(x, top_[-1] == spare_);
+    top_[-1] = NumberResult(x, 1);
     ForgetName();
     ++position_;
     return true;
@@ -523,19 +529,21 @@ class ActionLoop {
         ScriptValue::FromInt(context_.player.gc, operation(Int32Of(top_[-2]), Int32Of(top_[-1]))));
   }
 
-  // A result that an operand held only for this action takes over that operand's box.
-  ScriptValue NumberResult(double x, bool ownsSpare) {
-    const ScriptValue result =
-        ownsSpare ? ScriptValue::FromNumberInto(spare_, x) : ScriptValue::FromNumber(context_.player.gc, x);
-    if (result.IsBoxedDouble()) fresh_ = result;
-    return result;
+  // The result of an action on the top `operands` values, which are still in place. One that needs a cell
+  // takes over the box of an operand that the stack alone held for this action.
+  ScriptValue NumberResult(double x, int operands) {
+    if (ScriptValue result; ScriptValue::ImmediateNumber(x, result)) [[likely]]
+      return result;
+    const bool ownsSpare = top_[-1] == spare_ || (operands == 2 && top_[-2] == spare_);
+    fresh_ = ownsSpare ? ScriptValue::FromNumberInto(spare_, x) : ScriptValue::FromNumber(context_.player.gc, x);
+    return fresh_;
   }
 
   template <class Operation>
   bool CalculateDoubles(Operation operation) {
     if (!HasTwoNumbers()) return false;
     const double x = operation(top_[-2].AsNumber(), top_[-1].AsNumber());
-    return ReplaceTwo(NumberResult(x, top_[-2] == spare_ || top_[-1] == spare_));
+    return ReplaceTwo(NumberResult(x, 2));
   }
 
   template <class Operation>

@@ -75,6 +75,17 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x05\x00\x01\x00\x00\x80\x3E" "\x0B" PUSH_DOUBLE("\x00\x00\xC0\x3F") "\x47" TRACE
      "\x96\x02\x00\x04\x00" TRACE ""sv,
      "Infinity\ns1.5\n0.25\n0.375\n"},
+    // 0 and -0 taken at once give what the integer 0 gives, which a push would make of them: 1.5 + 0, 1.5 - -0,
+    // 1 / (1.5 * -0), 1.5 / -0 * -0, 7 / 0.
+    {"ZeroLiteralsAsTheIntegerZero",
+     PUSH_DOUBLE("\x00\x00\xF8\x3F") PUSH_DOUBLE("\x00\x00\x00\x00") "\x0A" TRACE
+     PUSH_DOUBLE("\x00\x00\xF8\x3F") PUSH_DOUBLE("\x00\x00\x00\x80") "\x0B" TRACE
+     PUSH_DOUBLE("\x00\x00\xF0\x3F") PUSH_DOUBLE("\x00\x00\xF8\x3F") PUSH_DOUBLE("\x00\x00\x00\x80") "\x0C" "\x0D"
+     TRACE
+     PUSH_DOUBLE("\x00\x00\xF8\x3F") PUSH_DOUBLE("\x00\x00\x00\x80") "\x0D" PUSH_DOUBLE("\x00\x00\x00\x80") "\x0C"
+     TRACE
+     PUSH_INT("\x07") PUSH_DOUBLE("\x00\x00\x00\x00") "\x0D" TRACE ""sv,
+     "1.5\n1.5\nInfinity\nNaN\nInfinity\n"},
     // Short pushes of the lengths that loops are made of, but of other entries or numbers out of range.
     {"ShortPushesOfOtherShapes",
      "\x96\x02\x00\x08\x02" TRACE "\x96\x02\x00\x04\x09" TRACE "\x96\x04\x00\x04\x00\x05\x01" TRACE TRACE
