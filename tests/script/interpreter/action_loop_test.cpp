@@ -44,6 +44,15 @@ constexpr Program kPrograms[] = {
        var z = -0 * 1.5;
        return Math.floor(sum * 1000) + "," + y + "," + (1 / z) + "," + ("s" + 1.5) + "," + (1.5 / 0);
      })"},
+    {"ZerosHugeNumbersAndNaN", R"(function run() {
+       var x = 1.5, big = 1e300, n = 0 / 0, log = [];
+       for (var i = 0; i < 8; i++) {
+         x = x * 0 + 1.25 - 0 + x / 2;
+         big = big * 1.5 / 1.5 + 1e290 * 0.5;
+         log.push(x - -0, 1 / (x * -0), big * 10, n * 0.5, n == n, x === x, 1 / 0.0, -1 / -0);
+       }
+       return log.join(",") + "," + (big < 1e301) + "," + (n < 1.5) + "," + (0.1 * 3 > 0.3);
+     })"},
     {"BitsOfThirtyTwo", R"(function run() {
        var x = 123456789, sum = 0;
        for (var i = 0; i < 25; i++) {
