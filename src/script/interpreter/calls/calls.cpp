@@ -189,9 +189,9 @@ bool IsPlainFunctionCall(const Player& player, const CallRequest& request) {
 ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* clip,
                               CallArguments arguments) {
   ScriptStack& stack = player.valueStack;
+  // A call fails where its arguments would find no room on the stack, as any other call does.
   if (!stack.Reserve(arguments.size())) return ScriptValue::Undefined();
   const size_t base = stack.Size();
-  for (size_t i = arguments.size(); i-- > 0;) stack.Push(arguments[i]);
 
   bool entered = false;
   if (!player.abortScripts) {
@@ -202,11 +202,11 @@ ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* 
       SecurityScope scope(player);
       if (function.Domain() != player.currentContext) scope.Enter(function.Domain());
       const Invocation call{.function = &function, .callingClip = clip};
-      EnterScriptFunction(player, *function.AsFunction(), call, arguments.size());
+      EnterScriptFunction(player, *function.AsFunction(), call, arguments);
       entered = true;
     }
   }
-  if (!entered) AnswerUndefined(player, arguments.size());
+  if (!entered) AnswerUndefined(player, 0);
   if (entered && !player.RunPushedFrame()) return ScriptValue::Undefined();
   const bool hasResult =
       stack.Size() > base && player.run.exception == ExceptionState::None && !player.abortScripts;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "debugger/debugger_client.h"
 #include "net/security/security_context.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
@@ -13,14 +14,15 @@
 namespace lirra {
 namespace {
 
-int VersionOfFunction(const Player& player, const FunctionObject& function) {
+[[gnu::always_inline]] inline int VersionOfFunction(const Player& player, const FunctionObject& function) {
   const Timeline* clip = function.definingClip;
   return clip && !clip->IsDisposed() && clip->movie ? clip->movie->ContentVersion()
                                                     : player.CurrentContentVersion();
 }
 
 // Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
-Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Invocation& call, int version) {
+[[gnu::always_inline]] inline Timeline* TargetOfBody(Player& player, const FunctionObject& function,
+                                                     const Invocation& call, int version) {
   const auto caller = [&call]() -> Timeline* {
     return call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
   };
@@ -33,7 +35,8 @@ Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Inv
 }
 
 // The function's own context, unless it is one that acts for others.
-SecurityContext* ContextOfBody(const Player& player, const Timeline* clip, SecurityContext* own) {
+[[gnu::always_inline]] inline SecurityContext* ContextOfBody(const Player& player, const Timeline* clip,
+                                                             SecurityContext* own) {
   return own && !own->isCopy ? own : ContextForQueuedCode(player, clip, own);
 }
 
@@ -44,19 +47,28 @@ SecurityContext* ContextOfBody(const Player& player, const Timeline* clip, Secur
 }
 
 // Only from version 6 is a function a closure.
-ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
+[[gnu::always_inline]] inline ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
   ScopeNode* scope = frame.version < 6 ? TimelineScope(player, frame) : frame.function->scope.Get();
   return frame.activation ? ScopeChain::Push(player.gc, frame.activation, scope) : scope;
+}
+
+// A body that can name "this", a construction (whose value it is) and a debugger's view of the frame take it
+// as any value of the object is made. For other bodies the frame only holds the object, alive, for the call.
+bool SeesThis(const Player& player, FunctionFlags flags, const Invocation& call) {
+  return !flags.suppressThis || flags.preloadThis || call.construct || player.debugger->IsActive();
 }
 
 void DefineLocal(RunFrame& frame, ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None) {
   if (frame.activation) frame.activation->SetMember(name, value, flags);
 }
 
-void BindArguments(Player& player, RunFrame& frame, const FunctionCode& code, size_t argumentCount) {
+// `next()` gives one argument after the other, from argument 0.
+template <class Next>
+[[gnu::always_inline]] inline void BindArguments(RunFrame& frame, const FunctionCode& code,
+                                                 size_t argumentCount, Next next) {
   const std::span<const FunctionParameter> parameters = code.Parameters();
   for (size_t i = 0; i < std::max(argumentCount, parameters.size()); ++i) {
-    const ScriptValue value = i < argumentCount ? player.valueStack.Pop() : ScriptValue::Undefined();
+    const ScriptValue value = i < argumentCount ? next() : ScriptValue::Undefined();
     if (i < frame.arguments.size()) frame.arguments[i] = value;
     if (i >= parameters.size()) continue;
     const size_t number = parameters[i].registerNumber;
@@ -110,10 +122,11 @@ ScriptValue ValueOfClip(Player& player, Timeline* clip) {
   if (flags.preloadGlobal) preload(ScriptValue::FromObject(player.GetGlobalObject()));
 }
 
-}  // namespace
-
-void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
-                         size_t argumentCount) {
+// The arguments that are on the value stack are counted in its height at the start of the frame.
+template <class Next>
+[[gnu::always_inline]] inline void EnterFunction(Player& player, FunctionObject& function,
+                                                 const Invocation& call, size_t argumentCount,
+                                                 size_t argumentsOnStack, Next next) {
   const FunctionCode& code = *function.code;
   const FunctionFlags& flags = code.flags;
   const int version = VersionOfFunction(player, function);
@@ -129,7 +142,7 @@ void EnterScriptFunction(Player& player, FunctionObject& function, const Invocat
   frame.code = &code.body;
   frame.position = code.body.offset;
   frame.limit = code.body.end;
-  frame.stackBase = static_cast<uint32_t>(player.valueStack.Size() - argumentCount + call.construct);
+  frame.stackBase = static_cast<uint32_t>(player.valueStack.Size() - argumentsOnStack + call.construct);
   frame.mayCreateActivation = code.needsActivation;
   if (code.needsActivation) frame.EnsureActivation(player);
   frame.scope = ScopeOfBody(player, frame);
@@ -138,7 +151,11 @@ void EnterScriptFunction(Player& player, FunctionObject& function, const Invocat
 
   if (ScriptObject* self = call.thisObject) {
     while (ScriptObject* inner = self->WrappedObject()) self = inner;
-    frame.thisValue = ScriptValue::FromObject(self);
+    if (SeesThis(player, flags, call)) [[likely]] {
+      frame.thisValue = ScriptValue::FromObject(self);
+    } else {
+      frame.thisValue = ScriptValue::FromObjectUnchecked(self);
+    }
   }
   if (!flags.suppressThis && !flags.preloadThis) {
     DefineLocal(frame, player.names.thisName, frame.thisValue, SlotFlags::Internal);
@@ -146,14 +163,34 @@ void EnterScriptFunction(Player& player, FunctionObject& function, const Invocat
   if (!flags.suppressArguments && !flags.preloadArguments && frame.activation) {
     frame.activation->DefineArgumentsAccessor();
   }
-  BindArguments(player, frame, code, argumentCount);
+  BindArguments(frame, code, argumentCount, next);
 
   ScriptValue super;
   if (version >= 6 && !flags.suppressSuper && call.thisObject) {
     super = ScriptValue::FromObjectUnchecked(MakeSuperObject(player, call));
     if (!flags.preloadSuper) DefineLocal(frame, player.names.super, super, SlotFlags::Internal);
   }
-  if (code.preloads && !frame.registers.empty()) PreloadRegisters(player, frame, flags, super);
+  if (!code.preloads || frame.registers.empty()) return;
+  // What a method mostly asks for alone.
+  const bool preloadsThisAlone = flags.preloadThis && !flags.preloadArguments && !flags.preloadSuper &&
+                                 !flags.preloadRoot && !flags.preloadParent && !flags.preloadGlobal;
+  if (!preloadsThisAlone) return PreloadRegisters(player, frame, flags, super);
+  if (frame.registers.size() > 1) frame.registers[1] = frame.thisValue;
+}
+
+}  // namespace
+
+void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
+                         size_t argumentCount) {
+  ScriptStack& stack = player.valueStack;
+  // Argument 0 is on top.
+  EnterFunction(player, function, call, argumentCount, argumentCount, [&stack] { return stack.Pop(); });
+}
+
+void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
+                         std::span<const ScriptValue> arguments) {
+  size_t i = 0;
+  EnterFunction(player, function, call, arguments.size(), 0, [&] { return arguments[i++]; });
 }
 
 }  // namespace lirra

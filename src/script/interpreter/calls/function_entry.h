@@ -1,6 +1,8 @@
 // Builds the frame in which a script function's body runs.
 #pragma once
 
+#include <span>
+
 #include "foundation/values/script_value.h"
 
 namespace lirra {
@@ -25,5 +27,8 @@ struct Invocation {
 // Pushes the frame and takes the arguments off the value stack, which must hold them all.
 void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
                          size_t argumentCount);
+// The same with arguments from elsewhere, argument 0 first.
+void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
+                         std::span<const ScriptValue> arguments);
 
 }  // namespace lirra
