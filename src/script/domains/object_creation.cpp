@@ -81,10 +81,10 @@ void Player::AddPrototypeObject(ScriptObject& function) {
     AttachClassPrototype(*prototype, names.objectClass);
     prototype->SetMember(names.constructor, constructor, SlotFlags::Internal);
   } else {
-    prototype->SetMember(names.constructor, constructor, SlotFlags::Internal);
+    prototype->SetNewMember(names.constructor, constructor, SlotFlags::Internal);
     LinkToClass(*this, *prototype, names.objectClass, SlotFlags::None, false);
   }
-  function.SetMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
+  function.SetNewMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
 }
 
 void Player::AttachClassPrototype(ScriptObject& object, ScriptValue classAtom, bool needsVersion6) {
