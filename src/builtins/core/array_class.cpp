@@ -153,10 +153,18 @@ void ArraySlice(NativeCall& call, const ScriptObject& array) {
   if (AppendElements(*result, array, range.start, range.end)) call.Return(result);
 }
 
-// The text that ValueToText gives an integer, written in place.
-void AppendInteger(std::string& text, int32_t value) {
-  char digits[12];
-  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+// The text that ValueToText gives an integer or a string of the current rules, written in place.
+bool AppendedInPlace(Player& player, std::string& text, ScriptValue value) {
+  if (value.IsInt()) {
+    char digits[12];
+    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value.AsInt()).ptr);
+    return true;
+  }
+  const ScriptString* string = value.StringOrNull();
+  if (!string || string->HasOldRules()) return false;
+  player.run.NoteWork(string->Length());
+  text += string->Utf8();
+  return true;
 }
 
 void ArrayJoin(NativeCall& call, const ScriptObject& array, std::string_view separator) {
@@ -164,11 +172,7 @@ void ArrayJoin(NativeCall& call, const ScriptObject& array, std::string_view sep
   for (int32_t i = 0, length = array.GetLength(); i < length; ++i) {
     if (i > 0) text += separator;
     const ScriptValue element = array.GetIndexed(i);
-    if (element.IsInt()) {
-      AppendInteger(text, element.AsInt());
-    } else {
-      text += call.player.ValueToText(element);
-    }
+    if (!AppendedInPlace(call.player, text, element)) text += call.player.ValueToText(element);
     if (text.size() > ScriptString::kMaxLength) {
       return call.player.Warn(WarningLevel::Serious, Warning::StringTooLong, ScriptString::kMaxLength);
     }
