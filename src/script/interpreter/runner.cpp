@@ -84,7 +84,8 @@ void Player::RunFramesHere(bool nested) {
   ++run.depth;
   const bool finished = Interpreter(*this).RunFramesAbove(depthBelow);
   --run.depth;
-  PopRunFrames(depthBelow);
+  // A run that finished has mostly popped its frames itself.
+  if (runFrames.Depth() > depthBelow) PopRunFrames(depthBelow);
   if (finished && nesting.IsOutermost()) FinishOutermostRun(*this, nested);
 }
 
@@ -100,7 +101,7 @@ bool Player::RunPushedFrame() {
     RunFramesHere(true);
   }
   if (waitingForScriptThread && !wasWaiting) return false;
-  PopRunFrames(depthBelow);
+  if (runFrames.Depth() > depthBelow) PopRunFrames(depthBelow);
   return true;
 }
 
