@@ -91,5 +91,32 @@ TEST_F(MemberWriteTest, EveryWriteEndsAsTheWholeWayEndsIt) {
   EXPECT_GT(Root().Get("setterCalls").AsInt(), 0);
 }
 
+// The quick append for a member that is most likely new must end as the whole write ends, whatever the object,
+// the name and the flags asked for: it declines whenever anything could tell the two apart.
+TEST_F(MemberWriteTest, NewMemberWritesEndAsTheWholeWayEndsThem) {
+  ScriptObject& quick = Made();
+  ScriptObject& whole = Made();
+  const ScriptValue value = ScriptValue::FromSmallInt(7);
+  const SlotFlags requests[] = {SlotFlags::None, SlotFlags::Internal, SlotFlags::DontEnum | SlotFlags::NeedsVersion6,
+                                SlotFlags::DontEnum | SlotFlags::LegacyOnly};
+  for (int32_t i = 0; i < whole.GetLength(); ++i) {
+    ScriptObject& quickObject = *quick.ArrayGetAt(i).AsObject();
+    ScriptObject& wholeObject = *whole.ArrayGetAt(i).AsObject();
+    for (const char* name : kNames) {
+      for (const SlotFlags request : requests) {
+        SCOPED_TRACE(testing::Message() << "object " << i << ", " << name << ", " << static_cast<int>(request));
+        const ScriptValue atom = player.InternInScope(name);
+        const int calls = Root().Get("setterCalls").AsInt();
+        const bool wrote = quickObject.SetNewMember(atom, value, request) != nullptr;
+        const int quickCalls = Root().Get("setterCalls").AsInt() - calls;
+        EXPECT_EQ(wholeObject.SetMember(atom, value, request) != nullptr, wrote);
+        EXPECT_EQ(Root().Get("setterCalls").AsInt() - calls - quickCalls, quickCalls);
+        ASSERT_EQ(Members(quickObject), Members(wholeObject));
+        EXPECT_EQ(quickObject.EventMask(), wholeObject.EventMask());
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lirra
