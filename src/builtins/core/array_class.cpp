@@ -154,7 +154,7 @@ void ArraySlice(NativeCall& call, const ScriptObject& array) {
 }
 
 // The text that ValueToText gives an integer or a string of the current rules, written in place.
-bool AppendedInPlace(Player& player, std::string& text, ScriptValue value) {
+[[gnu::always_inline]] inline bool AppendedInPlace(Player& player, std::string& text, ScriptValue value) {
   if (value.IsInt()) {
     char digits[12];
     text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value.AsInt()).ptr);
