@@ -44,6 +44,7 @@
 #include "script/interpreter/call_request.h"
 #include "script/interpreter/script_run_state.h"
 #include "script/lookup/member_lookup.h"
+#include "script/lookup/variable_cache.h"
 #include "sound/sound_transform.h"
 #include "text/focus_text_state.h"
 
@@ -113,6 +114,8 @@ class Player {
 
   PlatformSettings& settings;
   Gc& gc;
+  // Where variables were last found, and the clock of the objects' stamps; made before any object.
+  VariableCache variableCache;
   std::unique_ptr<Display> display;
   Movie* rootMovie = nullptr;  // Level 0; the other levels follow it through Movie::nextMovie.
   int64_t constructionTime = 0;

@@ -1,6 +1,8 @@
 #include "render/child_name_index.h"
 #include "render/display_object.h"
 
+#include "player/player.h"
+
 namespace lirra {
 namespace {
 
@@ -14,6 +16,7 @@ void DisplayObject::SetName(ScriptValue name) {
   Gc::WriteBarrier(&name_, name.Word());
   name_ = name;
   if (listOwner_) listOwner_->AddChildName(*this);
+  GetPlayer().variableCache.NoteChildNames();
 }
 
 DisplayObject* DisplayObject::FindChild(ScriptValue name, bool caseSensitive) {

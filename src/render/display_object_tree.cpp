@@ -35,6 +35,7 @@ void DisplayObject::InsertChild(DisplayObject& child, DisplayObject* before) {
   if (link) link->previousSibling_ = &child;
   link = &child;
   AddChildName(child);
+  GetPlayer().variableCache.NoteChildNames();
 }
 
 void DisplayObject::Unlink() {
@@ -49,6 +50,7 @@ void DisplayObject::Unlink() {
   if (nextSibling_) nextSibling_->previousSibling_ = previousSibling_;
   if (listOwner_->searchStart_ == this) listOwner_->searchStart_ = previousSibling_;
   listOwner_->DropChildName(*this);
+  GetPlayer().variableCache.NoteChildNames();
   listOwner_ = nullptr;
   previousSibling_ = nullptr;
   nextSibling_ = nullptr;
@@ -59,6 +61,7 @@ void DisplayObject::LendChildrenTo(DisplayObject& holder) {
   holder.firstChild_ = firstChild_;
   childNames_ = holder.childNames_ = nullptr;
   firstChild_ = nullptr;
+  GetPlayer().variableCache.NoteChildNames();
   searchStart_ = nullptr;
 }
 

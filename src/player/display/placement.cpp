@@ -186,6 +186,7 @@ void Display::Placement::LinkTimeline(Timeline& timeline) {
   timeline.depth = object_->depth;
   timeline.displayObject = object_;
   object_->timeline = &timeline;
+  timeline.player.variableCache.NoteChildNames();
 }
 
 // An imported character also sees the exports and fonts of the movie that shows it.

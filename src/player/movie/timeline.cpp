@@ -116,6 +116,7 @@ bool Timeline::PlaceLevelRoot() {
   record.depth = depth;
   displayObject = display->PlaceObject(*display->root, record);
   if (displayObject) displayObject->timeline = this;
+  player.variableCache.NoteChildNames();
   return displayObject != nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "debugger/debugger_client.h"
 #include "foundation/values/number_text.h"
 #include "script/objects/accessor_entry.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 #include "script/objects/script_object.h"
 #include "stream/shared_objects/shared_object.h"
@@ -40,6 +41,7 @@ class MemberWrite {
   // A new prototype may bring handlers of clip events with it.
   static void NotePrototype(ScriptObject& object, ScriptValue prototype) {
     object.prototype_ = prototype.ObjectOrNull();
+    object.Restamp();
     bool& stale = object.player_.frame.eventMasksDirty;
     stale =
         stale || AnyCachedPrototype(object, [](const ScriptObject& link) { return link.eventMask_ != 0; });
@@ -69,7 +71,10 @@ class MemberWrite {
       PropertySlot* slot = FindIn(object_);
       if (slot ? !slot->Has(kSpecial) && !slot->value->IsIndirect()
                : !object_.Ext().accessors && !MayInheritAccessor()) {
-        if (!slot && !(slot = object_.slots_.Append(name_.AsString()))) return nullptr;
+        if (!slot) {
+          if (!(slot = object_.slots_.Append(name_.AsString()))) return nullptr;
+          object_.Restamp();
+        }
         slot->value = Running::Checked(player_, value);
         return slot;
       }
@@ -138,6 +143,7 @@ class MemberWrite {
   PropertySlot* AddSlot() {
     PropertySlot* slot = object_.slots_.Append(name_.AsString());
     if (!slot) return nullptr;
+    object_.Restamp();
     slot->flags = Without(request_, SlotFlags::Force);
     if (player_.debugger->IsConnected()) slot->watch = player_.debugger->LookupMemberFlags(object_, name_);
     // A watch may be older than its member.
@@ -243,6 +249,7 @@ class MemberWrite {
       NotePrototype(object_, value);
     } else if (value.IsObject() && NameIs(player_.names.resolve)) {
       object_.hasResolveHandler_ = true;
+      object_.Restamp();
     }
   }
 
@@ -283,6 +290,7 @@ PropertySlot* ScriptObject::AppendUnseen(ScriptValue name, ScriptValue value, Sl
   if (FindSlotUnchecked(name, Running::IsCaseSensitive(player_))) return nullptr;
   PropertySlot* slot = slots_.Append(name.AsString());
   if (!slot) return nullptr;
+  Restamp();
   slot->flags = Without(flags, SlotFlags::Force);
   slot->value = Running::Checked(player_, value);
   return slot;
@@ -364,8 +372,10 @@ bool ScriptObject::DeleteMember(ScriptValue name) {
     player_.frame.eventMasksDirty = true;  // A prototype may have the handler too.
   } else if (ScriptValue::NamesEqual(name, player_.names.resolve, caseSensitive)) {
     hasResolveHandler_ = false;
+    Restamp();
   } else if (ScriptValue::NamesEqual(name, player_.names.proto, caseSensitive)) {
     prototype_ = nullptr;
+    Restamp();
   }
   if (player_.debugger->IsConnected()) player_.debugger->SendDeleteMember(*this, name);
   if (!player_.bindings.IsEmpty() && GetTimeline()) {

@@ -9,6 +9,7 @@
 #include "script/objects/accessor_entry.h"
 #include "script/objects/clip_object.h"
 #include "script/objects/clip_ref.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 
 namespace lirra {
@@ -32,7 +33,8 @@ ScriptObject::ScriptObject(Player& player, Variety variety)
     : variety_(variety),
       player_(player),
       domain_(player.currentContext),
-      domainOverride_(player.callerContext) {}
+      domainOverride_(player.callerContext),
+      stamp_(player.variableCache.NewStamp()) {}
 
 ScriptObject::~ScriptObject() {
   if (ext_) DestroyExtension();
@@ -166,6 +168,7 @@ void ScriptObject::ClearMembers() {
   prototype_ = nullptr;
   eventMask_ = 0;
   hasAccessors_ = hasResolveHandler_ = isWrapper_ = false;
+  Restamp();
   if (!ext_) return;
   ClearInterfaces();
   ext_->containerLinks = nullptr;

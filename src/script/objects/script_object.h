@@ -187,6 +187,13 @@ class ScriptObject : public CountedObject {
   // Only the first list counts.
   void SetInterfaces(std::span<const ScriptValue> interfaces);
 
+  // Changes whenever a member is added or the prototype or "__resolve" handler is set or dropped, so that a
+  // remembered search through the object holds while it stays. No stamp is given twice in a while; see
+  // VariableCache.
+  uint32_t Stamp() const { return stamp_; }
+  // Defined in object_stamp.h.
+  void Restamp();
+
   // The clip events for which it or a prototype has a handler method, as EventBits.
   uint32_t EventMask() const;
   void RefreshEventMask();
@@ -286,6 +293,7 @@ class ScriptObject : public CountedObject {
   GcPtr<ObjectExtension> ext_;
   CountedValue primitive_;
   uint32_t eventMask_ = 0;
+  uint32_t stamp_;
   SlotTable slots_;
 };
 
