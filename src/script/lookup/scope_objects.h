@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "player/actions/run_frame_stack.h"
 #include "player/player.h"
@@ -11,24 +12,50 @@
 
 namespace lirra {
 
-// Calls visit(ScriptObject&) for each scope object of `clip`, the current target (the root movie if null),
-// until one call returns true, and tells whether one did. Clips that are gone are left out.
+// The scope objects of `clip`, the current target (the root movie if null), one after another, innermost
+// first. Clips that are gone are left out.
+class ScopeWalk {
+ public:
+  ScopeWalk(Player& player, Timeline* clip) : clip_(clip ? clip : player.rootMovie) {
+    const RunFrame* frame = player.runFrames.Top();
+    if (!frame || frame->legacy || !frame->scope) {
+      timeline_ = clip_->scriptObject;
+      global_ = player.LegacyRulesInForce() ? nullptr : player.GetGlobalObject();
+      return;
+    }
+    node_ = frame->scope;
+    retargets_ = node_->Length() > kTimelinePosition && !Running::IsLibraryMovie(*clip_);
+  }
+
+  // Null after the last.
+  ScriptObject* Next() {
+    while (node_) {
+      const ScopeNode* node = std::exchange(node_, node_->Outer());
+      ScriptObject* object =
+          retargets_ && node->Length() == kTimelinePosition ? clip_->scriptObject.Get() : node->Object();
+      if (object) return object;
+    }
+    return timeline_ ? std::exchange(timeline_, nullptr) : std::exchange(global_, nullptr);
+  }
+
+ private:
+  // A chain ends with its timeline and the globals, and the current target takes that timeline's place.
+  static constexpr int kTimelinePosition = 2;
+
+  Timeline* const clip_;
+  const ScopeNode* node_ = nullptr;
+  bool retargets_ = false;
+  // Without a chain, only these two.
+  ScriptObject* timeline_ = nullptr;
+  ScriptObject* global_ = nullptr;
+};
+
+// Calls visit(ScriptObject&) for each scope object until one call returns true, and tells whether one did.
 template <typename Visit>
 bool VisitScopeObjects(Player& player, Timeline* clip, Visit visit) {
-  if (!clip) clip = player.rootMovie;
-  const RunFrame* frame = player.runFrames.Top();
-  if (!frame || frame->legacy || !frame->scope) {
-    ScriptObject* timeline = clip->scriptObject;
-    ScriptObject* global = player.LegacyRulesInForce() ? nullptr : player.GetGlobalObject();
-    return (timeline && visit(*timeline)) || (global && visit(*global));
-  }
-  // A chain ends with its timeline and the globals, and the current target takes that timeline's place.
-  constexpr int kTimelinePosition = 2;
-  const bool retargets = frame->scope->Length() > kTimelinePosition && !Running::IsLibraryMovie(*clip);
-  for (const ScopeNode* node = frame->scope; node; node = node->Outer()) {
-    ScriptObject* object =
-        retargets && node->Length() == kTimelinePosition ? clip->scriptObject.Get() : node->Object();
-    if (object && visit(*object)) return true;
+  ScopeWalk walk(player, clip);
+  while (ScriptObject* object = walk.Next()) {
+    if (visit(*object)) return true;
   }
   return false;
 }

@@ -1,6 +1,8 @@
 // Variables: names, perhaps with a path in front, that are looked for along the scope chain.
 #include "script/lookup/plain_members.h"
 #include "script/lookup/scope_objects.h"
+#include "script/lookup/variable_cache.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 
 namespace lirra {
@@ -61,21 +63,166 @@ VariableLookup SearchScopes(Player& player, Timeline* clip, ScriptValue member, 
                       [&](ScriptObject* scope) { return variable.OwnerFrom(player, scope); });
 }
 
-}  // namespace
+// The scope chain that a remembered search is filed under. A frame's locals are made anew at each call and
+// so are left out of it.
+const ScopeNode* ChainOfSearch(const RunFrame* frame) {
+  if (!frame || frame->legacy || !frame->scope) return nullptr;
+  const ScopeNode* chain = frame->scope;
+  return frame->activation && chain->Object() == frame->activation ? chain->Outer() : chain;
+}
+
+// The remembered answer, when each object that it rests on is still as it was.
+class RememberedSearch {
+ public:
+  RememberedSearch(Player& player, const VariableCache::Entry& entry, ScriptValue atom, Resolve resolve)
+      : player_(player),
+        atom_(atom),
+        resolve_(resolve),
+        slot_(entry.slot),
+        step_(entry.steps.data()),
+        last_(step_ + entry.stepCount - 1) {}
+
+  bool Read(Timeline* clip, VariableLookup& found) {
+    const RunFrame* frame = player_.runFrames.Top();
+    const ScriptObject* locals = frame ? frame->activation : nullptr;
+    ScopeWalk walk(player_, clip);
+    for (;; ++step_) {
+      ScriptObject* scope = walk.Next();
+      if (!scope || !Sandbox::IsInCurrentDomain(player_, *scope) || scope->WrappedObject()) return false;
+      if (step_->isLocals ? scope != locals || (step_ != last_ && !LacksName(*scope)) : !IsAsBefore(scope))
+        return false;
+      ScriptObject* object = scope;
+      ScriptObject* heir = nullptr;
+      while (step_ != last_ && !step_[1].startsScope) {
+        heir = std::exchange(object, object->CachedPrototype());
+        ++step_;
+        if (!IsAsBefore(object)) return false;
+      }
+      if (step_ == last_) {
+        found.owner = scope;
+        return ReadHolder(*object, heir, found);
+      }
+      // Locals are not stamped, so their lack of a prototype is looked at again.
+      if (object->CachedPrototype()) return false;
+    }
+  }
+
+ private:
+  // The holder need not be as it was, only hold the name in the same slot.
+  bool IsAsBefore(const ScriptObject* object) const {
+    return object == step_->object && (step_ == last_ || object->Stamp() == step_->stamp);
+  }
+
+  // What the stamp of another object would tell.
+  bool LacksName(const ScriptObject& locals) const {
+    return locals.Elements().empty() && !locals.GetTimeline() && !locals.Ext().variableName->IsAtom() &&
+           !(resolve_ == Resolve::Yes && locals.HasResolveHandler()) && !locals.FindSlotUnchecked(atom_, true);
+  }
+
+  bool ReadHolder(ScriptObject& holder, ScriptObject* heir, VariableLookup& found) const {
+    if (!holder.Elements().empty() || holder.Ext().variableName->IsAtom()) return false;
+    const std::span<const PropertySlot> slots = holder.Slots();
+    if (slot_ >= slots.size()) return false;
+    const PropertySlot& slot = slots[slot_];
+    if (slot.name.Get() != atom_.AsString() || slot.Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) ||
+        (!player_.bindings.IsEmpty() && holder.GetTimeline())) {
+      return false;
+    }
+    found.value = Running::Checked(player_, slot.value);
+    found.found = true;
+    found.holder = heir ? &holder : nullptr;
+    found.heir = heir;
+    return true;
+  }
+
+  Player& player_;
+  const ScriptValue atom_;
+  const Resolve resolve_;
+  const uint32_t slot_;
+  const VariableCache::Step* step_;
+  const VariableCache::Step* const last_;
+};
+
+// Files the path of a search that the quick search has just answered, with the stamps of all it passed.
+// Names that begin with "_" or spell an index, which clips and arrays may answer without a slot, are left out.
+[[gnu::noinline]] void RememberSearch(Player& player, Timeline* clip, ScriptValue atom, Resolve resolve,
+                                      const VariableLookup& found) {
+  const ScriptString& name = *atom.AsString();
+  if (name.Units().starts_with(u'_') || name.SpellsIndex()) return;
+  VariableCache& cache = player.variableCache;
+  const RunFrame* frame = player.runFrames.Top();
+  const ScriptObject* locals = frame ? frame->activation : nullptr;
+  const ScopeNode* chain = ChainOfSearch(frame);
+  VariableCache::Entry& entry = cache.EntryFor(&name, chain, clip);
+  entry.name = nullptr;
+  const ScriptObject* holder = found.holder ? found.holder : found.owner;
+  int count = 0;
+  bool passedClip = false;
+  ScopeWalk walk(player, clip);
+  while (ScriptObject* scope = walk.Next()) {
+    for (ScriptObject* object = scope; object; object = object->CachedPrototype()) {
+      if (count == VariableCache::kMaxSteps) return;
+      if (cache.IsTooOld(object->Stamp())) object->Restamp();
+      entry.steps[count++] = {.object = object,
+                              .stamp = object->Stamp(),
+                              .startsScope = object == scope,
+                              .isLocals = object == scope && object == locals};
+      passedClip = passedClip || object->GetTimeline();
+      if (const PropertySlot* slot = object->FindSlotUnchecked(atom, true)) {
+        if (object != holder || scope != found.owner) return;
+        entry.slot = static_cast<uint32_t>(slot - object->Slots().data());
+        entry.stepCount = static_cast<uint8_t>(count);
+        entry.passedClip = passedClip;
+        entry.childNames = cache.ChildNamesToKeep();
+        entry.resolves = resolve == Resolve::Yes;
+        entry.made = cache.Clock();
+        entry.name = &name;
+        entry.chain = chain;
+        entry.clip = clip;
+        return;
+      }
+    }
+  }
+}
 
 // Most variables are stored values, which the quick search finds or misses alone.
-[[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
-  if (MayHoldPath(name)) return GetVariableByPath(*this, clip, name, resolve);
-  if (!scopeMovie->caseSensitive || !name.IsAtom()) return SearchScopesFully(*this, clip, name, resolve);
+[[gnu::flatten, gnu::noinline]] VariableLookup SearchVariable(Player& player, Timeline* clip, ScriptValue name,
+                                                              Resolve resolve) {
+  if (MayHoldPath(name)) return GetVariableByPath(player, clip, name, resolve);
+  if (!player.scopeMovie->caseSensitive || !name.IsAtom() || player.LegacyRulesInForce())
+    return SearchScopesFully(player, clip, name, resolve);
   const ScriptValue atom = name.Direct();
   VariableLookup found;
   PlainMembers::Answer answer = PlainMembers::Answer::Missing;
-  VisitScopeObjects(*this, clip, [&](ScriptObject& scope) {
-    answer = PlainMembers::Search(*this, scope, atom, resolve, found);
+  int scopesPassed = 0;
+  VisitScopeObjects(player, clip, [&](ScriptObject& scope) {
+    answer = PlainMembers::Search(player, scope, atom, resolve, found);
     if (answer == PlainMembers::Answer::Found) found.owner = &scope;
-    return answer != PlainMembers::Answer::Missing;
+    return answer != PlainMembers::Answer::Missing || (++scopesPassed, false);
   });
-  return answer == PlainMembers::Answer::Unsure ? SearchScopesFully(*this, clip, name, resolve) : found;
+  if (answer == PlainMembers::Answer::Unsure) return SearchScopesFully(player, clip, name, resolve);
+  // What the first object holds itself is found as quickly without the cache.
+  if (answer == PlainMembers::Answer::Found && (scopesPassed > 0 || found.holder))
+    RememberSearch(player, clip, atom, resolve, found);
+  return found;
+}
+
+}  // namespace
+
+// The cache of variables answers most lookups that the quick search would answer.
+[[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
+  if (name.IsAtom() && !name.AsString()->HasPathUnits() && scopeMovie->caseSensitive && !LegacyRulesInForce()) {
+    const ScriptValue atom = name.Direct();
+    const ScopeNode* chain = ChainOfSearch(runFrames.Top());
+    const VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
+    // A search that passed no "__resolve" handler holds for one that would call it.
+    if (entry.name == atom.AsString() && entry.chain == chain && entry.clip == clip &&
+        (entry.resolves || resolve == Resolve::No) && variableCache.IsCurrent(entry)) {
+      VariableLookup found;
+      if (RememberedSearch(*this, entry, atom, resolve).Read(clip, found)) return found;
+    }
+  }
+  return SearchVariable(*this, clip, name, resolve);
 }
 
 std::optional<std::string> Player::GetVariableText(Timeline* clip, ScriptValue name) {

@@ -1,0 +1,88 @@
+// Where a variable was found, remembered so that the next lookup of the name from the same scopes reads the
+// slot at once. A search through plain stored members depends on what it passed: each object without the
+// name, the prototype of each, the children of each clip among them, and the slot that held the name. The
+// cache keeps each object it passed with the object's stamp (ScriptObject::Stamp), which changes whenever
+// a member is added or the prototype or "__resolve" handler changes, and one stamp for the children of all
+// clips, which changes whenever a child is placed, removed or renamed. All the rest is looked at again on
+// each use: the scope objects of the running frame and their domains, the rules of the running code, and
+// the holding slot's name and flags. Only names that the quick search of variables answers alone are kept.
+//
+// The objects are only compared with those that a new search reaches, never read, so the cache keeps none
+// alive and may remember objects that are gone. Stamps come from one clock of 32 bits, which may wrap: an
+// answer is used only while the clock has moved less than kMaxAge since it was made, and any stamp it keeps
+// is renewed when it is older than that. No stamp given after an answer was made can then equal one that
+// the answer keeps, and an object made later at the address of one that is gone bears such a stamp.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lirra {
+
+class ScopeNode;
+class ScriptObject;
+class ScriptString;
+class Timeline;
+
+class VariableCache {
+ public:
+  static constexpr uint32_t kMaxAge = uint32_t{1} << 30;
+  static constexpr int kMaxSteps = 12;
+  static constexpr size_t kEntryCount = 256;
+
+  // One object that the search passed.
+  struct Step {
+    const ScriptObject* object;
+    uint32_t stamp;
+    // A scope object, rather than a prototype of the one before.
+    bool startsScope;
+    // The running frame's locals, which each call makes anew: they are searched again, not compared.
+    bool isLocals;
+  };
+
+  struct Entry {
+    // Which search it answers.
+    const ScriptString* name = nullptr;
+    const ScopeNode* chain = nullptr;
+    const Timeline* clip = nullptr;
+    // Made by a search that would have called a "__resolve" handler, and so passed none.
+    bool resolves = false;
+
+    uint32_t made = 0;
+    uint32_t childNames = 0;
+    bool passedClip = false;
+    uint8_t stepCount = 0;  // 0 for none.
+    uint32_t slot = 0;      // Its number in the last object passed, which holds the name.
+    std::array<Step, kMaxSteps> steps;
+  };
+
+  uint32_t NewStamp() { return ++clock_; }
+  // A clip has gained, lost or renamed a child.
+  void NoteChildNames() { childNames_ = NewStamp(); }
+
+  Entry& EntryFor(const ScriptString* name, const ScopeNode* chain, const Timeline* clip) {
+    auto hash = reinterpret_cast<uintptr_t>(name) >> 3 ^ reinterpret_cast<uintptr_t>(chain) >> 4 ^
+                reinterpret_cast<uintptr_t>(clip) >> 5;
+    hash ^= hash >> 8;
+    return entries_[hash % kEntryCount];
+  }
+  bool IsCurrent(const Entry& entry) const {
+    return clock_ - entry.made < kMaxAge && (!entry.passedClip || entry.childNames == childNames_);
+  }
+  // The stamps to keep in a new entry, renewed when too old.
+  uint32_t ChildNamesToKeep() {
+    if (clock_ - childNames_ >= kMaxAge) NoteChildNames();
+    return childNames_;
+  }
+  uint32_t Clock() const { return clock_; }
+  bool IsTooOld(uint32_t stamp) const { return clock_ - stamp >= kMaxAge; }
+
+ private:
+  uint32_t clock_ = 0;
+  uint32_t childNames_ = 0;
+  std::vector<Entry> entries_ = std::vector<Entry>(kEntryCount);
+};
+
+}  // namespace lirra

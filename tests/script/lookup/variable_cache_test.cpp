@@ -1,0 +1,177 @@
+#include <gmock/gmock.h>
+
+#include <iterator>
+#include <string>
+
+#include "net/security/security_scope.h"
+#include "player/movie/movie.h"
+#include "script/lookup/scope_objects.h"
+#include "support/test_player.h"
+
+namespace lirra {
+namespace {
+
+// Each script reads a variable from inside a function, which files the search, then changes one thing that
+// the search rests on and reads it again. A cache that missed the change would give the first answer twice.
+struct ChangeCase {
+  const char* what;
+  const char* script;
+  const char* trace;
+  int version = 8;
+};
+
+const ChangeCase kChanges[] = {
+    {"a member added to the timeline, which is searched before the globals",
+     "_global.v = 'global'; function look() { return v; } trace(look()); trace(look());"
+     "v = 'timeline'; trace(look());",
+     "global\nglobal\ntimeline\n"},
+    {"a member added to the class of clips",
+     "_global.v = 'global'; function look() { return v; } trace(look()); trace(look());"
+     "MovieClip.prototype.v = 'clip class'; trace(look());",
+     "global\nglobal\nclip class\n"},
+    {"a member added to the last prototype",
+     "_global.v = 'global'; function look() { return v; } trace(look()); trace(look());"
+     "Object.prototype.v = 'object class'; trace(look());",
+     "global\nglobal\nobject class\n"},
+    {"an inherited member shadowed nearer to the timeline",
+     "Object.prototype.v = 'object class'; function look() { return v; } trace(look()); trace(look());"
+     "MovieClip.prototype.v = 'clip class'; trace(look()); delete MovieClip.prototype.v; trace(look());",
+     "object class\nobject class\nclip class\nobject class\n"},
+    {"the value written again",
+     "_global.v = 'old'; function look() { return v; } trace(look()); _global.v = 'new'; trace(look());",
+     "old\nnew\n"},
+    {"the member deleted",
+     "_global.v = 'global'; function look() { return typeof v; } trace(look()); trace(look());"
+     "delete _global.v; trace(look());",
+     "string\nstring\nundefined\n"},
+    {"the member deleted and made again after others, in another slot",
+     "_global.v = 'first'; function look() { return v; } trace(look()); trace(look());"
+     "delete _global.v; _global.w = 1; _global.v = 'again'; trace(look());",
+     "first\nfirst\nagain\n"},
+    {"a prototype given to the timeline",
+     "_global.v = 'global'; function look() { return v; } trace(look()); trace(look());"
+     "this.__proto__ = {v: 'own prototype'}; trace(look());",
+     "global\nglobal\nown prototype\n"},
+    {"a resolver given to the timeline, which is asked before the globals are searched",
+     "_global.v = 'global'; function look() { return v; } trace(look()); trace(look());"
+     "this.__resolve = function (name) { return 'resolved ' + name; }; trace(look());",
+     "global\nglobal\nresolved v\n"},
+    {"a getter put on a prototype that is searched first",
+     "_global.v = 'stored'; function look() { return v; } trace(look()); trace(look());"
+     "MovieClip.prototype.addProperty('v', function () { return 'got'; }, null); trace(look());",
+     "stored\nstored\ngot\n"},
+    {"a clip placed under the name",
+     "_global.v = 'global'; function look() { return typeof v; } trace(look()); trace(look());"
+     "createEmptyMovieClip('v', 1); trace(look());",
+     "string\nstring\nmovieclip\n"},
+    {"a clip renamed to the name",
+     "_global.v = 'global'; createEmptyMovieClip('w', 1); function look() { return typeof v; }"
+     "trace(look()); trace(look()); w._name = 'v'; trace(look());",
+     "string\nstring\nmovieclip\n"},
+    {"a clip of the name removed",
+     "_global.v = 'global'; createEmptyMovieClip('v', 1); function look() { return typeof v; }"
+     "trace(look()); trace(look()); v.removeMovieClip(); trace(look()); trace(look());",
+     "movieclip\nmovieclip\nstring\nstring\n"},
+    {"a member of a with block's object",
+     "_global.v = 'global'; var o = {}; function look() { with (o) { return v; } } trace(look()); trace(look());"
+     "o.v = 'with'; trace(look()); o = {v: 'other with'}; trace(look());",
+     "global\nglobal\nwith\nother with\n"},
+    {"a local of one function and not of another, searched from the same scopes",
+     "_global.v = 'global'; function global() { var inner = function () {}; return eval('v'); }"
+     "function local() { var v = 'local'; var inner = function () { return v; }; return eval('v'); }"
+     "trace([global(), global(), local(), global()]);",
+     "global,global,local,global\n"},
+    {"a variable of the timeline read from functions of each timeline",
+     "createEmptyMovieClip('a', 1); createEmptyMovieClip('b', 2); a.v = 'a'; b.v = 'b';"
+     "a.look = function () { return v; }; _global.v = 'global'; function look() { return v; }"
+     "trace([look(), look(), a.look(), a.look()]); delete a.v; trace([a.look(), look()]);",
+     "global,global,global,global\nglobal,global\n"},
+    {"a member hidden from older content",
+     "_global.v = 'open'; function look() { return v; } trace(look()); trace(look());"
+     "QSSetPropFlags(_global, 'v', 4096); trace(look());",
+     "open\nopen\nundefined\n", 7},
+    {"names that differ in case only",
+     "_global.v = 'small'; function look() { return v; } trace(look()); trace(look());"
+     "V = 'capital'; trace(look());",
+     "small\nsmall\nsmall\n"},
+};
+
+TEST(VariableCacheTest, FollowsEveryChangeThatMovesTheAnswer) {
+  for (const ChangeCase& each : kChanges) {
+    EXPECT_EQ(TraceOf(each.script, each.version), each.trace) << each.what;
+  }
+}
+
+// What the cache answers, the full search answers too, after each of a series of changes.
+class CachedLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string script = R"(
+      _global.g = "global";
+      var t = "timeline";
+      Object.prototype.p = "object class";
+      createEmptyMovieClip("kid", 1);
+    )";
+    for (size_t i = 0; i < std::size(kSteps); ++i)
+      script += "function change" + std::to_string(i) + "() { " + kSteps[i] + " }\n";
+    player.PlayScript(script, 8);
+    scope.Enter(Root().Domain());
+  }
+  ScriptObject& Root() { return *player.rootMovie->scriptObject; }
+  void Change(size_t step) { player.Invoke(Root(), "change" + std::to_string(step)); }
+
+  static constexpr const char* kSteps[] = {
+      "g = 'shadowed on the timeline';",
+      "delete g;",
+      "MovieClip.prototype.p = 'clip class';",
+      "delete MovieClip.prototype.p; Object.prototype.g = 'inherited';",
+      "_global.fresh = 1; delete _global.g; _global.g = 'moved';",
+      "kid._name = 'fresh';",
+      "fresh.removeMovieClip();",
+      "_root.__resolve = function (name) { return 'resolved'; };",
+      "delete _root.__resolve; _root.__proto__ = {t: 'prototype', p: 'own'};",
+      "_global.addProperty('g', function () { return 'got'; }, null);",
+      "QSSetPropFlags(_root, 't', 4096);",
+  };
+
+  // The scope objects of the main timeline, each searched with every rule.
+  VariableLookup FullSearch(ScriptValue atom) {
+    VariableLookup found;
+    VisitScopeObjects(player, nullptr, [&](ScriptObject& object) {
+      if (const MemberLookup lookup = player.GetMemberCaseSensitive(object, atom, Resolve::Yes))
+        found = {lookup, &object};
+      return found.found;
+    });
+    return found;
+  }
+
+  void ExpectAgreement(const char* after) {
+    for (const char* name : {"g", "t", "p", "kid", "missing", "toString", "Math", "fresh"}) {
+      const ScriptValue atom = player.InternInScope(name);
+      const VariableLookup full = FullSearch(atom);
+      for (int time = 0; time < 2; ++time) {
+        const VariableLookup cached = player.GetVariable(nullptr, atom, Resolve::Yes);
+        SCOPED_TRACE(testing::Message() << after << ": " << name << " #" << time);
+        ASSERT_EQ(cached.found, full.found);
+        EXPECT_EQ(cached.value, full.value);
+        EXPECT_EQ(cached.owner, full.owner);
+        EXPECT_EQ(cached.holder, full.holder);
+        EXPECT_EQ(cached.heir, full.heir);
+      }
+    }
+  }
+
+  TestPlayer player;
+  SecurityScope scope{player};
+};
+
+TEST_F(CachedLookupTest, AgreesWithTheFullSearchThroughChanges) {
+  ExpectAgreement("at first");
+  for (size_t step = 0; step < std::size(kSteps); ++step) {
+    Change(step);
+    ExpectAgreement(kSteps[step]);
+  }
+}
+
+}  // namespace
+}  // namespace lirra
