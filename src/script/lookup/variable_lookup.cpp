@@ -162,9 +162,8 @@ class RememberedSearch {
   while (ScriptObject* scope = walk.Next()) {
     for (ScriptObject* object = scope; object; object = object->CachedPrototype()) {
       if (count == VariableCache::kMaxSteps) return;
-      if (cache.IsTooOld(object->Stamp())) object->Restamp();
       entry.steps[count++] = {.object = object,
-                              .stamp = object->Stamp(),
+                              .stamp = object->KeepStamp(),
                               .startsScope = object == scope,
                               .isLocals = object == scope && object == locals};
       passedClip = passedClip || object->GetTimeline();

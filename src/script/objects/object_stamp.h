@@ -6,6 +6,18 @@
 
 namespace lirra {
 
-inline void ScriptObject::Restamp() { stamp_ = player_.variableCache.NewStamp(); }
+// A stamp that no search keeps need not change.
+inline void ScriptObject::Restamp() {
+  if (!stampKept_) [[likely]]
+    return;
+  stamp_ = player_.variableCache.NewStamp();
+  stampKept_ = false;
+}
+
+inline uint32_t ScriptObject::KeepStamp() {
+  if (player_.variableCache.IsTooOld(stamp_)) stamp_ = player_.variableCache.NewStamp();
+  stampKept_ = true;
+  return stamp_;
+}
 
 }  // namespace lirra

@@ -187,12 +187,13 @@ class ScriptObject : public CountedObject {
   // Only the first list counts.
   void SetInterfaces(std::span<const ScriptValue> interfaces);
 
-  // Changes whenever a member is added or the prototype or "__resolve" handler is set or dropped, so that a
-  // remembered search through the object holds while it stays. No stamp is given twice in a while; see
-  // VariableCache.
+  // Changes whenever a member is added or the prototype or "__resolve" handler is set or dropped, once a
+  // remembered search through the object has kept it, so that the search holds while the stamp stays. No
+  // stamp is given twice in a while; see VariableCache. Both are defined in object_stamp.h.
   uint32_t Stamp() const { return stamp_; }
-  // Defined in object_stamp.h.
   void Restamp();
+  // The stamp, for a search to keep; renewed when it is too old to keep.
+  uint32_t KeepStamp();
 
   // The clip events for which it or a prototype has a handler method, as EventBits.
   uint32_t EventMask() const;
@@ -286,6 +287,7 @@ class ScriptObject : public CountedObject {
   bool hasClassAccessors_ : 1 = false;
   bool hasResolveHandler_ : 1 = false;
   bool isWrapper_ : 1 = false;
+  bool stampKept_ : 1 = false;
   Player& player_;
   SecurityContext* domain_;
   SecurityContext* domainOverride_;
