@@ -77,10 +77,10 @@ const ChangeCase kChanges[] = {
      "o.v = 'with'; trace(look()); o = {v: 'other with'}; trace(look());",
      "global\nglobal\nwith\nother with\n"},
     {"a local of one function and not of another, searched from the same scopes",
-     "_global.v = 'global'; function global() { var inner = function () {}; return eval('v'); }"
-     "function local() { var v = 'local'; var inner = function () { return v; }; return eval('v'); }"
-     "trace([global(), global(), local(), global()]);",
-     "global,global,local,global\n"},
+     "_global.v = 'global'; var name = 'v'; function global() { var inner = function () {}; return eval(name); }"
+     "function local() { var v = 'local'; var inner = function () { return v; }; return eval(name); }"
+     "trace(global()); trace(global()); trace(local()); trace(global());",
+     "global\nglobal\nlocal\nglobal\n"},
     {"a variable of the timeline read from functions of each timeline",
      "createEmptyMovieClip('a', 1); createEmptyMovieClip('b', 2); a.v = 'a'; b.v = 'b';"
      "a.look = function () { return v; }; _global.v = 'global'; function look() { return v; }"
