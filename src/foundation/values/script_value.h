@@ -102,8 +102,8 @@ class ScriptValue {
   // A double in the word itself, for any `x` that fits, integral or not.
   static bool ImmediateDouble(double x, ScriptValue& value) {
     const uint64_t bits = std::bit_cast<uint64_t>(x);
-    // The exponent, with the sign turned out of the way, above the lowest that fits.
-    if (std::rotl(bits, 1) - (kLowestImmediateExponent << 53) >= kImmediateExponentSpan << 53) return false;
+    const uint64_t exponent = (bits << 1) >> (kFractionBits + 1);
+    if (exponent - kLowestImmediateExponent >= kImmediateExponentSpan) return false;
     value = FromWord(std::rotl(bits - kImmediateExponentOffset, kImmediateRotation));
     return true;
   }
