@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -39,6 +40,31 @@ ScriptValue BoxLiteral(Player& player, double x) {
   ScriptValue& box = boxes[(std::bit_cast<uint64_t>(x) * kGoldenRatio >> 58) % boxes.size()];
   if (box.Tag() != ValueTag::Double || box.AsDouble() != x) box = ScriptValue::FromNumber(player.gc, x);
   return box;
+}
+
+// A comparison of two numbers that are not both integers, with the branch that may follow it: `push` is -1
+// when the branch was taken, else the boolean to push. NaN is left to the handlers, whose rules for it differ.
+struct NumberComparison {
+  bool done;
+  int8_t push;
+  int64_t next;
+};
+
+// Kept out of the loop, whose registers its own would disturb.
+[[gnu::noinline]] NumberComparison CompareNumbers(std::span<const uint8_t> bytes, int64_t position,
+                                                  ScriptValue first, ScriptValue second) {
+  const double a = first.AsNumber();
+  const double b = second.AsNumber();
+  if (std::isunordered(a, b)) return {false, -1, position};
+  bool result;
+  switch (ActionCode{bytes[position]}) {
+    case ActionCode::NumericLess:
+    case ActionCode::LessValues: result = a < b; break;
+    case ActionCode::GreaterValues: result = a > b; break;
+    default: result = a == b; break;
+  }
+  const FusedBranch fused = FuseBranch(bytes, position + 1, result);
+  return {true, static_cast<int8_t>(fused.branched ? -1 : fused.result), fused.next};
 }
 
 // Where the loop goes for each code: the actions done in place each have their own place, all others go to
@@ -566,6 +592,18 @@ class ActionLoop {
     return true;
   }
 
+  // Any comparison action; the action's code tells which.
+  bool CompareDoubles() {
+    if (!HasTwoNumbers()) return false;
+    const NumberComparison compared = CompareNumbers(bytes_, position_, top_[-2], top_[-1]);
+    if (!compared.done) return false;
+    Pop();
+    Pop();
+    position_ = compared.next;
+    if (compared.push >= 0) *top_++ = ScriptValue::FromBool(compared.push);
+    return true;
+  }
+
   // Strict equality where the words alone tell: two integers, or undefined, null or a boolean on either side,
   // which equals only itself.
   bool CompareWords() {
@@ -676,12 +714,15 @@ class ActionLoop {
   if (!(done)) goto handler;  \
   loop.ForgetName();          \
   goto forward;
-#define LIRRA_MOVING(label, done) \
-  label:                          \
-  loop.TakeSpare();               \
-  if (!(done)) goto handler;      \
-  loop.ForgetName();              \
+#define LIRRA_MOVING_OR(label, done, otherwise) \
+  label:                                        \
+  loop.TakeSpare();                             \
+  if (!(done)) goto otherwise;                  \
+  loop.ForgetName();                            \
   goto moved;
+#define LIRRA_MOVING(label, done) LIRRA_MOVING_OR(label, done, handler)
+// A comparison that its own step did not take may still be one of two numbers.
+#define LIRRA_COMPARING(label, done) LIRRA_MOVING_OR(label, done, compareNumbers)
 
   LIRRA_DISPATCH();
 
@@ -710,16 +751,20 @@ push:
   LIRRA_ON(shiftRightUnsigned, loop.CalculateBits([](int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31));
   }))
-  LIRRA_MOVING(less, loop.CompareIntegers(std::less()))
-  LIRRA_MOVING(greater, loop.CompareIntegers(std::greater()))
-  LIRRA_MOVING(equals, loop.CompareIntegers(std::equal_to()))
-  LIRRA_MOVING(sameTypeEquals, loop.CompareWords())
+  LIRRA_COMPARING(less, loop.CompareIntegers(std::less()))
+  LIRRA_COMPARING(greater, loop.CompareIntegers(std::greater()))
+  LIRRA_COMPARING(equals, loop.CompareIntegers(std::equal_to()))
+  LIRRA_COMPARING(sameTypeEquals, loop.CompareWords())
 getMember:
   loop.TakeSpare();
   if (!loop.GetPlainMember()) goto handler;
   goto forward;
   LIRRA_ON(setMember, loop.OverwritePlainMember())
 
+compareNumbers:
+  if (!loop.CompareDoubles()) goto handler;
+  loop.ForgetName();
+  goto moved;
 handler:
   if (const Flow flow = loop.RunHandler(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
     return flow;
@@ -740,7 +785,9 @@ pause:
   CheckScriptLimits(loop.context_.player);
   return Flow::Continue;
 
+#undef LIRRA_COMPARING
 #undef LIRRA_MOVING
+#undef LIRRA_MOVING_OR
 #undef LIRRA_ON
 #undef LIRRA_DISPATCH
 }
