@@ -83,6 +83,12 @@ class Gc {
   T* New(Args&&... args) {
     return ::new (Alloc(sizeof(T), FlagsFor<T>(), Need::Vital)) T(std::forward<Args>(args)...);
   }
+  // The same, with `room` more bytes after the object, which the object may use as it will: an object whose
+  // size is known only when it is made, but whose type does not end with an array.
+  template <typename T, typename... Args>
+  T* NewWithRoom(size_t room, Args&&... args) {
+    return ::new (Alloc(sizeof(T) + room, FlagsFor<T>(), Need::Vital)) T(std::forward<Args>(args)...);
+  }
   // A copy of `data`, which holds no collected pointer. Never null.
   template <typename T>
   T* NewData(const T& data) {

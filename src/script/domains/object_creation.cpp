@@ -27,8 +27,8 @@ namespace {
 }  // namespace
 
 ScriptObject* Player::NewObject(uint32_t capacity) {
-  auto* object = gc.New<ScriptObject>(*this);
-  if (capacity > SlotTable::kInlineCapacity) object->ReserveMembers(capacity);
+  ScriptObject* object = capacity > SlotTable::kInlineCapacity ? ScriptObject::MakeWithRoom(*this, capacity)
+                                                               : gc.New<ScriptObject>(*this);
   if (debugger->IsConnected()) debugger->SendNewObject(*object);
   return object;
 }

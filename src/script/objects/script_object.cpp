@@ -36,6 +36,18 @@ ScriptObject::ScriptObject(Player& player, Variety variety)
       domainOverride_(player.callerContext),
       stamp_(player.variableCache.NewStamp()) {}
 
+ScriptObject* ScriptObject::MakeWithRoom(Player& player, uint32_t capacity) {
+  auto* object = player.gc.NewWithRoom<ScriptObject>(SlotTable::RoomFor(capacity), player);
+  // The room lies after the inline slots only if nothing follows them.
+  const auto* end = reinterpret_cast<const std::byte*>(object) + sizeof(ScriptObject);
+  if (object->slots_.InlineEnd() == end) {
+    object->slots_.ReserveInRoom(player.gc, capacity);
+  } else {
+    object->ReserveMembers(capacity);
+  }
+  return object;
+}
+
 ScriptObject::~ScriptObject() {
   if (ext_) DestroyExtension();
 }

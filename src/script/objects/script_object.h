@@ -34,6 +34,8 @@ class ScriptObject : public CountedObject {
  public:
   // The object belongs to the context in force.
   explicit ScriptObject(Player& player) : ScriptObject(player, Variety::Plain) {}
+  // A plain object with room for more members than it keeps inline, made in one piece.
+  static ScriptObject* MakeWithRoom(Player& player, uint32_t capacity);
   ~ScriptObject() override;
 
   // ---- What it is --------------------------------------------------------------------------------------

@@ -7,7 +7,11 @@
 namespace lirra {
 
 SlotTable::~SlotTable() {
-  if (slots_ != inline_.data()) std::destroy_n(slots_.Get(), count_);
+  if (slots_ != inline_.data()) {
+    std::destroy_n(slots_.Get(), count_);
+  } else if (count_ > kInlineCapacity) [[unlikely]] {
+    DestroyRoom();
+  }
   std::destroy_n(elements_.Get(), elementCount_);
 }
 
@@ -39,6 +43,26 @@ SlotTable::~SlotTable() {
 void SlotTable::Reserve(Gc& gc, uint32_t capacity) {
   if (capacity > kInlineCapacity) capacity = std::max(capacity, kMaxScannedCapacity);
   if (capacity > capacity_) Rebuild(gc, capacity);
+}
+
+[[gnu::noinline]] void SlotTable::DestroyRoom() { std::destroy(slots_ + kInlineCapacity, slots_ + count_); }
+
+void SlotTable::ReserveInRoom(Gc& gc, uint32_t capacity) {
+  capacity = CapacityFor(capacity);
+  if (capacity <= capacity_) return;
+  uint32_t* index = nullptr;
+  if (capacity > kMaxScannedCapacity) {
+    // Without its index the table keeps to the slots that it may scan.
+    index = gc.NewDataArray<uint32_t>(std::bit_ceil(capacity * 2));
+    if (!index) capacity = kMaxScannedCapacity;
+  }
+  std::uninitialized_default_construct(slots_ + kInlineCapacity, slots_ + capacity);
+  capacity_ = capacity;
+  if (index) {
+    cellCount_ = std::bit_ceil(capacity * 2);
+    index_ = index;
+    std::fill_n(index, cellCount_, kEmptyCell);
+  }
 }
 
 void SlotTable::Remove(PropertySlot& slot) {

@@ -8,6 +8,7 @@
 // element a slot of its own (SpreadElements), and from then on the table keeps no elements.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,18 @@ class SlotTable {
 
   // Only a hint: too large a request is ignored.
   void Reserve(Gc& gc, uint32_t capacity);
+  // The capacity that Reserve would give, and the bytes that it needs beyond the inline slots.
+  static uint32_t CapacityFor(uint32_t capacity) {
+    return capacity > kInlineCapacity ? std::max(capacity, kMaxScannedCapacity) : kInlineCapacity;
+  }
+  static size_t RoomFor(uint32_t capacity) {
+    return (CapacityFor(capacity) - kInlineCapacity) * sizeof(PropertySlot);
+  }
+  // Reserve, for a new table that ends the object that holds it, made with RoomFor(capacity) bytes after it:
+  // the inline slots go on into that room.
+  void ReserveInRoom(Gc& gc, uint32_t capacity);
+  // Where that room begins.
+  const void* InlineEnd() const { return inline_.data() + kInlineCapacity; }
   // A new last slot, undefined and without flags; null when there is no room for it.
   PropertySlot* Append(ScriptString* name) {
     if (IsFull() && !MakeRoom()) [[unlikely]]
@@ -87,6 +100,7 @@ class SlotTable {
   PropertySlot* FindIndexed(const ScriptString* name, bool caseSensitive) const;
   PropertySlot* FindCaseBlind(const ScriptString* name) const;
   bool MakeRoom();
+  void DestroyRoom();
   bool Rebuild(Gc& gc, uint32_t capacity);
   void Index(uint32_t number);
 
