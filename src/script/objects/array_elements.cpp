@@ -138,7 +138,23 @@ bool ScriptObject::MayRewriteLastElements(int32_t first, int32_t end) const {
          MayKeepElements() && Sandbox::CanAccessObjectQuietly(player_, *this);
 }
 
+// PutElement for the element just past the last, where the length says that is where the array ends: one look
+// at the length instead of three.
+bool ScriptObject::PushElement(ScriptValue value) {
+  if (!Is(NativeKind::Array) || !slots_.MayAppendElement() || !Sandbox::IsInCurrentDomain(player_, *this) ||
+      !MayKeepElements())
+    return false;
+  PropertySlot* length = slots_.Find(player_.names.length.AsString(), Running::IsCaseSensitive(player_));
+  if (!length || !length->value->IsInt() || length->value->AsInt() != static_cast<int64_t>(Elements().size()))
+    return false;
+  value = Running::Checked(player_, value);
+  if (value.IsIndirect() || !slots_.AppendElement(player_.gc, value)) return false;
+  length->value = ScriptValue::FromInt(player_.gc, int64_t{length->value->AsInt()} + 1);
+  return true;
+}
+
 bool ScriptObject::ArrayPush(ScriptValue value, SlotFlags flags) {
+  if (flags == SlotFlags::None && PushElement(value)) return true;
   const int32_t length = GetLength();
   const bool written = SetIndexed(length, value, flags);
   if (!Is(NativeKind::Array)) SetArrayLength(int64_t{length} + 1);

@@ -280,6 +280,7 @@ class ScriptObject : public CountedObject {
   bool MayKeepElements() const;
   // True when the write was done; false when it needs the whole member write.
   bool PutElement(int32_t number, ScriptValue value);
+  bool PushElement(ScriptValue value);
   bool MayRewriteLastElements(int32_t first, int32_t end) const;
   void GiveElementsSlots() const;
 
