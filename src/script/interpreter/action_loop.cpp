@@ -231,6 +231,10 @@ class ActionLoop {
                              player.abortScripts.load(std::memory_order_relaxed) || Memory::IsExhausted();
     if (context_.flow == Flow::Continue && !interrupted) [[likely]] {
       Load();
+      // The handler may have kept the last result anywhere, in a variable or a member, so its box is no longer
+      // the stack's alone.
+      if (fresh_.Word() != 0) [[unlikely]]
+        fresh_ = {};
       return Flow::Continue;
     }
     // A step that found no memory may be tried again and again, each time at a cost.
