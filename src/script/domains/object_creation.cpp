@@ -27,8 +27,17 @@ namespace {
 }  // namespace
 
 ScriptObject* Player::NewObject(uint32_t capacity) {
-  ScriptObject* object = capacity > SlotTable::kInlineCapacity ? ScriptObject::MakeWithRoom(*this, capacity)
-                                                               : gc.New<ScriptObject>(*this);
+  // Room made with the object is part of it, which must be had; a table apart is a hint that the heap may refuse.
+  // So only the few members of a literal come in one piece, and an array asked for millions of elements, which
+  // it keeps apart from its members, is made even when the heap has no room for as many members.
+  constexpr uint32_t kMostMembersMadeInOnePiece = 64;
+  ScriptObject* object;
+  if (capacity > SlotTable::kInlineCapacity && capacity <= kMostMembersMadeInOnePiece) {
+    object = ScriptObject::MakeWithRoom(*this, capacity);
+  } else {
+    object = gc.New<ScriptObject>(*this);
+    if (capacity > SlotTable::kInlineCapacity) object->ReserveMembers(capacity);
+  }
   if (debugger->IsConnected()) debugger->SendNewObject(*object);
   return object;
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "foundation/geometry/matrix.h"
+#include "foundation/memory.h"
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
 #include "player/input/context_menu.h"
@@ -277,6 +278,20 @@ struct StallingPlayer : TestPlayer {
 };
 
 // The array is mostly missing elements, though few enough that its methods do not refuse it.
+// The room that a new object is made with is a hint: an array for millions of elements, which it keeps apart from
+// its members, may ask for more than the heap holds, and is then made without it, the movie going on.
+TEST_F(ObjectModelTest, RoomForMembersThatTheHeapCannotHoldIsLeftOut) {
+  Play("");
+  player.gc.SetHeapLimit(size_t{64} << 20);
+  ScriptObject* array = player.NewArrayObject(4'000'000);
+  EXPECT_FALSE(Memory::IsExhausted());
+  ASSERT_NE(array, nullptr);
+  EXPECT_TRUE(array->ArrayPush(ScriptValue::FromSmallInt(7)));
+  EXPECT_EQ(array->GetLength(), 1);
+  player.gc.SetHeapLimit(Gc::kDefaultHeapLimit);
+  Memory::SetExhausted(false);
+}
+
 TEST(NativeLoopTest, EndsWithTheScriptsTime) {
   for (const std::string call :
        {"join('')", "reverse()", "shift()", "concat()", "slice()", "splice(0)", "broadcastMessage('x')"}) {
