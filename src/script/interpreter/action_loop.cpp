@@ -222,6 +222,9 @@ class ActionLoop {
     context_.payloadStart = static_cast<int32_t>(position_ + kLongActionHeaderSize);
     if (code == ActionCode::End || !StepOver(code)) return Leave(Flow::EndOfCode);
     Store();
+    // The handler may keep the last result anywhere, in a variable or a member, so its box is no longer the
+    // stack's alone.
+    fresh_ = {};
     context_.handlers[code](context_);
     if (code != ActionCode::GetMember && code != ActionCode::GetVariable) context_.lastName = {};
     nameKept_ = context_.lastName != ScriptValue();
@@ -231,10 +234,6 @@ class ActionLoop {
                              player.abortScripts.load(std::memory_order_relaxed) || Memory::IsExhausted();
     if (context_.flow == Flow::Continue && !interrupted) [[likely]] {
       Load();
-      // The handler may have kept the last result anywhere, in a variable or a member, so its box is no longer
-      // the stack's alone.
-      if (fresh_.Word() != 0) [[unlikely]]
-        fresh_ = {};
       return Flow::Continue;
     }
     // A step that found no memory may be tried again and again, each time at a cost.
