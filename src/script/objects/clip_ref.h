@@ -24,6 +24,8 @@ class WeakRef : public CollectedObject {
   // The same, but null too when the running code may not touch the object.
   ScriptObject* ResolveChecked() const;
   Timeline* ResolveTimeline() const;
+  // The object itself, or null once it is gone; Resolve gives the same while it still stands for its clip.
+  ScriptObject* Referent() const { return reinterpret_cast<ScriptObject*>(-negatedObject_); }
   // In dot syntax; empty unless the object is a clip's.
   std::string_view Path() const { return path_; }
 

@@ -59,6 +59,10 @@ FunctionCode* FunctionCode::Parse(Player& player, const BufferRef& payload, bool
   const int32_t start = std::clamp(payload.end, 0, stream.Limit());
   code->body = {payload.buffer, start, std::min(start + bodyLength, stream.Limit())};
   code->needsActivation = code->NeedsActivation();
+  const FunctionFlags& flags = code->flags;
+  code->bindsRegistersOnly = !code->needsActivation && flags.suppressArguments && !flags.preloadArguments &&
+                             flags.suppressSuper && !flags.preloadSuper && !flags.preloadRoot &&
+                             !flags.preloadParent && !flags.preloadGlobal;
   return code;
 }
 

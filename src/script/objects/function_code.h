@@ -51,6 +51,9 @@ class FunctionCode final : public CollectedObject {
   bool preloads = false;
   // False when the function keeps everything in registers.
   bool needsActivation = true;
+  // Besides, it keeps no arguments and no "super", and preloads nothing but perhaps "this": a call has only
+  // its parameters to put in registers.
+  bool bindsRegistersOnly = false;
 
  private:
   bool NeedsActivation() const;

@@ -16,8 +16,13 @@ ScopeNode::ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int3
 
 [[gnu::flatten]] Timeline* ScopeChain::FirstClip(Player& player, const ScopeNode* chain) {
   for (; chain; chain = chain->Outer()) {
-    const ScriptObject* object = chain->Object();
+    const ScriptObject* object = chain->ObjectInHand();
     Timeline* clip = object ? object->GetTimeline() : nullptr;
+    // The clip has gone, and another may have taken its path.
+    if (!clip && chain->RefersToClip()) {
+      object = chain->Object();
+      clip = object ? object->GetTimeline() : nullptr;
+    }
     if (clip && !Running::IsLibraryMovie(*clip) && Sandbox::CanAccessObjectQuietly(player, *object))
       return clip;
   }

@@ -17,6 +17,9 @@ class ScopeNode final : public CountedObject {
 
   // Null for a clip that is gone.
   ScriptObject* Object() const { return clipRef_ ? clipRef_->Resolve() : object_.Get(); }
+  // The same without following a clip's path: what Object() gives while the object still has its timeline.
+  ScriptObject* ObjectInHand() const { return clipRef_ ? clipRef_->Referent() : object_.Get(); }
+  bool RefersToClip() const { return clipRef_ != nullptr; }
   ScopeNode* Outer() const { return outer_; }
   // The number of nodes from this one outwards.
   int Length() const { return length_; }

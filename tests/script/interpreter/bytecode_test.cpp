@@ -56,6 +56,11 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x8E\x0C\x00" "f\x00" "\x01\x00" "\x02" "\x55\x01" "\xC8p\x00" "\x06\x00" "\x96\x02\x00\x04\x01" "\x3E"
      PUSH_INT("\x07") PUSH_INT("\x01") PUSH_CHAR("f") "\x3D" TRACE ""sv,
      "_level0\n"},
+    {"ParametersBeyondTheRegisterCountAreIgnored",
+     "\x8E\x0F\x00" "f\x00" "\x02\x00" "\x02" "\x2A\x00" "\x01" "a\x00" "\x04" "b\x00" "\x06\x00"
+     "\x96\x02\x00\x04\x01" "\x3E"
+     PUSH_INT("\x08") PUSH_INT("\x07") PUSH_INT("\x02") PUSH_CHAR("f") "\x3D" TRACE ""sv,
+     "7\n"},
     {"CatchIntoARegister",
      "\x8F\x08\x00" "\x07" "\x08\x00" "\x06\x00" "\x07\x00" "\x02"
      PUSH_CHAR("e") "\x2A" TRACE  "\x96\x02\x00\x04\x02" TRACE  PUSH_CHAR("f") TRACE ""sv,

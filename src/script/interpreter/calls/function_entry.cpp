@@ -80,6 +80,30 @@ template <class Next>
   }
 }
 
+// The same for a function whose parameters all live in registers and which keeps no arguments.
+template <class Next>
+[[gnu::always_inline]] inline void BindRegisters(RunFrame& frame, const FunctionCode& code, size_t argumentCount,
+                                                 Next next) {
+  const std::span<const FunctionParameter> parameters = code.Parameters();
+  const size_t bound = std::min(argumentCount, parameters.size());
+  for (size_t i = 0; i < bound; ++i) {
+    const ScriptValue value = next();
+    const size_t number = parameters[i].registerNumber;
+    if (number < frame.registers.size()) frame.registers[number] = value;
+  }
+  for (size_t i = bound; i < argumentCount; ++i) next();
+}
+
+[[gnu::always_inline]] inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags,
+                                                      const Invocation& call) {
+  ScriptObject* self = call.thisObject;
+  if (!self) return ScriptValue::Undefined();
+  while (ScriptObject* inner = self->WrappedObject()) self = inner;
+  if (SeesThis(player, flags, call)) [[likely]]
+    return ScriptValue::FromObject(self);
+  return ScriptValue::FromObjectUnchecked(self);
+}
+
 // A lookup through n wrappers starts at the prototype n + 1 links above "this", so one is added for each link
 // between "this" and the object that holds the running method.
 [[gnu::noinline]] ScriptObject* MakeSuperObject(Player& player, const Invocation& call) {
@@ -144,19 +168,21 @@ template <class Next>
   frame.limit = code.body.end;
   frame.stackBase = static_cast<uint32_t>(player.valueStack.Size() - argumentsOnStack + call.construct);
   frame.mayCreateActivation = code.needsActivation;
+  // Most small functions and methods: no locals, no "arguments", no "super", nothing preloaded but "this".
+  if (code.bindsRegistersOnly) [[likely]] {
+    frame.scope = ScopeOfBody(player, frame);
+    frame.AllocateCells(code.registerCount, 0);
+    frame.thisValue = ThisValueOf(player, flags, call);
+    BindRegisters(frame, code, argumentCount, next);
+    if (flags.preloadThis && frame.registers.size() > 1) frame.registers[1] = frame.thisValue;
+    return;
+  }
   if (code.needsActivation) frame.EnsureActivation(player);
   frame.scope = ScopeOfBody(player, frame);
   const bool keepsArguments = !flags.suppressArguments || flags.preloadArguments;
   frame.AllocateCells(code.registerCount, keepsArguments ? argumentCount : 0);
 
-  if (ScriptObject* self = call.thisObject) {
-    while (ScriptObject* inner = self->WrappedObject()) self = inner;
-    if (SeesThis(player, flags, call)) [[likely]] {
-      frame.thisValue = ScriptValue::FromObject(self);
-    } else {
-      frame.thisValue = ScriptValue::FromObjectUnchecked(self);
-    }
-  }
+  frame.thisValue = ThisValueOf(player, flags, call);
   if (!flags.suppressThis && !flags.preloadThis) {
     DefineLocal(frame, player.names.thisName, frame.thisValue, SlotFlags::Internal);
   }
