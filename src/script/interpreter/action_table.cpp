@@ -2,11 +2,6 @@
 
 namespace lirra {
 
-const ActionTable& ActionTable::Instance() {
-  static const ActionTable table;
-  return table;
-}
-
 ActionTable::ActionTable() {
   handlers_.fill([](ActionContext&) {});
   AddArithmeticActions(*this);

@@ -14,7 +14,11 @@ class ActionTable {
  public:
   using Handler = void (*)(ActionContext&);
 
-  static const ActionTable& Instance();
+  // In line, since every interpreter asks for it: a nested run for each call from native code.
+  static const ActionTable& Instance() {
+    static const ActionTable table;
+    return table;
+  }
 
   Handler operator[](ActionCode code) const { return handlers_[static_cast<size_t>(code)]; }
   void Set(ActionCode code, Handler handler) { handlers_[static_cast<size_t>(code)] = handler; }

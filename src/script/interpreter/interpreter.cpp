@@ -15,14 +15,14 @@
 namespace lirra {
 namespace {
 
-// The part of the code in which no try block and no scope ends.
-CodeRange QuietWindow(const RunFrame& frame, int32_t codeEnd) {
+// The part of the code in which neither the innermost try block nor the innermost scope ends.
+CodeRange QuietWindow(const TryHandler* handler, const ScopeNode* scope, int32_t codeEnd) {
   CodeRange window{0, codeEnd};
   const auto narrowTo = [&window](CodeRange range) {
     window = {std::max(window.start, range.start), std::min(window.end, range.end)};
   };
-  if (!frame.handlers.empty()) narrowTo(frame.handlers.back().Watched());
-  if (frame.scope && frame.scope->HasRange()) narrowTo({frame.scope->Start(), frame.scope->End() + 1});
+  if (handler) narrowTo(handler->Watched());
+  if (scope && scope->HasRange()) narrowTo({scope->Start(), scope->End() + 1});
   return window;
 }
 
@@ -48,6 +48,7 @@ Interpreter::Interpreter(Player& player)
       action_(player),
       movieGuard_(player),
       security_(player),
+      enteredContext_(player.currentContext),
       outerRegisters_(player.run.globalRegisters) {
   if (!player.debugger->InMembersDump()) player.run.globalRegisters = action_.globalRegisters;
 }
@@ -161,38 +162,41 @@ Flow Interpreter::RunCode(RunFrame& frame) {
   AdoptMovieRules(frame);
   EnterContext(frame.context);
   if (!frame.IsFunctionFrame()) BuildTimelineScope(frame);
-  if (player_.debugger->IsActive()) [[unlikely]] {
+  const bool debugging = player_.debugger->IsActive();
+  if (debugging) [[unlikely]] {
     player_.run.codeMovie = FindMovieForCode(player_, frame);
     if (frame.activation) player_.debugger->SendTarget(frame.activation);
   }
 
-  Flow flow;
-  do {
-    flow = RunNextActions(frame);
-  } while (flow == Flow::Continue || flow == Flow::Recheck);
+  Flow flow = RunNextActions(frame, true, debugging);
+  while (flow == Flow::Continue || flow == Flow::Recheck) flow = RunNextActions(frame, false, false);
   return flow;
 }
 
 // Does what has to be done between two actions, then runs as many as need none of it.
-Flow Interpreter::RunNextActions(RunFrame& frame) {
+// On the first entry into the code nothing has been skipped yet, and the debugger is as the entry saw it.
+Flow Interpreter::RunNextActions(RunFrame& frame, bool first, bool debugging) {
   if (player_.abortScripts) return Flow::Stop;
-  if (!frame.handlers.empty() || player_.run.exception != ExceptionState::None) {
+  bool guarded = !frame.handlers.empty();
+  if (guarded || player_.run.exception != ExceptionState::None) {
     if (const Flow flow = FollowTryHandlers(action_); flow != Flow::Continue) return flow;
+    guarded = !frame.handlers.empty();
   }
-  frame.scope = ScopeChain::DropExpired(frame.scope, frame.position);
+  ScopeNode* const scope = ScopeChain::DropExpired(frame.scope, frame.position);
+  frame.scope = scope;
 
   action_.bytes = frame.code->buffer->Bytes();
   const int32_t codeEnd = std::min(frame.limit, static_cast<int32_t>(action_.bytes.size()));
   if (frame.position < 0 || frame.position >= codeEnd) return Flow::EndOfCode;
 
-  const bool stepping = player_.debugger->IsActive();
+  const bool stepping = first ? debugging : player_.debugger->IsActive();
   if (stepping && !StopForDebugger(frame)) return Flow::Stop;
-  if (action_.skipCount > 0) {
+  if (!first && action_.skipCount > 0) {
     --action_.skipCount;
     return SkipAction(action_);
   }
-  const bool alone = stepping || player_.run.oneActionAtATime;
-  return RunActionsInWindow(action_, alone ? CodeRange{} : QuietWindow(frame, codeEnd));
+  if (stepping || player_.run.oneActionAtATime) return RunActionsInWindow(action_, CodeRange{});
+  return RunActionsInWindow(action_, QuietWindow(guarded ? &frame.handlers.back() : nullptr, scope, codeEnd));
 }
 
 // False when the action is not to run.
@@ -209,7 +213,7 @@ bool Interpreter::StopForDebugger(RunFrame& frame) {
 void Interpreter::EndCode(RunFrame& frame, bool returned) {
   if (!frame.handlers.empty()) AbandonTryHandlers(player_, frame);
   // Code that was cut off in the middle of an expression must not leave its operands to its caller.
-  if (frame.code && frame.IsCancelled() && !returned) action_.stack.Truncate(frame.stackBase);
+  if (!returned && frame.code && frame.IsCancelled()) action_.stack.Truncate(frame.stackBase);
   frame.code = nullptr;
   if (frame.IsFunctionFrame()) {
     if (returned || frame.list->IsEmpty()) EndFrame(frame, returned);

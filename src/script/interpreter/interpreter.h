@@ -25,7 +25,7 @@ class Interpreter {
   void EnterContext(SecurityContext* context);
   void BuildTimelineScope(RunFrame& frame);
   Flow RunCode(RunFrame& frame);
-  Flow RunNextActions(RunFrame& frame);
+  Flow RunNextActions(RunFrame& frame, bool first, bool debugging);
   bool StopForDebugger(RunFrame& frame);
   void EndCode(RunFrame& frame, bool returned);
   void EndFrame(RunFrame& frame, bool returned);
@@ -34,7 +34,8 @@ class Interpreter {
   ActionContext action_;
   MovieContextGuard movieGuard_;
   SecurityScope security_;
-  SecurityContext* enteredContext_ = nullptr;
+  // The context in force needs no entering: entering it would change nothing.
+  SecurityContext* enteredContext_;
   const std::span<ScriptValue> outerRegisters_;
 };
 
