@@ -43,18 +43,6 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
   return nullptr;
 }
 
-Interpreter::Interpreter(Player& player)
-    : player_(player),
-      action_(player),
-      movieGuard_(player),
-      security_(player),
-      enteredContext_(player.currentContext),
-      outerRegisters_(player.run.globalRegisters) {
-  if (!player.debugger->InMembersDump()) player.run.globalRegisters = action_.globalRegisters;
-}
-
-Interpreter::~Interpreter() { player_.run.globalRegisters = outerRegisters_; }
-
 [[gnu::flatten]] bool Interpreter::RunFramesAbove(int depth) {
   while (player_.runFrames.Depth() > depth && !player_.abortScripts) {
     if (!player_.runFrames.Top()->isCall) ScheduleActionLists();

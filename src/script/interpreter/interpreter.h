@@ -3,6 +3,7 @@
 // that starts a nested run with an interpreter of its own.
 #pragma once
 
+#include "debugger/debugger_client.h"
 #include "net/security/security_scope.h"
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/movie_context_guard.h"
@@ -11,8 +12,19 @@ namespace lirra {
 
 class Interpreter {
  public:
-  explicit Interpreter(Player& player);
-  ~Interpreter();
+  // In line, since native code starts one for each call of a function value.
+  explicit Interpreter(Player& player)
+      : player_(player),
+        action_(player),
+        movieGuard_(player),
+        security_(player),
+        enteredContext_(player.currentContext),
+        outerRegisters_(player.run.globalRegisters) {
+    if (!player.debugger->InMembersDump()) player.run.globalRegisters = action_.globalRegisters;
+  }
+  ~Interpreter() { player_.run.globalRegisters = outerRegisters_; }
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
 
   // False when the debug worker was told to quit. After an abort, frames are left on the stack.
   bool RunFramesAbove(int depth);

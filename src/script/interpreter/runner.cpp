@@ -54,6 +54,28 @@ void FinishOutermostRun(Player& player, bool nested) {
   player.display->RunPendingUnloads();
 }
 
+// The run itself. Both entries take it in line, for one of them is how native code calls a function value: a
+// sort calls its compare function once for every pair that it compares.
+[[gnu::always_inline]] inline void RunFramesOnThisThread(Player& player, bool nested) {
+  const FpuControlGuard fpu;
+  if (player.actionNesting >= kMaxNestedRuns || IsMachineStackLow())
+    player.ReportStackOverflow(DebugNotice::RecursionLimit);
+  const NestingScope nesting(player);
+  RunFrameStack& frames = player.runFrames;
+  if (frames.IsEmpty()) {
+    RunFrame& base = player.PushRunFrame();
+    base.list = &player.display->actions.normal;
+    base.isCall = false;
+  }
+  const int depthBelow = frames.Depth() - 1;
+  ++player.run.depth;
+  const bool finished = Interpreter(player).RunFramesAbove(depthBelow);
+  --player.run.depth;
+  // A run that finished has mostly popped its frames itself.
+  if (frames.Depth() > depthBelow) player.PopRunFrames(depthBelow);
+  if (finished && nesting.IsOutermost()) FinishOutermostRun(player, nested);
+}
+
 }  // namespace
 
 void Player::RunActions(bool nested) {
@@ -70,24 +92,7 @@ void Player::InterpretActions(bool nested) {
   RunFramesHere(nested);
 }
 
-void Player::RunFramesHere(bool nested) {
-  const FpuControlGuard fpu;
-  if (actionNesting >= kMaxNestedRuns || IsMachineStackLow())
-    ReportStackOverflow(DebugNotice::RecursionLimit);
-  const NestingScope nesting(*this);
-  if (runFrames.IsEmpty()) {
-    RunFrame& base = PushRunFrame();
-    base.list = &display->actions.normal;
-    base.isCall = false;
-  }
-  const int depthBelow = runFrames.Depth() - 1;
-  ++run.depth;
-  const bool finished = Interpreter(*this).RunFramesAbove(depthBelow);
-  --run.depth;
-  // A run that finished has mostly popped its frames itself.
-  if (runFrames.Depth() > depthBelow) PopRunFrames(depthBelow);
-  if (finished && nesting.IsOutermost()) FinishOutermostRun(*this, nested);
-}
+void Player::RunFramesHere(bool nested) { RunFramesOnThisThread(*this, nested); }
 
 bool Player::RunPushedFrame() {
   const int depthBelow = runFrames.Depth() - 1;
@@ -98,7 +103,7 @@ bool Player::RunPushedFrame() {
     // What RunActions comes to for a frame that was just pushed, when no debugger can be waiting.
     if (actionNesting == 0) DiscardAbortedScripts(*this);
   } else if (frame.rootMovieStarted && !runFrames.Top()->claimed) {
-    RunFramesHere(true);
+    RunFramesOnThisThread(*this, true);
   }
   if (waitingForScriptThread && !wasWaiting) return false;
   if (runFrames.Depth() > depthBelow) PopRunFrames(depthBelow);
