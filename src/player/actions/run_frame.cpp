@@ -23,11 +23,7 @@ void RunFrame::ForgetTimeline(const Timeline& timeline) {
   bodyCancelled = true;
 }
 
-void RunFrame::Clear() {
-  // Copying a blank is several times faster than building one in place.
-  static const RunFrameState kBlank;
-  static_cast<RunFrameState&>(*this) = kBlank;
-  cellsRoot_.SetRange(nullptr, 0);
+void RunFrame::ReleaseCode() {
   block.reset();
   handlers.clear();
   if (!ownList.IsEmpty()) ownList.Reset();

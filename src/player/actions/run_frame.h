@@ -25,8 +25,35 @@ class ScriptObject;
 
 enum class FrameKind : uint8_t { List, Call, Construct };
 
-// All that starts afresh each time a frame is pushed.
-struct RunFrameState {
+// What every frame starts with afresh, even the frame of a function call.
+struct RunFrameBasics {
+  // The action in hand, kept up to date only for a debugger.
+  int32_t debugOffset = 0;
+  // Chosen by the set-target actions; counts while `targetIsSet`, even when null.
+  Timeline* setTarget = nullptr;
+  // The timeline that timeline code currently knows as "this".
+  Timeline* thisClip = nullptr;
+  ScriptObject* activation = nullptr;
+  ScopeNode* scope = nullptr;
+  ScriptValue thisValue;
+  // What the name "arguments" stands for, once it has been read or written.
+  ScriptValue argumentsObject;
+
+  // Timeline code from before version 5.
+  bool legacy = false;
+  // False for the frames of the stage's lists.
+  bool isCall = true;
+  bool targetIsSet = false;
+  bool countsInDepth = false;
+  // An interpreter has started on this frame, so no nested run may.
+  bool claimed = false;
+  bool bodyCancelled = false;
+};
+
+// All that starts afresh each time a frame is pushed. The entry of a function call sets each field that is
+// not among the basics itself, before it makes anything that could start a collection, so that its frame
+// resets the basics alone.
+struct RunFrameState : RunFrameBasics {
   ActionList* list = nullptr;
 
   // The code that is running or suspended, if any. Positions are offsets into its buffer.
@@ -35,40 +62,18 @@ struct RunFrameState {
   int32_t limit = 0;
   // The height of the value stack when the code began.
   uint32_t stackBase = 0;
-  // The action in hand, kept up to date only for a debugger.
-  int32_t debugOffset = 0;
   // The timeline that the code belongs to; null once that is gone.
   Timeline* clip = nullptr;
   SecurityContext* context = nullptr;
-
-  // Chosen by the set-target actions; counts while `targetIsSet`, even when null.
-  Timeline* setTarget = nullptr;
-  // The timeline that timeline code currently knows as "this".
-  Timeline* thisClip = nullptr;
-  ScriptObject* activation = nullptr;
-  ScopeNode* scope = nullptr;
   ConstantTable* constants = nullptr;
-
   FunctionObject* function = nullptr;
-  ScriptValue thisValue;
-  // What the name "arguments" stands for, once it has been read or written.
-  ScriptValue argumentsObject;
   std::span<ScriptValue> registers;
   std::span<ScriptValue> arguments;
 
   // The content version of the running code; 0 before any has run.
   uint8_t version = 0;
   FrameKind kind = FrameKind::List;
-  // Timeline code from before version 5.
-  bool legacy = false;
-  // False for the frames of the stage's lists.
-  bool isCall = true;
   bool mayCreateActivation = true;
-  bool targetIsSet = false;
-  bool countsInDepth = false;
-  // An interpreter has started on this frame, so no nested run may.
-  bool claimed = false;
-  bool bodyCancelled = false;
 };
 
 class RunFrame : public RunFrameState, public Pooled {
@@ -111,7 +116,26 @@ class RunFrame : public RunFrameState, public Pooled {
  private:
   friend class RunFrameStack;
 
-  void Clear();
+  // A popped frame keeps what it held until it is pushed again, out of the collector's sight.
+  void StartAfresh() {
+    Reveal();
+    static_cast<RunFrameState&>(*this) = kBlank;
+  }
+  void StartCall() {
+    Reveal();
+    static_cast<RunFrameBasics&>(*this) = kBlank;
+  }
+  void Reveal() { stateRoot_.SetRange(static_cast<RunFrameState*>(this), sizeof(RunFrameState)); }
+  // A function's body needs no more than this at the pop.
+  void Clear() {
+    stateRoot_.SetRange(nullptr, 0);
+    cellsRoot_.SetRange(nullptr, 0);
+    if (block || !handlers.empty() || !ownList.IsEmpty()) [[unlikely]]
+      ReleaseCode();
+  }
+  void ReleaseCode();
+
+  static constexpr RunFrameState kBlank{};
 
   RunFrame* below_ = nullptr;
   std::vector<ScriptValue> cells_;

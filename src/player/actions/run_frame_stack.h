@@ -16,11 +16,17 @@ class RunFrameStack {
 
   // The new frame runs its own list.
   RunFrame& Push(Gc& gc) {
-    if (static_cast<size_t>(depth_) == frames_.size()) [[unlikely]]
-      AddFrame(gc);
-    top_ = frames_[depth_++].get();
-    top_->list = &top_->ownList;
-    return *top_;
+    RunFrame& frame = Next(gc);
+    frame.StartAfresh();
+    frame.list = &frame.ownList;
+    return frame;
+  }
+  // The same for the frame of a function call, whose entry sets all but the basics itself.
+  RunFrame& PushCall(Gc& gc) {
+    RunFrame& frame = Next(gc);
+    frame.StartCall();
+    frame.list = &frame.ownList;
+    return frame;
   }
   void Pop() {
     top_->Clear();
@@ -31,6 +37,12 @@ class RunFrameStack {
   void Trim(size_t keep);
 
  private:
+  RunFrame& Next(Gc& gc) {
+    if (static_cast<size_t>(depth_) == frames_.size()) [[unlikely]]
+      AddFrame(gc);
+    top_ = frames_[depth_++].get();
+    return *top_;
+  }
   void AddFrame(Gc& gc);
 
   std::vector<std::unique_ptr<RunFrame>> frames_;

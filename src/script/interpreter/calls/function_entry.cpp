@@ -156,7 +156,7 @@ template <class Next>
   const int version = VersionOfFunction(player, function);
   Timeline* clip = TargetOfBody(player, function, call, version);
 
-  RunFrame& frame = player.PushRunFrame();
+  RunFrame& frame = player.runFrames.PushCall(player.gc);
   frame.kind = call.construct ? FrameKind::Construct : FrameKind::Call;
   frame.version = static_cast<uint8_t>(version);
   frame.function = &function;
