@@ -164,9 +164,10 @@ Flow Interpreter::RunCode(RunFrame& frame) {
 // Does what has to be done between two actions, then runs as many as need none of it.
 // On the first entry into the code nothing has been skipped yet, and the debugger is as the entry saw it.
 Flow Interpreter::RunNextActions(RunFrame& frame, bool first, bool debugging) {
-  if (player_.abortScripts) return Flow::Stop;
+  Player& player = player_;
+  if (player.abortScripts) return Flow::Stop;
   bool guarded = !frame.handlers.empty();
-  if (guarded || player_.run.exception != ExceptionState::None) {
+  if (guarded || player.run.exception != ExceptionState::None) [[unlikely]] {
     if (const Flow flow = FollowTryHandlers(action_); flow != Flow::Continue) return flow;
     guarded = !frame.handlers.empty();
   }
@@ -177,13 +178,13 @@ Flow Interpreter::RunNextActions(RunFrame& frame, bool first, bool debugging) {
   const int32_t codeEnd = std::min(frame.limit, static_cast<int32_t>(action_.bytes.size()));
   if (frame.position < 0 || frame.position >= codeEnd) return Flow::EndOfCode;
 
-  const bool stepping = first ? debugging : player_.debugger->IsActive();
+  const bool stepping = first ? debugging : player.debugger->IsActive();
   if (stepping && !StopForDebugger(frame)) return Flow::Stop;
   if (!first && action_.skipCount > 0) {
     --action_.skipCount;
     return SkipAction(action_);
   }
-  if (stepping || player_.run.oneActionAtATime) return RunActionsInWindow(action_, CodeRange{});
+  if (stepping || player.run.oneActionAtATime) return RunActionsInWindow(action_, CodeRange{});
   return RunActionsInWindow(action_, QuietWindow(guarded ? &frame.handlers.back() : nullptr, scope, codeEnd));
 }
 
