@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "movie_builder/movie.h"
+#include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
 #include "player/movie/movie.h"
 #include "script/objects/script_object.h"
@@ -146,6 +147,53 @@ TEST(Runner, AFunctionValueIsCalledAsAnyOtherCallWouldCallIt) {
           std::to_string(player.runFrames.Depth()) + " " + std::to_string(player.actionNesting);
     }
     EXPECT_EQ(outcomes[0], outcomes[1]) << each.function;
+  }
+}
+
+// Writes down, with each trace, whose rights were in force.
+class ContextWatchingPlayer : public TestPlayer {
+ public:
+  void WriteTrace(std::string_view line) override {
+    seen.push_back(currentContext);
+    TestPlayer::WriteTrace(line);
+  }
+
+  std::vector<SecurityContext*> seen;
+};
+
+// A run that native code starts enters the context of the code it runs, whether that is already in force,
+// or another one, or none, and leaves the caller's in force afterwards: for a call, and for each compare of
+// a sort, a run inside a run.
+TEST(Runner, CodeCalledFromNativeCodeRunsWithItsOwnRightsAndRestoresTheCaller) {
+  ContextWatchingPlayer player;
+  player.PlayScript(
+      "f = function (n) { trace(n); return n; };"
+      "g = function () { return [3, 1, 2].sort(function (a, b) { trace(a); return a - b; }).join(); };");
+  ScriptObject& root = *player.rootMovie->scriptObject;
+  SecurityContext* const movie = root.Domain();
+  SecurityContext* const own = &player.security->PlayerContext();
+  ASSERT_NE(movie, nullptr);
+  ASSERT_NE(movie, own);
+  for (SecurityContext* caller : {movie, own, static_cast<SecurityContext*>(nullptr)}) {
+    for (const char* name : {"f", "g"}) {
+      SecurityContext* const saved = player.currentContext;
+      // As a function value, and as a method of the root, which takes the general way.
+      for (const bool method : {false, true}) {
+        player.SetCurrentDomain(caller);
+        player.seen.clear();
+        if (method) {
+          player.Invoke(root, name, {ScriptValue::FromSmallInt(7)});
+        } else {
+          player.Invoke(CallRequest{.function = root.Get(name).AsObject(), .clip = root.GetTimeline()},
+                        {ScriptValue::FromSmallInt(7)});
+        }
+        EXPECT_EQ(player.currentContext, caller) << name << method;
+        EXPECT_FALSE(player.seen.empty()) << name << method;
+        for (SecurityContext* during : player.seen) EXPECT_EQ(during, movie) << name << method;
+        player.TakeTrace();
+      }
+      player.SetCurrentDomain(saved);
+    }
   }
 }
 
