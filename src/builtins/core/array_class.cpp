@@ -115,9 +115,14 @@ void ArrayConstruct(NativeCall& call) {
   call.Return(array);
 }
 
+// After an element that went in place the length is the number of elements, with no need to look it up.
 void ArrayPushArguments(NativeCall& call, ScriptObject& array) {
-  for (const ScriptValue element : call.args) array.ArrayPush(element);
-  call.Return(array.GetLength());
+  bool inPlace = false;
+  for (const ScriptValue element : call.args) {
+    inPlace = false;
+    array.ArrayPush(element, SlotFlags::None, &inPlace);
+  }
+  call.Return(inPlace ? static_cast<int32_t>(array.Elements().size()) : array.GetLength());
 }
 
 void ArrayConcat(NativeCall& call, const ScriptObject& array) {

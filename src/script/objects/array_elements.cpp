@@ -153,8 +153,11 @@ bool ScriptObject::PushElement(ScriptValue value) {
   return true;
 }
 
-bool ScriptObject::ArrayPush(ScriptValue value, SlotFlags flags) {
-  if (flags == SlotFlags::None && PushElement(value)) return true;
+bool ScriptObject::ArrayPush(ScriptValue value, SlotFlags flags, bool* inPlace) {
+  if (flags == SlotFlags::None && PushElement(value)) {
+    if (inPlace) *inPlace = true;
+    return true;
+  }
   const int32_t length = GetLength();
   const bool written = SetIndexed(length, value, flags);
   if (!Is(NativeKind::Array)) SetArrayLength(int64_t{length} + 1);

@@ -243,7 +243,9 @@ class ScriptObject : public CountedObject {
     }
     return next;
   }
-  bool ArrayPush(ScriptValue value, SlotFlags flags = SlotFlags::None);
+  // `inPlace`, when given, is set when the element went in place just past the last, where the length, which
+  // said so, now counts the elements.
+  bool ArrayPush(ScriptValue value, SlotFlags flags = SlotFlags::None, bool* inPlace = nullptr);
   ScriptValue ArrayPop();
   // Moves all elements up or down.
   void ArrayShiftElements(int32_t distance);

@@ -139,11 +139,19 @@ bool HasShortcut(const Invocation& call) {
 bool AnsweredByShortcut(Player& player, const Invocation& call, size_t argumentCount) {
   const ObjectExtension& native = call.function->Ext();
   if (IsMachineStackLow()) return false;
+  ScriptStack& stack = player.valueStack;
+  ScriptValue* const top = stack.TopPointer();
   ScriptValue result;
-  const StackArguments arguments(player.valueStack.TopPointer(), argumentCount);
-  if (!native.shortcut(player, native.methodIndex, arguments, result)) return false;
-  player.valueStack.Drop(argumentCount);
-  player.PushValue(result);
+  if (!native.shortcut(player, native.methodIndex, StackArguments(top, argumentCount), result)) return false;
+  if (argumentCount == 0) {
+    player.PushValue(result);
+    return true;
+  }
+  // The result takes the place of the deepest argument; the slots above it are cleared as a pop clears them.
+  ScriptValue* const place = top - argumentCount;
+  *place = result;
+  std::fill(place + 1, top, ScriptValue::Undefined());
+  stack.SetTopPointer(place + 1);
   return true;
 }
 
