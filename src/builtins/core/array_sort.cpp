@@ -4,6 +4,7 @@
 
 #include "foundation/memory/buffer.h"
 #include "foundation/values/rooted_value.h"
+#include "script/interpreter/call_request.h"
 #include "script/objects/native_call.h"
 #include "script/objects/running_rules.h"
 
@@ -41,6 +42,7 @@ class ArraySorter {
   }
 
   void Run() {
+    compareRequest_ = {.function = compareFunction, .clip = call_.clip};
     if (!CopyElements() || !SortOrder()) return;
     if (options.descending) std::reverse(order_.begin(), order_.end());
     if (options.unique && HasEqualNeighbors()) return call_.Return(0);
@@ -117,8 +119,8 @@ class ArraySorter {
     stopped_ = stopped_ || !player_.ContinueNativeLoop();
     if (stopped_) return false;
     if (!compareFunction) return CompareElements(order_[first], order_[second]) > 0;
-    const CallRequest request{.function = compareFunction, .clip = call_.clip};
-    return player_.Invoke(request, {values_[order_[first]], values_[order_[second]]}).ToNumber(player_) > 0;
+    return player_.Invoke(compareRequest_, {values_[order_[first]], values_[order_[second]]}).ToNumber(player_) >
+           0;
   }
 
   bool HasEqualNeighbors() {
@@ -188,6 +190,7 @@ class ArraySorter {
   Buffer<int32_t> order_;
   RootedValueVector fieldNames_;
   Buffer<SortOptions> fieldOptions_;
+  CallRequest compareRequest_;
   bool stopped_ = false;
 };
 

@@ -218,7 +218,7 @@ ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* 
   if (entered && !player.RunPushedFrame()) return ScriptValue::Undefined();
   const bool hasResult =
       stack.Size() > base && player.run.exception == ExceptionState::None && !player.abortScripts;
-  const ScriptValue result = hasResult ? stack.Peek() : ScriptValue::Undefined();
+  const ScriptValue result = hasResult ? stack.Top() : ScriptValue::Undefined();
   stack.Truncate(std::max(base, player.run.held.values));
   return result;
 }
