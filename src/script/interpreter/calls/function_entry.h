@@ -1,9 +1,19 @@
-// Builds the frame in which a script function's body runs.
+// Builds the frame in which a script function's body runs. Most functions keep everything in registers, and
+// their entry is taken in line by the two call paths; a function with locals, "arguments", "super" or other
+// preloads is finished out of line.
 #pragma once
 
+#include <algorithm>
 #include <span>
 
+#include "debugger/debugger_client.h"
 #include "foundation/values/script_value.h"
+#include "net/security/security_context.h"
+#include "player/movie/movie.h"
+#include "player/player.h"
+#include "script/objects/function_code.h"
+#include "script/objects/function_object.h"
+#include "script/objects/scope_chain.h"
 
 namespace lirra {
 
@@ -24,11 +34,120 @@ struct Invocation {
   bool superConstruct = false;
 };
 
+namespace function_entry {
+
+inline int VersionOfFunction(const Player& player, const FunctionObject& function) {
+  const Timeline* clip = function.definingClip;
+  return clip && !clip->IsDisposed() && clip->movie ? clip->movie->ContentVersion()
+                                                    : player.CurrentContentVersion();
+}
+
+// Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
+inline Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Invocation& call,
+                              int version) {
+  const auto caller = [&call]() -> Timeline* {
+    return call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
+  };
+  if (version < 6) {
+    if (Timeline* thisClip = call.thisObject ? call.thisObject->GetTimeline() : nullptr) return thisClip;
+    if (Timeline* clip = caller()) return clip;
+  }
+  Timeline* definer = ScopeChain::FirstClip(player, function.scope);
+  return definer ? definer : caller();
+}
+
+// The function's own context, unless it is one that acts for others.
+inline SecurityContext* ContextOfBody(const Player& player, const Timeline* clip, SecurityContext* own) {
+  return own && !own->isCopy ? own : ContextForQueuedCode(player, clip, own);
+}
+
+// Before version 6 a function sees the global object and its target, not the scope it was defined in.
+ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
+
+// Only from version 6 is a function a closure.
+inline ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
+  ScopeNode* scope = frame.version < 6 ? TimelineScope(player, frame) : frame.function->scope.Get();
+  return frame.activation ? ScopeChain::Push(player.gc, frame.activation, scope) : scope;
+}
+
+// A body that can name "this", a construction (whose value it is) and a debugger's view of the frame take it
+// as any value of the object is made. For other bodies the frame only holds the object, alive, for the call.
+inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags, const Invocation& call) {
+  ScriptObject* self = call.thisObject;
+  if (!self) return ScriptValue::Undefined();
+  while (ScriptObject* inner = self->WrappedObject()) self = inner;
+  if (!flags.suppressThis || flags.preloadThis || call.construct || player.debugger->IsActive()) [[likely]]
+    return ScriptValue::FromObject(self);
+  return ScriptValue::FromObjectUnchecked(self);
+}
+
+// For a function whose parameters all live in registers and which keeps no arguments. `next()` gives one
+// argument after the other, from argument 0.
+template <class Next>
+[[gnu::always_inline]] inline void BindRegisters(RunFrame& frame, const FunctionCode& code, size_t argumentCount,
+                                                 Next next) {
+  const std::span<const FunctionParameter> parameters = code.Parameters();
+  const size_t bound = std::min(argumentCount, parameters.size());
+  for (size_t i = 0; i < bound; ++i) {
+    const ScriptValue value = next();
+    const size_t number = parameters[i].registerNumber;
+    if (number < frame.registers.size()) frame.registers[number] = value;
+  }
+  for (size_t i = bound; i < argumentCount; ++i) next();
+}
+
+// The rest of the entry of a function with locals, "arguments", "super" or other preloads: the stack holds the
+// arguments, argument 0 on top, or they are given.
+void EnterFully(Player& player, RunFrame& frame, const Invocation& call, size_t argumentCount);
+void EnterFully(Player& player, RunFrame& frame, const Invocation& call, std::span<const ScriptValue> arguments);
+
+// The arguments that are on the value stack are counted in its height at the start of the frame.
+template <class Next, class Arguments>
+[[gnu::always_inline]] inline void Enter(Player& player, FunctionObject& function, const Invocation& call,
+                                         size_t argumentCount, size_t argumentsOnStack, Next next,
+                                         Arguments arguments) {
+  const FunctionCode& code = *function.code;
+  const int version = VersionOfFunction(player, function);
+  Timeline* clip = TargetOfBody(player, function, call, version);
+
+  RunFrame& frame = player.runFrames.PushCall(player.gc);
+  frame.kind = call.construct ? FrameKind::Construct : FrameKind::Call;
+  frame.version = static_cast<uint8_t>(version);
+  frame.function = &function;
+  frame.constants = function.constants;
+  frame.clip = clip;
+  frame.context = ContextOfBody(player, clip, function.Domain());
+  frame.code = &code.body;
+  frame.position = code.body.offset;
+  frame.limit = code.body.end;
+  frame.stackBase = static_cast<uint32_t>(player.valueStack.Size() - argumentsOnStack + call.construct);
+  frame.mayCreateActivation = code.needsActivation;
+  if (!code.bindsRegistersOnly) [[unlikely]]
+    return EnterFully(player, frame, call, arguments);
+  frame.scope = ScopeOfBody(player, frame);
+  frame.AllocateCells(code.registerCount, 0);
+  frame.thisValue = ThisValueOf(player, code.flags, call);
+  BindRegisters(frame, code, argumentCount, next);
+  if (code.flags.preloadThis && frame.registers.size() > 1) frame.registers[1] = frame.thisValue;
+}
+
+}  // namespace function_entry
+
 // Pushes the frame and takes the arguments off the value stack, which must hold them all.
-void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
-                         size_t argumentCount);
+[[gnu::always_inline]] inline void EnterScriptFunction(Player& player, FunctionObject& function,
+                                                       const Invocation& call, size_t argumentCount) {
+  ScriptStack& stack = player.valueStack;
+  // Argument 0 is on top.
+  function_entry::Enter(player, function, call, argumentCount, argumentCount, [&stack] { return stack.Pop(); },
+                        argumentCount);
+}
+
 // The same with arguments from elsewhere, argument 0 first.
-void EnterScriptFunction(Player& player, FunctionObject& function, const Invocation& call,
-                         std::span<const ScriptValue> arguments);
+[[gnu::always_inline]] inline void EnterScriptFunction(Player& player, FunctionObject& function,
+                                                       const Invocation& call,
+                                                       std::span<const ScriptValue> arguments) {
+  size_t i = 0;
+  function_entry::Enter(player, function, call, arguments.size(), 0, [&] { return arguments[i++]; }, arguments);
+}
 
 }  // namespace lirra
