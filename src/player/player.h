@@ -41,6 +41,7 @@
 #include "player/targets/variable_bindings.h"
 #include "player/view/view_state.h"
 #include "player/warnings.h"
+#include "script/domains/class_link_hints.h"
 #include "script/interpreter/call_request.h"
 #include "script/interpreter/script_run_state.h"
 #include "script/lookup/member_lookup.h"
@@ -339,6 +340,8 @@ class Player {
   void SetCurrentDomain(SecurityContext* context) { currentContext = context; }
   void SetCurrentDomainRecord(SecurityContext* context) { callerContext = context; }
 
+  // Where the classes that new objects are linked to were last found.
+  ClassLinkHints classLinkHints;
   // None of these gives null. A new object has no prototype; `capacity` is a hint.
   ScriptObject* NewObject(uint32_t capacity = 0);
   ScriptObject* NewArrayObject(uint32_t capacity = 0);

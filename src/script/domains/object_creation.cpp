@@ -9,15 +9,34 @@
 namespace lirra {
 namespace {
 
+// FindSlot, trying first the slot numbered `hint`, and leaving in it the number of the slot found. No two
+// slots bear the same atom, so under the exact rule the slot of that name is the one that a search finds.
+inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& object, ScriptValue name,
+                                          uint32_t& hint) {
+  if (name.Tag() != ValueTag::Atom || !Running::IsCaseSensitive(player) || !object.Elements().empty())
+    return object.FindSlot(name);
+  const std::span<PropertySlot> slots = object.SlotsBeforeElements();
+  if (hint < slots.size() && slots[hint].name.Get() == name.AsString()) {
+    return Sandbox::CanAccessObjectQuietly(player, object) ? &slots[hint] : nullptr;
+  }
+  const PropertySlot* slot = object.FindSlot(name);
+  if (slot) hint = static_cast<uint32_t>(slot - object.SlotsBeforeElements().data());
+  return slot;
+}
+
 // Nothing when the object's domain has no such class, or the class no prototype.
 [[gnu::always_inline]] inline void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom,
                                                SlotFlags prototypeFlags, bool withConstructor) {
   const SecurityScope scope(player, object.Domain());
   const ScriptObject* global = player.GetGlobalObject();
-  const PropertySlot* classSlot = global ? global->FindSlot(classAtom) : nullptr;
+  ClassLinkHints::Entry& hint = player.classLinkHints.For(classAtom);
+  const PropertySlot* classSlot =
+      global ? FindSlotHinted(player, *global, classAtom, hint.classSlot) : nullptr;
   const ScriptValue constructor = classSlot ? classSlot->Value() : ScriptValue::Undefined();
   const PropertySlot* prototypeSlot =
-      constructor.IsObject() ? constructor.AsObject()->FindSlot(player.names.prototype) : nullptr;
+      constructor.IsObject()
+          ? FindSlotHinted(player, *constructor.AsObject(), player.names.prototype, hint.prototypeSlot)
+          : nullptr;
   if (!prototypeSlot) return;
   const ScriptValue prototype = prototypeSlot->Value();
   if (withConstructor) object.SetNewMember(player.names.constructor, constructor, SlotFlags::Internal);
@@ -27,9 +46,10 @@ namespace {
 }  // namespace
 
 ScriptObject* Player::NewObject(uint32_t capacity) {
-  // Room made with the object is part of it, which must be had; a table apart is a hint that the heap may refuse.
-  // So only the few members of a literal come in one piece, and an array asked for millions of elements, which
-  // it keeps apart from its members, is made even when the heap has no room for as many members.
+  // Room made with the object is part of it, which must be had; a table apart is a hint that the heap may
+  // refuse. So only the few members of a literal come in one piece, and an array asked for millions of
+  // elements, which it keeps apart from its members, is made even when the heap has no room for as many
+  // members.
   constexpr uint32_t kMostMembersMadeInOnePiece = 64;
   ScriptObject* object;
   if (capacity > SlotTable::kInlineCapacity && capacity <= kMostMembersMadeInOnePiece) {
