@@ -281,12 +281,9 @@ class MemberWrite {
 
 bool ScriptObject::TakesUnseenMembers() const { return MemberWrite::MayAppendUnseen(*this); }
 
-PropertySlot* ScriptObject::AppendUnseen(ScriptValue name, ScriptValue value, SlotFlags flags) {
-  if (!name.IsNonEmptyAtom()) return nullptr;
-  name = name.Direct();
-  // The names of the engine and of event handlers have more to follow from them.
-  const char16_t initial = name.AsString()->Units().front();
-  if (initial == u'_' || initial == u'o' || initial == u'O') return nullptr;
+// The member, which must be new, as a plain write makes it.
+[[gnu::always_inline]] inline PropertySlot* ScriptObject::AppendAbsent(ScriptValue name, ScriptValue value,
+                                                                       SlotFlags flags) {
   if (FindSlotUnchecked(name, Running::IsCaseSensitive(player_))) return nullptr;
   PropertySlot* slot = slots_.Append(name.AsString());
   if (!slot) return nullptr;
@@ -294,6 +291,29 @@ PropertySlot* ScriptObject::AppendUnseen(ScriptValue name, ScriptValue value, Sl
   slot->flags = Without(flags, SlotFlags::Force);
   slot->value = Running::Checked(player_, value);
   return slot;
+}
+
+PropertySlot* ScriptObject::AppendUnseen(ScriptValue name, ScriptValue value, SlotFlags flags) {
+  if (!name.IsNonEmptyAtom()) return nullptr;
+  name = name.Direct();
+  // The names of the engine and of event handlers have more to follow from them.
+  const char16_t initial = name.AsString()->Units().front();
+  if (initial == u'_' || initial == u'o' || initial == u'O') return nullptr;
+  return AppendAbsent(name, value, flags);
+}
+
+PropertySlot* ScriptObject::AppendUnseenHidden(ScriptValue name, ScriptValue value, SlotFlags flags) {
+  if (!name.IsNonEmptyAtom()) return nullptr;
+  name = name.Direct();
+  const char16_t initial = name.AsString()->Units().front();
+  if (initial == u'o' || initial == u'O') return nullptr;
+  // Of the engine's names only these two do more than store a value.
+  const bool caseSensitive = Running::IsCaseSensitive(player_);
+  if (ScriptValue::NamesEqual(name, player_.names.proto, caseSensitive) ||
+      ScriptValue::NamesEqual(name, player_.names.resolve, caseSensitive)) {
+    return nullptr;
+  }
+  return AppendAbsent(name, value, flags);
 }
 
 void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {

@@ -162,6 +162,11 @@ class ScriptObject : public CountedObject {
     PropertySlot* slot = TakesUnseenMembers() ? AppendUnseen(name, value, flags) : nullptr;
     return slot ? slot : SetMember(name, value, flags);
   }
+  // The same, for the hidden link of a new instance to its class, whose name begins with "_".
+  PropertySlot* SetNewClassMember(ScriptValue name, ScriptValue value, SlotFlags flags) {
+    PropertySlot* slot = TakesUnseenMembers() ? AppendUnseenHidden(name, value, flags) : nullptr;
+    return slot ? slot : SetMember(name, value, flags);
+  }
   // The same write, for a caller that needs no slot: an element may be written without one.
   bool PutMember(ScriptValue name, ScriptValue value);
   PropertySlot* SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags = SlotFlags::None);
@@ -257,6 +262,10 @@ class ScriptObject : public CountedObject {
 
  private:
   friend class MemberWrite;
+
+  // AppendUnseen for any name but "__proto__", "__resolve" and those of handlers.
+  PropertySlot* AppendUnseenHidden(ScriptValue name, ScriptValue value, SlotFlags flags);
+  PropertySlot* AppendAbsent(ScriptValue name, ScriptValue value, SlotFlags flags);
 
   Timeline* LiveTimeline() const;
   ScriptObject* Unwrap() const;

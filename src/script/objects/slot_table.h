@@ -62,7 +62,7 @@ class SlotTable {
   // Where that room begins.
   const void* InlineEnd() const { return inline_.data() + kInlineCapacity; }
   // A new last slot, undefined and without flags; null when there is no room for it.
-  PropertySlot* Append(ScriptString* name) {
+  [[gnu::always_inline]] PropertySlot* Append(ScriptString* name) {
     if (IsFull() && !MakeRoom()) [[unlikely]]
       return nullptr;
     PropertySlot& slot = slots_[count_];

@@ -30,19 +30,24 @@ constexpr const char* kMaker = R"(
     list.push(readOnly);
     list.push([1, 2, 3]);
     list.push(new String("text"));
+    var unlinked = {existing: 1}; QSSetPropFlags(unlinked, "__proto__", 0, 2); delete unlinked.__proto__;
+    list.push(unlinked);
     return list;
   }
 )";
 
-constexpr const char* kNames[] = {"existing", "fresh",   "viaSetter", "notYet",    "legacy",       "length",
-                                  "3",        "_hidden", "__proto__", "__resolve", "onEnterFrame", "other"};
+constexpr const char* kNames[] = {"existing",  "fresh",           "viaSetter",  "notYet",
+                                  "legacy",    "length",          "3",          "_hidden",
+                                  "__PROTO__", "__proto__",       "__resolve",  "onEnterFrame",
+                                  "other",     "__constructor__", "constructor"};
 
 class MemberWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    player.PlayScript(kMaker, 8);
+    player.PlayScript(kMaker, Version());
     scope.Enter(Root().Domain());
   }
+  virtual int Version() const { return 8; }
   ScriptObject& Root() { return *player.rootMovie->scriptObject; }
   ScriptObject& Made() { return *player.ValueToObject(player.Invoke(Root(), "make")); }
 
@@ -91,23 +96,40 @@ TEST_F(MemberWriteTest, EveryWriteEndsAsTheWholeWayEndsIt) {
   EXPECT_GT(Root().Get("setterCalls").AsInt(), 0);
 }
 
-// The quick append for a member that is most likely new must end as the whole write ends, whatever the object,
-// the name and the flags asked for: it declines whenever anything could tell the two apart.
-TEST_F(MemberWriteTest, NewMemberWritesEndAsTheWholeWayEndsThem) {
+// The quick appends for a member that is most likely new must end as the whole write ends, whatever the
+// object, the name, the flags asked for and the case rule: they decline whenever anything could tell the two
+// apart.
+using QuickWrite = PropertySlot* (ScriptObject::*)(ScriptValue, ScriptValue, SlotFlags);
+class NewMemberWriteTest : public MemberWriteTest,
+                           public ::testing::WithParamInterface<std::tuple<QuickWrite, int>> {
+ protected:
+  int Version() const override { return std::get<1>(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, NewMemberWriteTest,
+                         ::testing::Combine(::testing::Values(&ScriptObject::SetNewMember,
+                                                              &ScriptObject::SetNewClassMember),
+                                            ::testing::Values(6, 8)));
+
+TEST_P(NewMemberWriteTest, EndsAsTheWholeWayEndsIt) {
   ScriptObject& quick = Made();
   ScriptObject& whole = Made();
-  const ScriptValue value = ScriptValue::FromSmallInt(7);
-  const SlotFlags requests[] = {SlotFlags::None, SlotFlags::Internal, SlotFlags::DontEnum | SlotFlags::NeedsVersion6,
+  // The first write of each name, which makes the member, stores an object.
+  const ScriptValue values[] = {ScriptValue::FromObject(player.NewObject()), ScriptValue::FromSmallInt(7)};
+  const SlotFlags requests[] = {SlotFlags::None, SlotFlags::Internal,
+                                SlotFlags::DontEnum | SlotFlags::NeedsVersion6,
                                 SlotFlags::DontEnum | SlotFlags::LegacyOnly};
   for (int32_t i = 0; i < whole.GetLength(); ++i) {
     ScriptObject& quickObject = *quick.ArrayGetAt(i).AsObject();
     ScriptObject& wholeObject = *whole.ArrayGetAt(i).AsObject();
     for (const char* name : kNames) {
       for (const SlotFlags request : requests) {
-        SCOPED_TRACE(testing::Message() << "object " << i << ", " << name << ", " << static_cast<int>(request));
+        const ScriptValue value = values[&request - requests > 0];
+        SCOPED_TRACE(testing::Message()
+                     << "object " << i << ", " << name << ", " << static_cast<int>(request));
         const ScriptValue atom = player.InternInScope(name);
         const int calls = Root().Get("setterCalls").AsInt();
-        const bool wrote = quickObject.SetNewMember(atom, value, request) != nullptr;
+        const bool wrote = (quickObject.*std::get<0>(GetParam()))(atom, value, request) != nullptr;
         const int quickCalls = Root().Get("setterCalls").AsInt() - calls;
         EXPECT_EQ(wholeObject.SetMember(atom, value, request) != nullptr, wrote);
         EXPECT_EQ(Root().Get("setterCalls").AsInt() - calls - quickCalls, quickCalls);

@@ -112,10 +112,10 @@ void PrepareInstance(Player& player, const CallRequest& request, Invocation& cal
     }
     const ScriptValue constructor = ScriptValue::FromObject(call.function);
     if (!player.scopeMovie->caseSensitive) {
-      instance->SetMember(player.names.constructor, constructor, SlotFlags::DontEnum | SlotFlags::LegacyOnly);
+      instance->SetNewMember(player.names.constructor, constructor, SlotFlags::DontEnum | SlotFlags::LegacyOnly);
     }
-    instance->SetMember(player.names.hiddenConstructor, constructor,
-                        SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
+    instance->SetNewClassMember(player.names.hiddenConstructor, constructor,
+                                SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
   }
   if (!request.clip) return;
   if (request.constructEvent) request.clip->RunConstructEvent();
