@@ -289,7 +289,8 @@ bool ScriptObject::TakesUnseenMembers() const { return MemberWrite::MayAppendUns
   if (!slot) return nullptr;
   Restamp();
   slot->flags = Without(flags, SlotFlags::Force);
-  slot->value = Running::Checked(player_, value);
+  // Only an object may need the check.
+  slot->value = value.Tag() < ValueTag::Object ? value : Running::Checked(player_, value);
   return slot;
 }
 
