@@ -55,6 +55,8 @@ void OpSetMember(ActionContext& action) {
   if (FunctionObject* function = value.IsObject() ? value.AsObject()->AsFunction() : nullptr) {
     function->NoteStoredAs(name, *object);
   }
+  // What reaches this action is mostly a member that a plain object lacks; the loop replaces the others.
+  if (object->TakesUnseenMembers() && object->AppendUnseen(name, value)) return;
   object->PutMember(name, value);
 }
 
