@@ -158,6 +158,20 @@ void ArraySlice(NativeCall& call, const ScriptObject& array) {
   if (AppendElements(*result, array, range.start, range.end)) call.Return(result);
 }
 
+// A string's UTF-8 form. Where every unit is plain ASCII other than NUL, its units are that form, and the copy
+// that Utf8 makes and keeps is not needed.
+[[gnu::noinline]] void AppendUtf8(std::string& text, const ScriptString& string) {
+  const size_t start = text.size();
+  for (const char16_t unit : string.Units()) {
+    if (unit == 0 || unit >= 0x80) {
+      text.resize(start);
+      text += string.Utf8();
+      return;
+    }
+    text.push_back(static_cast<char>(unit));
+  }
+}
+
 // The text that ValueToText gives an integer or a string of the current rules, written in place.
 [[gnu::always_inline]] inline bool AppendedInPlace(Player& player, std::string& text, ScriptValue value) {
   if (value.IsInt()) {
@@ -168,7 +182,7 @@ void ArraySlice(NativeCall& call, const ScriptObject& array) {
   const ScriptString* string = value.StringOrNull();
   if (!string || string->HasOldRules()) return false;
   player.run.NoteWork(string->Length());
-  text += string->Utf8();
+  AppendUtf8(text, *string);
   return true;
 }
 
