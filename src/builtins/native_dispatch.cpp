@@ -6,7 +6,8 @@ namespace {
 struct NativeClass {
   int id;
   NativeDispatcher dispatcher;
-  NativeShortcut shortcut = nullptr;
+  // The shortcut of each method, for the few classes that have them.
+  NativeShortcut (*shortcut)(int32_t methodIndex) = nullptr;
 };
 
 constexpr NativeClass kNativeClasses[] = {
@@ -94,9 +95,9 @@ NativeDispatcher FindNativeDispatcher(int classId) {
   return nativeClass ? nativeClass->dispatcher : nullptr;
 }
 
-NativeShortcut FindNativeShortcut(int classId) {
+NativeShortcut FindNativeShortcut(int classId, int32_t methodIndex) {
   const NativeClass* nativeClass = FindNativeClass(classId);
-  return nativeClass ? nativeClass->shortcut : nullptr;
+  return nativeClass && nativeClass->shortcut ? nativeClass->shortcut(methodIndex) : nullptr;
 }
 
 }  // namespace lirra

@@ -10,8 +10,8 @@ inline constexpr int kObjectClassId = 101;
 
 // Null for an id that no class has.
 NativeDispatcher FindNativeDispatcher(int classId);
-// Null for a class that has no shortcut.
-NativeShortcut FindNativeShortcut(int classId);
+// Null for a method that has no shortcut.
+NativeShortcut FindNativeShortcut(int classId, int32_t methodIndex);
 
 // Binding and the language's own classes.
 void NativePropFlags(NativeCall& call);
@@ -30,7 +30,7 @@ void NativeDate(NativeCall& call);
 void NativeNumber(NativeCall& call);
 void NativeBoolean(NativeCall& call);
 void NativeMath(NativeCall& call);
-bool MathShortcut(Player& player, int32_t methodIndex, StackArguments arguments, ScriptValue& result);
+NativeShortcut MathShortcut(int32_t methodIndex);
 void NativeTimers(NativeCall& call);
 
 // Input and the stage.

@@ -1,5 +1,7 @@
 // The methods of Math, with isNaN and isFinite. A missing operand is NaN, and a third one is ignored.
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "builtins/native_dispatch.h"
 #include "foundation/numbers/math.h"
@@ -71,14 +73,32 @@ void NativeMath(NativeCall& call) {
   call.result = MathResult(call.player, call.Method<MathMethod>(), call.Has(0), x, y);
 }
 
-// Operands that are numbers already need no conversion, which is all that could run a script.
-bool MathShortcut(Player& player, int32_t methodIndex, StackArguments arguments, ScriptValue& result) {
+namespace {
+
+// Operands that are numbers already need no conversion, which is all that could run a script. One for each
+// method, so that each does only its own sum.
+template <MathMethod kMethod>
+bool MathShortcutOf(Player& player, int32_t, StackArguments arguments, ScriptValue& result) {
   const ScriptValue x = arguments[0];
   const ScriptValue y = arguments[1];
   if ((arguments.Has(0) && !x.IsNumber()) || (arguments.Has(1) && !y.IsNumber())) return false;
-  result = MathResult(player, static_cast<MathMethod>(methodIndex), arguments.Has(0),
-                      arguments.Has(0) ? x.AsNumber() : kNaN, arguments.Has(1) ? y.AsNumber() : kNaN);
+  result = MathResult(player, kMethod, arguments.Has(0), arguments.Has(0) ? x.AsNumber() : kNaN,
+                      arguments.Has(1) ? y.AsNumber() : kNaN);
   return true;
+}
+
+template <size_t... kMethods>
+constexpr auto MathShortcuts(std::index_sequence<kMethods...>) {
+  return std::array<NativeShortcut, sizeof...(kMethods)>{&MathShortcutOf<static_cast<MathMethod>(kMethods)>...};
+}
+
+}  // namespace
+
+NativeShortcut MathShortcut(int32_t methodIndex) {
+  static constexpr auto kShortcuts =
+      MathShortcuts(std::make_index_sequence<static_cast<size_t>(MathMethod::IsFinite) + 1>());
+  return methodIndex >= 0 && static_cast<size_t>(methodIndex) < kShortcuts.size() ? kShortcuts[methodIndex]
+                                                                                   : nullptr;
 }
 
 }  // namespace lirra

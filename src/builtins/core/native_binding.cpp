@@ -60,7 +60,7 @@ ScriptObject* Native::MakeFunction(Player& player, int classId, int methodIndex,
   const NativeDispatcher dispatcher = FindNativeDispatcher(classId);
   if (!dispatcher) return nullptr;
   ScriptObject* function = player.NewNativeFunction(dispatcher, methodIndex);
-  function->OwnExt().shortcut = FindNativeShortcut(classId);
+  function->OwnExt().shortcut = FindNativeShortcut(classId, methodIndex);
   if (form == Form::Constructor) player.AddPrototypeObject(*function);
   player.AttachClassPrototype(*function, player.names.functionClass, true);
   return function;
