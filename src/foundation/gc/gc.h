@@ -40,6 +40,7 @@
 
 namespace lirra {
 
+class GcPageReader;
 class Player;
 class ScriptString;
 
@@ -294,6 +295,7 @@ class Gc {
   void Shade(void* object, uint8_t& flags);
   void ScanObject(void* object, uint8_t& flags);
   void ScanRange(const void* start, size_t bytes);
+  void ScanWords(const GcPageReader& map, const void* start, size_t bytes);
   void ScanQueued(size_t maxItems);
   void DrainMarkStack();
   void ScanRoots();

@@ -39,12 +39,14 @@ void Gc::ScanObject(void* object, uint8_t& flags) {
   ScanRange(object, SizeOf(object));
 }
 
-void Gc::ScanRange(const void* start, size_t bytes) {
+// Apart from ScanRange, so that ScanQueued can hand it the map that it holds.
+void Gc::ScanWords(const GcPageReader& map, const void* start, size_t bytes) {
   ++stats_.itemsScanned;
   stats_.bytesScanned += bytes;
+#pragma GCC unroll 4
   for (size_t i = 0; i < bytes / sizeof(uintptr_t); ++i) {
-    const GcCell cell = GcPageMap::Referent(this, PeekWord(start, i));
-    if (!cell || (*cell.flags & kReached)) continue;
+    const GcCell cell = map.Referent(PeekWord(start, i), kReached);
+    if (!cell) continue;
     // A neighbor is in the cache already, and a block has too few cells for this to recurse deeply.
     if ((*cell.flags & GcFlag::kScanned) && InSameBlock(cell.object, start)) {
       ScanObject(cell.object, *cell.flags);
@@ -54,10 +56,15 @@ void Gc::ScanRange(const void* start, size_t bytes) {
   }
 }
 
+void Gc::ScanRange(const void* start, size_t bytes) { ScanWords(GcPageReader(this), start, bytes); }
+
 void Gc::ScanQueued(size_t maxItems) {
+  const GcPageReader map(this);
   for (; maxItems > 0 && !markStack_.empty(); --maxItems) {
-    const GcCell cell = GcPageMap::Referent(this, reinterpret_cast<uintptr_t>(markStack_.Pop()));
-    if (cell && (*cell.flags & GcFlag::kQueued)) ScanObject(cell.object, *cell.flags);
+    const GcCell cell = map.Referent(reinterpret_cast<uintptr_t>(markStack_.Pop()), GcFlag::kMarked);
+    if (!cell || !(*cell.flags & GcFlag::kQueued)) continue;
+    *cell.flags = (*cell.flags & ~GcFlag::kQueued) | GcFlag::kMarked;
+    ScanWords(map, cell.object, SizeOf(cell.object));
   }
 }
 

@@ -62,6 +62,8 @@ class GcPageMap {
   }
 
  private:
+  friend class GcPageReader;
+
   // An entry is a collector and a kind; that of a continuation names the run's first block instead.
   enum Kind : uintptr_t { kSmall = 1, kLargeContinuation, kLargeFirst };
   static constexpr uintptr_t kKindMask = 3;
@@ -105,6 +107,41 @@ class GcPageMap {
 
   static inline std::atomic<uintptr_t> base_;
   static inline std::atomic<uintptr_t> entries_[PageHeap::kMaxBlocks];
+};
+
+// GcPageMap::Referent for the words of a range, one after another, with the map's base and the collector's
+// entry held in registers. A cell with any of the flags `skip` counts as none: that is known before the
+// cell's start is, which spares working that out for the many words that point at objects already reached.
+class GcPageReader {
+ public:
+  explicit GcPageReader(const Gc* gc)
+      : gc_(gc),
+        base_(GcPageMap::base_.load(std::memory_order_relaxed)),
+        small_(GcPageMap::Entry(gc, GcPageMap::kSmall)) {}
+
+  [[gnu::always_inline]] GcCell Referent(uintptr_t word, uint8_t skip) const {
+    const uintptr_t page = (word - base_) / kBlockSize;
+    if (page >= PageHeap::kMaxBlocks) return {};
+    const uintptr_t entry = GcPageMap::entries_[page].load(std::memory_order_relaxed);
+    if (entry != small_) [[unlikely]] {
+      if (!entry) return {};
+      const GcCell cell = GcPageMap::Referent(gc_, word);
+      return cell && !(*cell.flags & skip) ? cell : GcCell{};
+    }
+    GcBlock* block = BlockHeaderOf<GcBlock>(reinterpret_cast<const void*>(word));
+    if (word - reinterpret_cast<uintptr_t>(block) < block->firstCell) return {};
+    const size_t index = block->IndexOf(reinterpret_cast<const void*>(word));
+    uint8_t& flags = block->Flags()[index];
+    if (flags == 0 || (flags & skip)) return {};
+    char* object = block->Cell(index);
+    return reinterpret_cast<uintptr_t>(object) == (word & ~GcPageMap::kTagMask) ? GcCell{object, &flags}
+                                                                                 : GcCell{};
+  }
+
+ private:
+  const Gc* gc_;
+  uintptr_t base_;
+  uintptr_t small_;
 };
 
 }  // namespace lirra

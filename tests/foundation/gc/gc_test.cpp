@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/gc/fresh_stack.h"
+#include "foundation/gc/gc_page_map.h"
 #include "foundation/gc/gc_ptr.h"
 #include "foundation/gc/rooted.h"
 #include "foundation/memory/page_heap.h"
@@ -388,6 +389,47 @@ TEST_F(GcTest, PackedArraysLiveByTheirReferencesWhereverTheyLieInTheirRun) {
   Collect();
   Collect();
   EXPECT_EQ(gc.BlockCount(), blocksBefore);
+}
+
+// Marking reads words through a reader of the page map that skips what it need not look at. It must find
+// just what the map finds: the start of a live cell, with or without a tag, of this collector only.
+TEST_F(GcTest, PageReaderFindsWhatThePageMapFinds) {
+  Gc other;
+  std::vector<uintptr_t> starts;
+  OnFreshStack([&] {
+    const auto keep = [&](const void* object) { starts.push_back(reinterpret_cast<uintptr_t>(object)); };
+    for (int i = 0; i < 40; ++i) keep(NewNode());
+    for (size_t size : {8, 24, 100, 700, 1900, 3000, 9000, 70000}) {
+      keep(gc.NewDataArray<char>(size));
+      keep(gc.NewArray<void*>(size / 8));
+      keep(other.NewDataArray<char>(size));
+    }
+    for (size_t size : {520, 1500, 5000, 20000}) {
+      for (int i = 0; i < 8; ++i) keep(gc.NewPackedDataArray<char>(size));
+    }
+    Gc::Free(gc.NewDataArray<char>(40));  // Its cell is free.
+  });
+  std::vector<uintptr_t> words = {0, 1, 7, UINTPTR_MAX, UINTPTR_MAX - 7,
+                                  reinterpret_cast<uintptr_t>(PageHeap::Global().Base())};
+  for (const uintptr_t start : starts) {
+    for (const uintptr_t offset : {0, 1, 6, 7, 8, 15, 16, 40, 4095, 4096, 4103, 8192})
+      words.insert(words.end(), {start + offset, start - offset});
+    words.push_back(start & ~uintptr_t{kBlockSize - 1});
+  }
+  const GcPageReader reader(&gc);
+  size_t found = 0;
+  for (const uint8_t skip : {uint8_t{0}, GcFlag::kScanned, GcFlag::kCounted}) {
+    for (const uintptr_t word : words) {
+      const GcCell expected = GcPageMap::Referent(&gc, word);
+      const bool skipped = expected && (*expected.flags & skip);
+      const GcCell cell = reader.Referent(word, skip);
+      EXPECT_EQ(cell.object, skipped ? nullptr : expected.object) << std::hex << word;
+      EXPECT_EQ(cell.flags, skipped ? nullptr : expected.flags) << std::hex << word;
+      found += cell.object != nullptr;
+    }
+  }
+  // Each of this collector's objects is found by its start and by its tags, unless skipped.
+  EXPECT_GT(found, starts.size() * 8);
 }
 
 TEST_F(GcTest, RunningOutFailsArraysButOnlyFlagsObjects) {
