@@ -28,7 +28,15 @@ GcBlock::GcBlock(Gc& owner, size_t cellBytes, size_t blocks)
       firstCell(static_cast<uint16_t>(blocks * kBlockSize - cellCount * cellBytes)),
       blockCount(static_cast<uint8_t>(blocks)) {
   std::memset(Flags(), 0, firstCell - sizeof(GcBlock));
-  for (size_t index = cellCount; index-- > 0;) ReturnCell(index);
+  // The free list runs in the order of addresses, as ReturnCell would leave it.
+  void* next = nullptr;
+  for (size_t index = cellCount; index-- > 0;) {
+    void* cell = Cell(index);
+    *static_cast<void**>(cell) = next;
+    next = cell;
+  }
+  freeCells = next;
+  Poison(Cell(0), size_t{cellCount} * cellSize);
 }
 
 bool GcBlock::HasCell(uint8_t with, uint8_t without) {

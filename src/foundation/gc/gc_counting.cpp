@@ -6,11 +6,15 @@
 
 namespace lirra {
 
-void CountedObject::EnterZeroCountTable() { Gc::Of(this).AddToZeroCountTable(*this); }
+// In a sweep the dead release one another by the thousand, and the table takes none of them: that is told
+// before anything is set up to push.
+void CountedObject::EnterZeroCountTable() {
+  Gc& gc = Gc::Of(this);
+  if (!gc.collecting_) gc.AddToZeroCountTable(*this);
+}
 
 // A full table asks for a collection at the next allocation, so that releasing never runs a destructor.
-void Gc::AddToZeroCountTable(CountedObject& object) {
-  if (collecting_) return;
+[[gnu::noinline]] void Gc::AddToZeroCountTable(CountedObject& object) {
   object.inZeroCountTable_ = zeroCountTable_.Push(&object);
   if (zeroCountTable_.size() == kZeroCountLimit) UpdateDiversion();
 }
