@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ enum class Flow : uint8_t {
 // The code byte and the 16-bit payload length.
 inline constexpr int kLongActionHeaderSize = 3;
 inline constexpr int kBranchActionSize = kLongActionHeaderSize + 2;
+
+// A little-endian operand at `position`, which must lie wholly in `bytes`.
+template <class T>
+T ReadOperand(std::span<const uint8_t> bytes, int64_t position) {
+  T value;
+  std::memcpy(&value, bytes.data() + position, sizeof value);
+  return value;
+}
 
 class ActionContext {
  public:

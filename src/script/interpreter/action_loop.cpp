@@ -12,8 +12,10 @@
 #include "foundation/values/number_text.h"
 #include "script/interpreter/action_table.h"
 #include "script/interpreter/fused_branch.h"
+#include "script/interpreter/loop_body.h"
 #include "script/lookup/plain_members.h"
 #include "script/objects/constant_table.h"
+#include "script/objects/scope_chain.h"
 
 namespace lirra {
 namespace {
@@ -66,6 +68,22 @@ struct NumberComparison {
   const FusedBranch fused = FuseBranch(bytes, position + 1, result);
   return {true, static_cast<int8_t>(fused.branched ? -1 : fused.result), fused.next};
 }
+
+int32_t IntegerOf(ScriptValue value) {
+  return static_cast<int32_t>(static_cast<intptr_t>(value.Word()) >> ScriptValue::kTagBits);
+}
+
+// Numbers, whole or not, as the conversion to a 32-bit integer takes them: modulo 2^32.
+int32_t Int32Of(ScriptValue number) {
+  return number.Tag() == ValueTag::Int ? IntegerOf(number) : Number::DoubleToInt32(number.AsDouble());
+}
+
+// What the bitwise actions make of two 32-bit integers. Even the logical shift gives a signed result.
+constexpr auto ShiftLeftBits = [](int32_t a, int32_t b) { return a << (b & 31); };
+constexpr auto ShiftRightBits = [](int32_t a, int32_t b) { return a >> (b & 31); };
+constexpr auto ShiftRightUnsignedBits = [](int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31));
+};
 
 // Where the loop goes for each code: the actions done in place each have their own place, all others go to
 // their handler. The order is that of the loop's table of places.
@@ -199,9 +217,7 @@ class ActionLoop {
 
   template <class T>
   T ReadAt(int64_t position) const {
-    T value;
-    std::memcpy(&value, bytes_.data() + position, sizeof value);
-    return value;
+    return ReadOperand<T>(bytes_, position);
   }
 
   // High word first.
@@ -443,9 +459,6 @@ class ActionLoop {
     return HasOperands(1) &&
            (top_[-1] == ScriptValue::FromBool(true) || top_[-1] == ScriptValue::FromBool(false));
   }
-  static int32_t IntegerOf(ScriptValue value) {
-    return static_cast<int32_t>(static_cast<intptr_t>(value.Word()) >> ScriptValue::kTagBits);
-  }
 
   ScriptValue Pop() { return std::exchange(*--top_, {}); }
 
@@ -544,11 +557,6 @@ class ActionLoop {
     if (!HasTwoIntegers()) return false;
     return ReplaceTwo(
         ScriptValue::FromInt(context_.player.gc, operation(IntegerOf(top_[-2]), IntegerOf(top_[-1]))));
-  }
-
-  // Numbers, whole or not, as the conversion to a 32-bit integer takes them: modulo 2^32.
-  static int32_t Int32Of(ScriptValue number) {
-    return number.Tag() == ValueTag::Int ? IntegerOf(number) : Number::DoubleToInt32(number.AsDouble());
   }
 
   template <class Operation>
@@ -670,6 +678,264 @@ class ActionLoop {
   ScriptValue spare_;
 };
 
+// ---- Turns of a decoded loop ----
+
+// Runs whole turns of `body`, whose head is the frame's position, for as long as each goes round and the
+// countdown lasts for one more, and leaves the state as the plain loop would have left it at the same place:
+// at the head, where the loop is left, or at an action whose values the steps do not take. True when at least
+// one turn went round. Kept apart from the plain loop, whose registers its own would disturb.
+[[gnu::noinline]] bool RunTurns(ActionContext& context, const LoopBody& body) {
+  using Kind = LoopStep::Kind;
+  Gc& gc = context.player.gc;
+  ScriptStack& stack = context.stack;
+  ScriptValue* top = stack.TopPointer();
+  ScriptValue* const bottom = stack.Values().data();
+  ScriptValue* const end = stack.EndPointer();
+  ScriptValue* const registers = context.Registers().data();
+  // A count of 0 runs out only after 65536 more actions.
+  int countdown = context.player.run.actionsUntilTimeCheck;
+  if (countdown == 0) countdown = 65536;
+  const LoopStep* const first = body.steps.data();
+  const LoopStep* step = first;
+  int64_t position = body.head;
+  int64_t to;
+  bool wentRound = false;
+  bool truth;
+  double a, b;
+  ScriptValue result;
+
+  const auto pop = [&top] { return std::exchange(*--top, {}); };
+  const auto tagsOfTwo = [&top] { return uint8_t(top[-1].Tag()) | uint8_t(top[-2].Tag()); };
+  const auto integers = [&] { return tagsOfTwo() == uint8_t(ValueTag::Int); };
+  const auto numbers = [&] { return tagsOfTwo() <= uint8_t(ValueTag::Double); };
+
+  // clang-format off
+  static constexpr const void* kSteps[] = {
+      &&pushValue, &&pushRegister, &&discard, &&duplicateTop, &&copyToRegister, &&copyAndPop, &&negate,
+      &&increment, &&decrement, &&toNumber, &&add, &&subtract, &&multiply, &&divide, &&modulo,
+      &&bitAnd, &&bitOr, &&bitXor, &&shiftLeft, &&shiftRight, &&shiftRightUnsigned,
+      &&less, &&greater, &&equals, &&jump, &&branchIfTrue,
+  };
+  // clang-format on
+  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::BranchIfTrue) + 1);
+
+#define LIRRA_STEP() goto* kSteps[static_cast<uint8_t>(step->kind)]
+#define LIRRA_NEXT_STEP() \
+  ++step;                 \
+  LIRRA_STEP()
+// Two numbers, as the plain loop takes them: integers by integer arithmetic, others as doubles whose result
+// the word holds.
+#define LIRRA_CALCULATE(operation)                                                                          \
+  if (integers()) {                                                                                         \
+    result = ScriptValue::FromInt(gc, operation(int64_t{IntegerOf(top[-2])}, int64_t{IntegerOf(top[-1])})); \
+  } else if (!numbers() ||                                                                                  \
+             !ScriptValue::ImmediateNumber(operation(top[-2].AsNumber(), top[-1].AsNumber()), result)) {    \
+    goto plain;                                                                                             \
+  }                                                                                                         \
+  pop();                                                                                                    \
+  top[-1] = result;                                                                                         \
+  LIRRA_NEXT_STEP();
+#define LIRRA_BITS(operation)                                                       \
+  if (!numbers()) goto plain;                                                       \
+  result = ScriptValue::FromInt(gc, operation(Int32Of(top[-2]), Int32Of(top[-1]))); \
+  pop();                                                                            \
+  top[-1] = result;                                                                 \
+  LIRRA_NEXT_STEP();
+// NaN is the handlers'.
+#define LIRRA_COMPARE(relation)                               \
+  if (integers()) {                                           \
+    truth = relation(IntegerOf(top[-2]), IntegerOf(top[-1])); \
+  } else {                                                    \
+    if (!numbers()) goto plain;                               \
+    a = top[-2].AsNumber();                                   \
+    b = top[-1].AsNumber();                                   \
+    if (std::isunordered(a, b)) goto plain;                   \
+    truth = relation(a, b);                                   \
+  }                                                           \
+  pop();                                                      \
+  pop();                                                      \
+  if (step->pushes) {                                         \
+    *top++ = ScriptValue::FromBool(truth != step->flips);     \
+    LIRRA_NEXT_STEP();                                        \
+  }                                                           \
+  to = truth ? step->ifTrue : step->ifFalse;                  \
+  goto moved;
+
+turn:
+  if (countdown <= body.actions || top - bottom < body.floor || end - top < body.room) goto leave;
+  step = first;
+  LIRRA_STEP();
+
+pushValue:
+  *top++ = step->value;
+  LIRRA_NEXT_STEP();
+pushRegister:
+  *top++ = registers[step->reg];
+  LIRRA_NEXT_STEP();
+discard:
+  pop();
+  LIRRA_NEXT_STEP();
+duplicateTop:
+  *top = top[-1];
+  ++top;
+  LIRRA_NEXT_STEP();
+copyToRegister:
+  registers[step->reg] = top[-1];
+  LIRRA_NEXT_STEP();
+copyAndPop:
+  registers[step->reg] = pop();
+  LIRRA_NEXT_STEP();
+negate:
+  if (top[-1] != ScriptValue::FromBool(true) && top[-1] != ScriptValue::FromBool(false)) goto plain;
+  top[-1] = ScriptValue::FromBool(top[-1] == ScriptValue::FromBool(false));
+  LIRRA_NEXT_STEP();
+increment:
+  if (top[-1].Tag() != ValueTag::Int) goto plain;
+  top[-1] = ScriptValue::FromInt(gc, int64_t{IntegerOf(top[-1])} + 1);
+  LIRRA_NEXT_STEP();
+decrement:
+  if (top[-1].Tag() != ValueTag::Int) goto plain;
+  top[-1] = ScriptValue::FromInt(gc, int64_t{IntegerOf(top[-1])} - 1);
+  LIRRA_NEXT_STEP();
+toNumber:
+  if (top[-1].Tag() != ValueTag::Int && (top[-1].Tag() != ValueTag::Double || top[-1].IsBoxedDouble()))
+    goto plain;
+  LIRRA_NEXT_STEP();
+add:
+  LIRRA_CALCULATE(std::plus())
+subtract:
+  LIRRA_CALCULATE(std::minus())
+multiply:
+  LIRRA_CALCULATE(std::multiplies())
+divide:
+  // Division by zero has rules of its own.
+  if (top[-1] == ScriptValue::FromSmallInt(0) || !numbers() ||
+      !ScriptValue::ImmediateNumber(top[-2].AsNumber() / top[-1].AsNumber(), result)) {
+    goto plain;
+  }
+  pop();
+  top[-1] = result;
+  LIRRA_NEXT_STEP();
+modulo:
+  if (top[-1] == ScriptValue::FromSmallInt(0) || !integers()) goto plain;
+  result = ScriptValue::FromInt(gc, int64_t{IntegerOf(top[-2])} % int64_t{IntegerOf(top[-1])});
+  pop();
+  top[-1] = result;
+  LIRRA_NEXT_STEP();
+bitAnd:
+  LIRRA_BITS(std::bit_and())
+bitOr:
+  LIRRA_BITS(std::bit_or())
+bitXor:
+  LIRRA_BITS(std::bit_xor())
+shiftLeft:
+  LIRRA_BITS(ShiftLeftBits)
+shiftRight:
+  LIRRA_BITS(ShiftRightBits)
+shiftRightUnsigned:
+  LIRRA_BITS(ShiftRightUnsignedBits)
+less:
+  LIRRA_COMPARE(std::less())
+greater:
+  LIRRA_COMPARE(std::greater())
+equals:
+  LIRRA_COMPARE(std::equal_to())
+jump:
+  to = step->ifTrue;
+  goto moved;
+branchIfTrue:
+  if (top[-1] == ScriptValue::FromBool(true)) {
+    to = step->ifTrue;
+  } else if (top[-1] == ScriptValue::FromBool(false)) {
+    to = step->ifFalse;
+  } else {
+    goto plain;
+  }
+  pop();
+  goto moved;
+
+moved:
+  if (to == step->follows) {
+    LIRRA_NEXT_STEP();
+  }
+  countdown -= step->action + 1;
+  position = to;
+  if (to == body.head) {
+    wentRound = true;
+    goto turn;
+  }
+  goto leave;
+plain:
+  position = step->at;
+  countdown -= step->action;
+leave:
+  stack.SetTopPointer(top);
+  context.frame->position = static_cast<int32_t>(position);
+  context.player.run.actionsUntilTimeCheck = static_cast<uint16_t>(countdown);
+  return wentRound;
+
+#undef LIRRA_COMPARE
+#undef LIRRA_BITS
+#undef LIRRA_CALCULATE
+#undef LIRRA_NEXT_STEP
+#undef LIRRA_STEP
+}
+
+// Whether the interpreter would go straight on here, with nothing to look after, if it had left the loop.
+bool GoesStraightOn(const ActionContext& context) {
+  const Player& player = context.player;
+  return !player.abortScripts.load(std::memory_order_relaxed) && !Memory::IsExhausted() &&
+         player.run.exception == ExceptionState::None && context.skipCount == 0 &&
+         context.flow == Flow::Continue && !player.run.oneActionAtATime && !player.debugger->IsActive() &&
+         context.frame->handlers.empty() && !(context.frame->scope && context.frame->scope->HasRange());
+}
+
+// Where the countdown ran out, the position may lie in a loop whose turns can run decoded. Takes them up, and
+// the plain loop between them, for as long as nothing calls for attention; otherwise returns as the plain
+// loop does where the countdown runs out.
+Flow TakeUpLoop(ActionContext& context) {
+  // A turn that does not go round costs more than the plain loop; the loop is left to that after a few.
+  constexpr int kMostMisses = 8;
+  if (context.player.run.takingUpLoop || !GoesStraightOn(context)) return Flow::Continue;
+  RunFrame* const frame = context.frame;
+  const std::span<const uint8_t> bytes = context.bytes;
+  // With no try block and no scope that ends, the window is the whole code.
+  const CodeRange window{0, std::min(frame->limit, static_cast<int32_t>(bytes.size()))};
+  std::unique_ptr<LoopBody>& kept = context.player.run.loopBody;
+  if (!kept) kept = std::make_unique<LoopBody>();
+  LoopBody& body = *kept;
+  if (!DecodeLoopBody(context.player.gc, bytes, frame->position, window, body) ||
+      body.highestRegister >= static_cast<int>(context.Registers().size())) {
+    return Flow::Continue;
+  }
+  context.player.run.takingUpLoop = true;
+  struct Done {
+    bool& taking;
+    ~Done() { taking = false; }
+  } done{context.player.run.takingUpLoop};
+  // The plain loop comes back when a branch goes to the head, or from before the head past it.
+  const CodeRange inside{body.head + 1, window.end};
+  const CodeRange before{window.start, body.head + 1};
+  for (int misses = 0;;) {
+    if (frame->position == body.head && context.lastName == ScriptValue()) {
+      misses = RunTurns(context, body) ? 0 : misses + 1;
+      if (misses == kMostMisses || !window.Contains(frame->position)) return Flow::Continue;
+    }
+    const Flow flow = RunActionsInWindow(context, frame->position >= body.head ? inside : before);
+    if (flow != Flow::Continue) return flow;
+    if (context.frame != frame || context.bytes.data() != bytes.data() || !window.Contains(frame->position) ||
+        !GoesStraightOn(context)) {
+      return Flow::Continue;
+    }
+  }
+}
+
+// Where the countdown runs out.
+[[gnu::noinline]] Flow PauseAt(ActionContext& context) {
+  CheckScriptLimits(context.player);
+  return TakeUpLoop(context);
+}
+
 }  // namespace
 
 // Each action goes on to the next through a table of its own, so that the processor can learn which
@@ -748,12 +1014,9 @@ push:
   LIRRA_ON(bitAnd, loop.CalculateBits(std::bit_and()))
   LIRRA_ON(bitOr, loop.CalculateBits(std::bit_or()))
   LIRRA_ON(bitXor, loop.CalculateBits(std::bit_xor()))
-  LIRRA_ON(shiftLeft, loop.CalculateBits([](int32_t a, int32_t b) { return a << (b & 31); }))
-  LIRRA_ON(shiftRight, loop.CalculateBits([](int32_t a, int32_t b) { return a >> (b & 31); }))
-  // Even the logical shift gives a signed result.
-  LIRRA_ON(shiftRightUnsigned, loop.CalculateBits([](int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31));
-  }))
+  LIRRA_ON(shiftLeft, loop.CalculateBits(ShiftLeftBits))
+  LIRRA_ON(shiftRight, loop.CalculateBits(ShiftRightBits))
+  LIRRA_ON(shiftRightUnsigned, loop.CalculateBits(ShiftRightUnsignedBits))
   LIRRA_COMPARING(less, loop.CompareIntegers(std::less()))
   LIRRA_COMPARING(greater, loop.CompareIntegers(std::greater()))
   LIRRA_COMPARING(equals, loop.CompareIntegers(std::equal_to()))
@@ -785,8 +1048,7 @@ forward:
   LIRRA_DISPATCH();
 pause:
   loop.Store();
-  CheckScriptLimits(loop.context_.player);
-  return Flow::Continue;
+  return PauseAt(loop.context_);
 
 #undef LIRRA_COMPARING
 #undef LIRRA_MOVING

@@ -12,6 +12,7 @@
 #include "player/actions/clip_event.h"
 #include "player/targets/clip_property.h"
 #include "script/interpreter/deferred_call.h"
+#include "script/interpreter/loop_body.h"
 #include "script/interpreter/try_handler.h"
 
 namespace lirra {
@@ -40,6 +41,11 @@ struct ScriptRunState {
   bool oneActionAtATime = false;
   // While a target is resolved for an action that "_lockroot" does not apply to.
   bool ignoreRootLocks = false;
+
+  // The loop whose turns run decoded, while they do; one at a time, nested runs leave theirs to the plain
+  // loop.
+  std::unique_ptr<LoopBody> loopBody;
+  bool takingUpLoop = false;
 
   // The numbers that were last pushed, by a hash of their value.
   std::array<ScriptValue, 64> literalBoxes;

@@ -73,6 +73,80 @@ constexpr Program kPrograms[] = {
        for (var i = 0; i < 20; i++) { o.a = o.a + o.b; o.b = i; sum += list[i % 3]; }
        return o.a + "," + o.b + "," + sum;
      })"},
+    // Loops whose turns run decoded once the countdown has run out inside them, left and entered in every
+    // way, and values that the decoded steps leave to the handlers.
+    {"WhileWithContinue", R"(function run() {
+       var n = 0, k = 0;
+       while (n < 90) { n += 3; if (n % 7 == 0) continue; k = k * 2 % 1000 + n; }
+       return n + "," + k;
+     })"},
+    {"DoWhileAndShifts", R"(function run() {
+       var n = 90, k = 1;
+       do { n -= 5; k ^= n << 3; k = k >> 1; } while (n > -90);
+       return n + "," + k;
+     })"},
+    {"ForWithBreak", R"(function run() {
+       var k = 7;
+       for (var i = 0; i < 1000; i++) { if (i * i > 1500) break; k = (k + i) % 977; }
+       return i + "," + k;
+     })"},
+    {"NestedLoops", R"(function run() {
+       var k = 1, log = [];
+       for (var i = 0; i < 6; i++) {
+         for (var j = 0; j < 12; j++) k = (k * 3 + j - i) % 1009;
+         log.push(k);
+       }
+       return log.join(",");
+     })"},
+    {"BooleansAndNegations", R"(function run() {
+       var t = 0, f = 0, b, c, d;
+       for (var i = 0; i < 40; i++) {
+         b = i % 3 == 0;
+         if (!b) t++; else f--;
+         b = !b;
+         c = !(i < 20);
+         d = !!(i > 30);
+         if (c) f += 3;
+         if (!!!d) t--;
+       }
+       return [t, f, b, c, d].join(",");
+     })"},
+    {"NumbersThatOutgrowTheirKind", R"(function run() {
+       var big = 268435440, small = -268435440, x = 1, y = 0;
+       for (var i = 0; i < 40; i++) { big++; small--; x = x * 3 - i; y = y + 0.5 * (i % 4); }
+       return [big, small, x, y].join(",");
+     })"},
+    {"ZeroDivisors", R"(function run() {
+       var s = 0, r = 0, c = 0, z;
+       for (var i = 0; i < 40; i++) {
+         r = (i - 30) % (i % 10);
+         s = i / (i - 20);
+         if (s < r) c++;
+         z = i * -0 / 3;
+       }
+       return [s, r, c, 1 / z].join(",");
+     })"},
+    // NaN in a comparison, or a boolean compared with another, goes to the handler each turn, after which the
+    // loop runs turns the plain way.
+    {"NaNInALoop", R"(function run() {
+       var nan = 0 / 0, c = 0, d = 0, b = false;
+       for (var i = 0; i < 60; i++) {
+         if (i < 30) d += i; else if (nan < i || i == 35) c--;
+         if (i > 40 && b === (i % 2 == 0)) d--;
+       }
+       return c + "," + d;
+     })"},
+    // Long enough for the count to run out again inside turns that run decoded, wherever it started.
+    {"ALoopPastTheTimeCheck", R"(function run() {
+       var k = 0;
+       for (var i = 0; i < 9000; i++) k = (k + i) % 1009;
+       return k;
+     })"},
+    {"TextInALoop", R"(function run() {
+       var text = "", n = 0;
+       for (var i = 0; i < 60; i++) { n = n + i; if (i > 24) text = text + i; }
+       return text + n;
+     })"},
     {"TryAndWithInsideALoop", R"(function run() {
        var log = "", o = {v: 1};
        for (var i = 0; i < 6; i++) {

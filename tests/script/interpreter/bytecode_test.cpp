@@ -150,17 +150,43 @@ TEST(Bytecode, MayJumpIntoAnotherTag) {
   EXPECT_EQ(player.TakeTrace(), "null\n");
 }
 
+// A short push runs as a step of a decoded loop once the count has run out, a long one the plain way.
 TEST(Bytecode, EndlessPushingOverflowsTheStack) {
   constexpr uint8_t kPushNull = 2;
-  build::Bytes actions = {0x96, 0x00, 0x10};
-  actions.resize(actions.size() + 0x1000, kPushNull);
-  actions.insert(actions.end(), {0x99, 0x02, 0x00, 0xF8, 0xEF, 0});
-  build::Movie movie;
-  movie.Script(actions);
-  TestPlayer player;
-  player.Play(movie);
-  EXPECT_EQ(player.TakeWarnings(), "Warning: Stack overflow\n");
-  EXPECT_TRUE(player.valueStack.IsEmpty());
+  for (const uint16_t count : {0x1000, 8}) {
+    build::Bytes actions = {0x96, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+    actions.resize(actions.size() + count, kPushNull);
+    const auto back = static_cast<uint16_t>(-(count + 8));
+    actions.insert(actions.end(), {0x99, 0x02, 0x00, static_cast<uint8_t>(back), static_cast<uint8_t>(back >> 8), 0});
+    build::Movie movie;
+    movie.Script(actions);
+    TestPlayer player;
+    player.Play(movie);
+    EXPECT_EQ(player.TakeWarnings(), "Warning: Stack overflow\n") << count;
+    EXPECT_TRUE(player.valueStack.IsEmpty()) << count;
+  }
+}
+
+// r3 = !(r1 < 5), pushed; when it is false r2 counts; r1 counts to 70000, so that the count of actions runs out
+// inside the loop and the turns after that run decoded, the negation included.
+TEST(Bytecode, NegatedComparisonInADecodedLoop) {
+  constexpr std::string_view kLoop =
+      "\x96\x05\x00\x07\x00\x00\x00\x00" "\x87\x01\x00\x01" "\x17"
+      "\x96\x05\x00\x07\x00\x00\x00\x00" "\x87\x01\x00\x02" "\x17"
+      "\x96\x07\x00\x04\x01\x07\x05\x00\x00\x00" "\x48" "\x12" "\x87\x01\x00\x03" "\x17"
+      "\x96\x02\x00\x04\x03" "\x9D\x02\x00\x0B\x00"
+      "\x96\x02\x00\x04\x02" "\x50" "\x87\x01\x00\x02" "\x17"
+      "\x96\x02\x00\x04\x01" "\x50" "\x87\x01\x00\x01" "\x17"
+      "\x96\x07\x00\x04\x01\x07\x70\x11\x01\x00" "\x48" "\x9D\x02\x00\xBF\xFF"
+      "\x96\x04\x00\x04\x02\x04\x01" "\x26" "\x26"sv;
+  for (const bool oneAtATime : {false, true}) {
+    build::Movie movie;
+    movie.Script(ActionsOf(kLoop));
+    TestPlayer player;
+    player.run.oneActionAtATime = oneAtATime;
+    player.Play(movie);
+    EXPECT_EQ(player.TakeTrace(), "70000\n5\n") << (oneAtATime ? "one at a time" : "back to back");
+  }
 }
 
 }  // namespace
