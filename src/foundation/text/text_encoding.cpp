@@ -1,5 +1,8 @@
 #include "foundation/text/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "foundation/text/utf16.h"
 #include "foundation/text/utf8.h"
 #include "platform/code_page.h"
@@ -30,10 +33,16 @@ std::string DecodeCodePage(std::string_view text, int codePage) {
 }  // namespace
 
 bool IsAscii(std::string_view text) {
-  // Without an early exit the loop vectorizes, and most texts pass.
-  uint8_t seen = 0;
-  for (const char c : text) seen |= static_cast<uint8_t>(c);
-  return seen < 0x80;
+  // Eight bytes at a time and without an early exit, since most texts pass.
+  uint64_t seen = 0;
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    seen |= word;
+  }
+  for (; at < text.size(); ++at) seen |= static_cast<uint8_t>(text[at]);
+  return (seen & 0x8080808080808080) == 0;
 }
 
 TextEncoding DetectBom(std::string_view bytes) { return LeadingMark(bytes).encoding; }

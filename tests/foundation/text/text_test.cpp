@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/text/c_str.h"
 #include "foundation/text/str_buf.h"
 #include "foundation/text/text_encoding.h"
@@ -123,6 +125,23 @@ TEST(Text, ConvertsForTheContentVersion) {
   EXPECT_EQ(Text::ToContentEncoding("\x93\xFA", 6, false), "\x93\xFA");
   EXPECT_EQ(Text::ToContentEncoding("\x93\xFA", 6, true), "日");
   CodePage::SetSystem(CodePage::kWestern);
+}
+
+// A byte of 0x80 or more anywhere, in the words read eight at a time or in the bytes after them, makes a text
+// other than ASCII.
+TEST(Text, TellsAsciiAtEveryPlaceAndLength) {
+  for (size_t length = 0; length <= 20; ++length) {
+    std::string text(length, 'a');
+    EXPECT_TRUE(Text::IsAscii(text)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      for (const char high : {'\x80', '\xFF'}) {
+        text[at] = high;
+        EXPECT_FALSE(Text::IsAscii(text)) << length << " " << at;
+      }
+      text[at] = '\x7F';
+      EXPECT_TRUE(Text::IsAscii(text)) << length << " " << at;
+    }
+  }
 }
 
 }  // namespace
