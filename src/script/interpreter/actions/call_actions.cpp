@@ -55,7 +55,9 @@ void SwitchToPushedFrame(ActionContext& action) {
   action.flow = Flow::Suspend;
 }
 
-void StartCall(ActionContext& action, const CallRequest& request, int argumentCount) {
+// In line in each call action: one call less on the way to CallMethod.
+[[gnu::always_inline]] inline void StartCall(ActionContext& action, const CallRequest& request,
+                                             int argumentCount) {
   if (action.player.CallMethod(request, argumentCount)) {
     SwitchToPushedFrame(action);
   } else if (action.frame->IsCancelled()) {
