@@ -39,8 +39,8 @@ void Gc::ScanObject(void* object, uint8_t& flags) {
   ScanRange(object, SizeOf(object));
 }
 
-// Apart from ScanRange, so that ScanQueued can hand it the map that it holds.
-void Gc::ScanWords(const GcPageReader& map, const void* start, size_t bytes) {
+// The loop of ScanRange, built into ScanQueued as well, which hands it the reader that it holds for all.
+[[gnu::always_inline]] inline void Gc::ScanWords(const GcPageReader& map, const void* start, size_t bytes) {
   ++stats_.itemsScanned;
   stats_.bytesScanned += bytes;
 #pragma GCC unroll 4

@@ -135,7 +135,7 @@ class GcPageReader {
     if (flags == 0 || (flags & skip)) return {};
     char* object = block->Cell(index);
     return reinterpret_cast<uintptr_t>(object) == (word & ~GcPageMap::kTagMask) ? GcCell{object, &flags}
-                                                                                 : GcCell{};
+                                                                                : GcCell{};
   }
 
  private:

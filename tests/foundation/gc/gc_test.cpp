@@ -409,8 +409,8 @@ TEST_F(GcTest, PageReaderFindsWhatThePageMapFinds) {
     }
     Gc::Free(gc.NewDataArray<char>(40));  // Its cell is free.
   });
-  std::vector<uintptr_t> words = {0, 1, 7, UINTPTR_MAX, UINTPTR_MAX - 7,
-                                  reinterpret_cast<uintptr_t>(PageHeap::Global().Base())};
+  std::vector<uintptr_t> words = {
+      0, 1, 7, UINTPTR_MAX, UINTPTR_MAX - 7, reinterpret_cast<uintptr_t>(PageHeap::Global().Base())};
   for (const uintptr_t start : starts) {
     for (const uintptr_t offset : {0, 1, 6, 7, 8, 15, 16, 40, 4095, 4096, 4103, 8192})
       words.insert(words.end(), {start + offset, start - offset});
