@@ -16,6 +16,9 @@ namespace lirra {
 // first. Clips that are gone are left out.
 class ScopeWalk {
  public:
+  // A chain ends with its timeline and the globals, and the current target takes that timeline's place.
+  static constexpr int kTimelinePosition = 2;
+
   ScopeWalk(Player& player, Timeline* clip) : clip_(clip ? clip : player.rootMovie) {
     const RunFrame* frame = player.runFrames.Top();
     if (!frame || frame->legacy || !frame->scope) {
@@ -39,9 +42,6 @@ class ScopeWalk {
   }
 
  private:
-  // A chain ends with its timeline and the globals, and the current target takes that timeline's place.
-  static constexpr int kTimelinePosition = 2;
-
   Timeline* const clip_;
   const ScopeNode* node_ = nullptr;
   bool retargets_ = false;

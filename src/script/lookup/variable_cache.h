@@ -12,6 +12,12 @@
 // answer is used only while the clock has moved less than kMaxAge since it was made, and any stamp it keeps
 // is renewed when it is older than that. No stamp given after an answer was made can then equal one that
 // the answer keeps, and an object made later at the address of one that is gone bears such a stamp.
+//
+// Most answers are read again from the same chain with nothing changed, so each also notes when it last
+// held. The cache counts the changes to kept stamps, and the ends of the chains that its answers are filed
+// under (a chain at the same address may then be another one). While the count is what it was when an
+// answer last held, the objects of the chain and their prototypes are still those it passed, as they were:
+// only what differs from one frame of the chain to the next is looked at again.
 #pragma once
 
 #include <array>
@@ -24,6 +30,7 @@ namespace lirra {
 class ScopeNode;
 class ScriptObject;
 class ScriptString;
+class SecurityContext;
 class Timeline;
 
 class VariableCache {
@@ -34,7 +41,7 @@ class VariableCache {
 
   // One object that the search passed.
   struct Step {
-    const ScriptObject* object;
+    ScriptObject* object;
     uint32_t stamp;
     // A scope object, rather than a prototype of the one before.
     bool startsScope;
@@ -56,9 +63,20 @@ class VariableCache {
     uint8_t stepCount = 0;  // 0 for none.
     uint32_t slot = 0;      // Its number in the last object passed, which holds the name.
     std::array<Step, kMaxSteps> steps;
+
+    // What a quick reading needs, good while the count of changes is `checked`.
+    uint64_t checked = ~uint64_t{0};
+    const SecurityContext* context = nullptr;
+    // Only the frame's locals and the current target's object, of all the scope objects, are looked at.
+    bool quick = false;
+    bool withLocals = false;  // The first step is the frame's locals, left out of the chain.
+    int8_t targetStep = -1;   // The step of the current target's object, -1 when the search stopped before it.
+    uint8_t ownerStep = 0;    // The first step of the holder's scope.
   };
 
   uint32_t NewStamp() { return ++clock_; }
+  // A new stamp for an object whose stamp an answer keeps, which is a change for the answers.
+  [[gnu::cold]] uint32_t RenewKeptStamp();
   // A clip has gained, lost or renamed a child.
   void NoteChildNames() { childNames_ = NewStamp(); }
 
@@ -77,11 +95,15 @@ class VariableCache {
     return childNames_;
   }
   uint32_t Clock() const { return clock_; }
+  // A kept stamp has changed, or a chain that answers are filed under has ended.
+  void NoteChange() { ++changes_; }
+  uint64_t Changes() const { return changes_; }
   bool IsTooOld(uint32_t stamp) const { return clock_ - stamp >= kMaxAge; }
 
  private:
   uint32_t clock_ = 0;
   uint32_t childNames_ = 0;
+  uint64_t changes_ = 0;
   std::vector<Entry> entries_ = std::vector<Entry>(kEntryCount);
 };
 

@@ -76,6 +76,7 @@ class RememberedSearch {
  public:
   RememberedSearch(Player& player, const VariableCache::Entry& entry, ScriptValue atom, Resolve resolve)
       : player_(player),
+        entry_(entry),
         atom_(atom),
         resolve_(resolve),
         slot_(entry.slot),
@@ -107,6 +108,33 @@ class RememberedSearch {
     }
   }
 
+  // The same answer, while nothing that an entry keeps has changed since it last held, and the frame differs
+  // from the one it held for only in what is looked at here.
+  bool ReadQuickly(const RunFrame& frame, Timeline* clip, VariableLookup& found) const {
+    if ((frame.scope != entry_.chain) != entry_.withLocals) return false;
+    const VariableCache::Step* const first = entry_.steps.data();
+    if (entry_.withLocals) {
+      ScriptObject& locals = *frame.activation;
+      if (!Sandbox::IsInCurrentDomain(player_, locals) || locals.WrappedObject()) return false;
+      if (last_ == first) {
+        found.owner = &locals;
+        return ReadHolder(locals, nullptr, found);
+      }
+      if (!LacksName(locals) || locals.CachedPrototype()) return false;
+    }
+    if (entry_.targetStep >= 0) {
+      const Timeline& target = clip ? *clip : *player_.rootMovie;
+      const ScriptObject* object = target.scriptObject.Get();
+      const VariableCache::Step& step = first[entry_.targetStep];
+      if (object != step.object || Running::IsLibraryMovie(target) || !Sandbox::IsInCurrentDomain(player_, *object) ||
+          (&step != last_ && object->Stamp() != step.stamp)) {
+        return false;
+      }
+    }
+    found.owner = first[entry_.ownerStep].object;
+    return ReadHolder(*last_->object, last_->startsScope ? nullptr : last_[-1].object, found);
+  }
+
  private:
   // The holder need not be as it was, only hold the name in the same slot.
   bool IsAsBefore(const ScriptObject* object) const {
@@ -136,12 +164,61 @@ class RememberedSearch {
   }
 
   Player& player_;
+  const VariableCache::Entry& entry_;
   const ScriptValue atom_;
   const Resolve resolve_;
   const uint32_t slot_;
   const VariableCache::Step* step_;
   const VariableCache::Step* const last_;
 };
+
+// Tells whether the answer, which has just held, may be read quickly while nothing changes: when the scope
+// objects of the chain that it is filed under are objects that its nodes hold, apart from the current
+// target's object, and the frame's locals, if first, have no prototype.
+[[gnu::noinline]] void NoteQuickReading(Player& player, const RunFrame* frame, Timeline* clip,
+                                        VariableCache::Entry& entry) {
+  entry.quick = false;
+  if (!entry.chain) return;
+  const ScopeNode* node = frame->scope;
+  const Timeline& target = clip ? *clip : *player.rootMovie;
+  const bool isLong = node->Length() > ScopeWalk::kTimelinePosition;
+  // The timeline of the movie of the built-in classes stays in its place, unless that movie changes.
+  if (isLong && Running::IsLibraryMovie(target)) return;
+  const VariableCache::Step* const first = entry.steps.data();
+  const VariableCache::Step* const last = first + entry.stepCount - 1;
+  const VariableCache::Step* step = first;
+  entry.withLocals = node != entry.chain;
+  entry.targetStep = -1;
+  entry.ownerStep = 0;
+  if (entry.withLocals) {
+    if (!step->isLocals || (step != last && !step[1].startsScope)) return;
+    node = node->Outer();
+    ++step;
+  }
+  for (; step <= last; node = node->Outer()) {
+    if (!node) return;
+    ScriptObject* object;
+    if (isLong && node->Length() == ScopeWalk::kTimelinePosition) {
+      object = target.scriptObject.Get();
+      if (!object) return;
+      entry.targetStep = static_cast<int8_t>(step - first);
+    } else {
+      // A clip's node finds its clip again each time; the node of any other object holds it for good.
+      if (node->RefersToClip()) return;
+      object = node->Object();
+      if (!object) continue;
+      if (!object->IsOrdinary()) return;
+    }
+    if (object != step->object || step->isLocals) return;
+    entry.ownerStep = static_cast<uint8_t>(step - first);
+    do ++step;
+    while (step <= last && !step->startsScope);
+  }
+  entry.quick = true;
+  entry.checked = player.variableCache.Changes();
+  entry.context = player.currentContext;
+  entry.chain->KeepForLookups();
+}
 
 // Files the path of a search that the quick search has just answered, with the stamps of all it passed.
 // Names that begin with "_" or spell an index, which clips and arrays may answer without a slot, are left out.
@@ -178,6 +255,7 @@ class RememberedSearch {
         entry.name = &name;
         entry.chain = chain;
         entry.clip = clip;
+        NoteQuickReading(player, frame, clip, entry);
         return;
       }
     }
@@ -213,15 +291,32 @@ class RememberedSearch {
   if (name.IsAtom() && !name.AsString()->HasPathUnits() && scopeMovie->caseSensitive && !LegacyRulesInForce()) {
     const ScriptValue atom = name.Direct();
     const ScopeNode* chain = ChainOfSearch(runFrames.Top());
-    const VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
+    VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
     // A search that passed no "__resolve" handler holds for one that would call it.
     if (entry.name == atom.AsString() && entry.chain == chain && entry.clip == clip &&
         (entry.resolves || resolve == Resolve::No) && variableCache.IsCurrent(entry)) {
       VariableLookup found;
-      if (RememberedSearch(*this, entry, atom, resolve).Read(clip, found)) return found;
+      RememberedSearch remembered(*this, entry, atom, resolve);
+      if (entry.quick && entry.checked == variableCache.Changes() && entry.context == currentContext) {
+        if (remembered.ReadQuickly(*runFrames.Top(), clip, found)) return found;
+      } else if (remembered.Read(clip, found)) {
+        NoteQuickReading(*this, runFrames.Top(), clip, entry);
+        return found;
+      }
     }
   }
   return SearchVariable(*this, clip, name, resolve);
+}
+
+// The end of a chain that answers are filed under is a change for them, since another chain may be made in
+// its place.
+void ScopeNode::NoteEndForLookups() const {
+  if (Player* player = Gc::Of(this).Owner()) player->variableCache.NoteChange();
+}
+
+uint32_t VariableCache::RenewKeptStamp() {
+  NoteChange();
+  return NewStamp();
 }
 
 std::optional<std::string> Player::GetVariableText(Timeline* clip, ScriptValue name) {

@@ -10,12 +10,12 @@ namespace lirra {
 inline void ScriptObject::Restamp() {
   if (!stampKept_) [[likely]]
     return;
-  stamp_ = player_.variableCache.NewStamp();
+  stamp_ = player_.variableCache.RenewKeptStamp();
   stampKept_ = false;
 }
 
 inline uint32_t ScriptObject::KeepStamp() {
-  if (player_.variableCache.IsTooOld(stamp_)) stamp_ = player_.variableCache.NewStamp();
+  if (player_.variableCache.IsTooOld(stamp_)) stamp_ = player_.variableCache.RenewKeptStamp();
   stampKept_ = true;
   return stamp_;
 }

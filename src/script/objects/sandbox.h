@@ -9,7 +9,7 @@
 namespace lirra::Sandbox {
 
 // The common case, which asks nobody.
-inline bool IsInCurrentDomain(const Player& player, const ScriptObject& object) {
+[[gnu::always_inline]] inline bool IsInCurrentDomain(const Player& player, const ScriptObject& object) {
   const SecurityContext* current = player.currentContext;
   const SecurityContext* owner = object.Domain();
   return current == owner || !current || (owner && &owner->Domain() == &current->Domain());

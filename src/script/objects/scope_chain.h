@@ -14,6 +14,10 @@ class Player;
 class ScopeNode final : public CountedObject {
  public:
   ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int32_t end);
+  ~ScopeNode() override {
+    if (keptForLookups_) [[unlikely]]
+      NoteEndForLookups();
+  }
 
   // Null for a clip that is gone.
   ScriptObject* Object() const { return clipRef_ ? clipRef_->Resolve() : object_.Get(); }
@@ -23,6 +27,8 @@ class ScopeNode final : public CountedObject {
   ScopeNode* Outer() const { return outer_; }
   // The number of nodes from this one outwards.
   int Length() const { return length_; }
+  // Answers of the variable cache are filed under this chain: its end is a change for them.
+  void KeepForLookups() const { keptForLookups_ = true; }
 
   // The scope of a with or catch block holds only between two offsets of the code, both included.
   bool HasRange() const { return start_ != 0; }
@@ -33,7 +39,10 @@ class ScopeNode final : public CountedObject {
   void ForgetRange() { start_ = 0; }
 
  private:
+  void NoteEndForLookups() const;
+
   uint8_t length_;
+  mutable bool keptForLookups_ = false;
   CountedPtr<ScriptObject> object_;
   GcPtr<ClipRef> clipRef_;  // In place of the object, for a clip.
   CountedPtr<ScopeNode> outer_;

@@ -90,6 +90,11 @@ const ChangeCase kChanges[] = {
      "_global.v = 'open'; function look() { return v; } trace(look()); trace(look());"
      "QSSetPropFlags(_global, 'v', 4096); trace(look());",
      "open\nopen\nundefined\n", 7},
+    {"a chain that ends and is made again, perhaps where it was, around an object that holds the name",
+     "_global.v = 'global'; function make(o) { with (o) { return function () { return v; }; } }"
+     "var s = ''; for (var i = 0; i < 3000; i++) { var f = make(i % 2 ? {} : {v: 'own'}); "
+     "s += f().charAt(0) + f().charAt(0); f = null; } trace(s.split('oogg').join(''));",
+     "\n"},
     {"names that differ in case only",
      "_global.v = 'small'; function look() { return v; } trace(look()); trace(look());"
      "V = 'capital'; trace(look());",
@@ -112,6 +117,7 @@ class CachedLookupTest : public ::testing::Test {
       Object.prototype.p = "object class";
       createEmptyMovieClip("kid", 1);
     )";
+    script += "function probe(name) { return eval(name); }\n";
     for (size_t i = 0; i < std::size(kSteps); ++i)
       script += "function change" + std::to_string(i) + "() { " + kSteps[i] + " }\n";
     player.PlayScript(script, 8);
@@ -157,6 +163,8 @@ class CachedLookupTest : public ::testing::Test {
         EXPECT_EQ(cached.owner, full.owner);
         EXPECT_EQ(cached.holder, full.holder);
         EXPECT_EQ(cached.heir, full.heir);
+        // The same search from inside a function, whose locals come first.
+        EXPECT_EQ(player.Invoke(Root(), "probe", {atom}), full.found ? full.value : ScriptValue::Undefined());
       }
     }
   }
