@@ -288,9 +288,11 @@ class RememberedSearch {
 
 // The cache of variables answers most lookups that the quick search would answer.
 [[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
-  if (name.IsAtom() && !name.AsString()->HasPathUnits() && scopeMovie->caseSensitive && !LegacyRulesInForce()) {
-    const ScriptValue atom = name.Direct();
-    const ScopeNode* chain = ChainOfSearch(runFrames.Top());
+  const ScriptValue atom = name.Direct();
+  const RunFrame* frame = runFrames.Top();
+  if (atom.Tag() == ValueTag::Atom && !atom.AsString()->HasPathUnits() && scopeMovie->caseSensitive &&
+      !(frame && frame->legacy)) {
+    const ScopeNode* chain = ChainOfSearch(frame);
     VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
     // A search that passed no "__resolve" handler holds for one that would call it.
     if (entry.name == atom.AsString() && entry.chain == chain && entry.clip == clip &&
@@ -298,9 +300,9 @@ class RememberedSearch {
       VariableLookup found;
       RememberedSearch remembered(*this, entry, atom, resolve);
       if (entry.quick && entry.checked == variableCache.Changes() && entry.context == currentContext) {
-        if (remembered.ReadQuickly(*runFrames.Top(), clip, found)) return found;
+        if (remembered.ReadQuickly(*frame, clip, found)) return found;
       } else if (remembered.Read(clip, found)) {
-        NoteQuickReading(*this, runFrames.Top(), clip, entry);
+        NoteQuickReading(*this, frame, clip, entry);
         return found;
       }
     }
