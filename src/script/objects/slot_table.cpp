@@ -15,17 +15,28 @@ SlotTable::~SlotTable() {
   std::destroy_n(elements_.Get(), elementCount_);
 }
 
+// Kept to the few registers that need no saving.
 [[gnu::noinline]] PropertySlot* SlotTable::FindIndexed(const ScriptString* name, bool caseSensitive) const {
-  const std::optional<int32_t> element = name->CachedInt();
-  if (element) {
-    const uint32_t guess = elementBase_ + *element;
-    if (guess < count_ && slots_[guess].name == name) return &slots_[guess];
+  if (name->CachedInt()) [[unlikely]]
+    return FindIndexedElement(name, caseSensitive);
+  for (NameProbe probe(*name, cellCount_);; probe.Next()) {
+    const uint32_t cell = index_[probe.Cell()];
+    if (cell == kEmptyCell) return nullptr;
+    if (cell != kDeletedCell && NameMatches(slots_[cell - 1].name, name, caseSensitive))
+      return &slots_[cell - 1];
   }
+}
+
+[[gnu::noinline]] PropertySlot* SlotTable::FindIndexedElement(const ScriptString* name,
+                                                              bool caseSensitive) const {
+  const int32_t element = *name->CachedInt();
+  const uint32_t guess = elementBase_ + element;
+  if (guess < count_ && slots_[guess].name == name) return &slots_[guess];
   for (NameProbe probe(*name, cellCount_);; probe.Next()) {
     const uint32_t cell = index_[probe.Cell()];
     if (cell == kEmptyCell) return nullptr;
     if (cell == kDeletedCell || !NameMatches(slots_[cell - 1].name, name, caseSensitive)) continue;
-    if (element) elementBase_ = cell - 1 - *element;
+    elementBase_ = cell - 1 - element;
     return &slots_[cell - 1];
   }
 }

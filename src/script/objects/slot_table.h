@@ -98,6 +98,8 @@ class SlotTable {
   static constexpr uint32_t kDeletedCell = UINT32_MAX;
 
   PropertySlot* FindIndexed(const ScriptString* name, bool caseSensitive) const;
+  // For a name that spells an integer, which an element's slot mostly has at its guessed place.
+  PropertySlot* FindIndexedElement(const ScriptString* name, bool caseSensitive) const;
   PropertySlot* FindCaseBlind(const ScriptString* name) const;
   bool MakeRoom();
   void DestroyRoom();
