@@ -284,8 +284,8 @@ bool ScriptObject::TakesUnseenMembers() const { return MemberWrite::MayAppendUns
 // The member, which must be new, as a plain write makes it.
 [[gnu::always_inline]] inline PropertySlot* ScriptObject::AppendAbsent(ScriptValue name, ScriptValue value,
                                                                        SlotFlags flags) {
-  if (FindSlotUnchecked(name, Running::IsCaseSensitive(player_))) return nullptr;
-  PropertySlot* slot = slots_.Append(name.AsString());
+  if (!slots_.Elements().empty() && ElementNumber(name)) GiveElementsSlots();
+  PropertySlot* slot = slots_.AppendMissing(name.AsString(), Running::IsCaseSensitive(player_));
   if (!slot) return nullptr;
   Restamp();
   slot->flags = Without(flags, SlotFlags::Force);

@@ -49,6 +49,24 @@ SlotTable::~SlotTable() {
   return nullptr;
 }
 
+// One probe finds the name, or else the cell that Index would give the new slot.
+[[gnu::noinline]] PropertySlot* SlotTable::AppendIndexed(ScriptString* name, bool caseSensitive) {
+  uint32_t* free = nullptr;
+  for (NameProbe probe(*name, cellCount_);; probe.Next()) {
+    uint32_t& cell = index_[probe.Cell()];
+    if (cell == kEmptyCell || cell == kDeletedCell) {
+      if (!free) free = &cell;
+      if (cell == kEmptyCell) break;
+    } else if (NameMatches(slots_[cell - 1].name, name, caseSensitive)) {
+      return nullptr;
+    }
+  }
+  PropertySlot& slot = slots_[count_];
+  slot.name = name;
+  *free = ++count_;
+  return &slot;
+}
+
 // A small object is seldom done with the members that it is made with: room for a few more spares it a second
 // table, and an index too.
 void SlotTable::Reserve(Gc& gc, uint32_t capacity) {

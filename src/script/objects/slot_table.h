@@ -73,6 +73,12 @@ class SlotTable {
     ++count_;
     return &slot;
   }
+  // Append, unless the table has the name; null then, or when there is no room.
+  [[gnu::always_inline]] PropertySlot* AppendMissing(ScriptString* name, bool caseSensitive) {
+    if (!index_ || IsFull() || name->CachedInt()) [[likely]]
+      return Find(name, caseSensitive) ? nullptr : Append(name);
+    return AppendIndexed(name, caseSensitive);
+  }
   void Remove(PropertySlot& slot);
   void Clear();
 
@@ -101,6 +107,7 @@ class SlotTable {
   // For a name that spells an integer, which an element's slot mostly has at its guessed place.
   PropertySlot* FindIndexedElement(const ScriptString* name, bool caseSensitive) const;
   PropertySlot* FindCaseBlind(const ScriptString* name) const;
+  PropertySlot* AppendIndexed(ScriptString* name, bool caseSensitive);
   bool MakeRoom();
   void DestroyRoom();
   bool Rebuild(Gc& gc, uint32_t capacity);

@@ -32,6 +32,9 @@ constexpr const char* kMaker = R"(
     list.push(new String("text"));
     var unlinked = {existing: 1}; QSSetPropFlags(unlinked, "__proto__", 0, 2); delete unlinked.__proto__;
     list.push(unlinked);
+    var wide = {existing: 1}; for (var i = 0; i < 16; i++) wide["w" + i] = i;
+    delete wide.w3; delete wide.w9;
+    list.push(wide);
     return list;
   }
 )";
@@ -134,6 +137,7 @@ TEST_P(NewMemberWriteTest, EndsAsTheWholeWayEndsIt) {
         EXPECT_EQ(wholeObject.SetMember(atom, value, request) != nullptr, wrote);
         EXPECT_EQ(Root().Get("setterCalls").AsInt() - calls - quickCalls, quickCalls);
         ASSERT_EQ(Members(quickObject), Members(wholeObject));
+        EXPECT_EQ(quickObject.FindSlot(atom) != nullptr, wholeObject.FindSlot(atom) != nullptr);
         EXPECT_EQ(quickObject.EventMask(), wholeObject.EventMask());
       }
     }
