@@ -142,6 +142,17 @@ constexpr Program kPrograms[] = {
        for (var i = 0; i < 9000; i++) k = (k + i) % 1009;
        return k;
      })"},
+    // The same decoded loop, entered again with values of other kinds in its registers.
+    {"ConversionsOnLaterTurns", R"(function run() {
+       var values = [3, "5", " 7 ", "x", "", undefined, null, true, {valueOf: function() { return 41; }}, 2.5,
+                     1e300, -1e-300, 268435455, -2147483648], out = [];
+       for (var k = 0; k < values.length; k++) {
+         var x = values[k], y = 0, z = 0;
+         for (var j = 0; j < 300; j++) { y = +x + y; z = (z ^ x) + (x >>> 1) % 7; }
+         out.push(y + "/" + z);
+       }
+       return out.join(",");
+     })"},
     {"TextInALoop", R"(function run() {
        var text = "", n = 0;
        for (var i = 0; i < 60; i++) { n = n + i; if (i > 24) text = text + i; }
