@@ -78,6 +78,12 @@ int32_t Int32Of(ScriptValue number) {
   return number.Tag() == ValueTag::Int ? IntegerOf(number) : Number::DoubleToInt32(number.AsDouble());
 }
 
+// The name as an atom; undefined unless the atom is at hand.
+ScriptValue AtomAtHand(Player& player, ScriptValue name) {
+  if (name.Tag() == ValueTag::Atom) return name;
+  return name.Tag() == ValueTag::Int ? player.atoms.CachedIntAtom(IntegerOf(name)) : ScriptValue();
+}
+
 // What the bitwise actions make of two 32-bit integers. Even the logical shift gives a signed result.
 constexpr auto ShiftLeftBits = [](int32_t a, int32_t b) { return a << (b & 31); };
 constexpr auto ShiftRightBits = [](int32_t a, int32_t b) { return a >> (b & 31); };
@@ -680,13 +686,34 @@ class ActionLoop {
 
 // ---- Turns of a decoded loop ----
 
+// A plain member of the object beneath the name on top of the stack takes the object's place, as the plain loop
+// reads it. Kept out of the turns, whose registers it would take.
+[[gnu::noinline]] bool GetMemberInPlace(Player& player, ScriptValue* top, bool exact) {
+  if (top[-2].Tag() != ValueTag::Object) return false;
+  const ScriptValue name = AtomAtHand(player, top[-1]);
+  if (name.Tag() != ValueTag::Atom) return false;
+  const CountedValue* found = PlainMembers::Find(player, *top[-2].AsObject(), name, exact);
+  if (!found) return false;
+  top[-2] = *found;
+  return true;
+}
+
+// The value on top of the stack overwrites a plain member of the object beneath its name.
+[[gnu::noinline]] bool SetMemberInPlace(Player& player, ScriptValue* top) {
+  if (top[-3].Tag() != ValueTag::Object) return false;
+  const ScriptValue name = AtomAtHand(player, top[-2]);
+  return name.Tag() == ValueTag::Atom && PlainMembers::Overwrite(player, *top[-3].AsObject(), name, top[-1]);
+}
+
 // Runs whole turns of `body`, whose head is the frame's position, for as long as each goes round and the
 // countdown lasts for one more, and leaves the state as the plain loop would have left it at the same place:
 // at the head, where the loop is left, or at an action whose values the steps do not take. True when at least
 // one turn went round. Kept apart from the plain loop, whose registers its own would disturb.
 [[gnu::noinline]] bool RunTurns(ActionContext& context, const LoopBody& body) {
   using Kind = LoopStep::Kind;
-  Gc& gc = context.player.gc;
+  Player& player = context.player;
+  Gc& gc = player.gc;
+  const bool exact = context.Version() >= 7;
   ScriptStack& stack = context.stack;
   ScriptValue* top = stack.TopPointer();
   ScriptValue* const bottom = stack.Values().data();
@@ -713,7 +740,7 @@ class ActionLoop {
   static constexpr const void* kSteps[] = {
       &&pushValue, &&pushRegister, &&discard, &&duplicateTop, &&copyToRegister, &&copyAndPop, &&negate,
       &&increment, &&decrement, &&toNumber, &&add, &&subtract, &&multiply, &&divide, &&modulo,
-      &&bitAnd, &&bitOr, &&bitXor, &&shiftLeft, &&shiftRight, &&shiftRightUnsigned,
+      &&bitAnd, &&bitOr, &&bitXor, &&shiftLeft, &&shiftRight, &&shiftRightUnsigned, &&getMember, &&setMember,
       &&less, &&greater, &&equals, &&jump, &&branchIfTrue,
   };
   // clang-format on
@@ -834,6 +861,16 @@ shiftRight:
   LIRRA_BITS(ShiftRightBits)
 shiftRightUnsigned:
   LIRRA_BITS(ShiftRightUnsignedBits)
+getMember:
+  if (!GetMemberInPlace(player, top, exact)) goto plain;
+  pop();
+  LIRRA_NEXT_STEP();
+setMember:
+  if (!SetMemberInPlace(player, top)) goto plain;
+  pop();
+  pop();
+  pop();
+  LIRRA_NEXT_STEP();
 less:
   LIRRA_COMPARE(std::less())
 greater:
@@ -858,12 +895,21 @@ moved:
   if (to == step->follows) {
     LIRRA_NEXT_STEP();
   }
-  countdown -= step->action + 1;
-  position = to;
   if (to == body.head) {
+    countdown -= step->action + 1;
+    position = to;
     wentRound = true;
     goto turn;
   }
+  // Forward to a later action of the body: the actions passed over are counted back here, since every count
+  // below takes the actions before a step as if none were.
+  if (const int into = to == step->ifTrue ? step->trueStep : step->falseStep; into >= 0) {
+    countdown -= step->action + 1 - first[into].action;
+    step = first + into;
+    LIRRA_STEP();
+  }
+  countdown -= step->action + 1;
+  position = to;
   goto leave;
 plain:
   position = step->at;
@@ -899,12 +945,17 @@ Flow TakeUpLoop(ActionContext& context) {
   if (context.player.run.takingUpLoop || !GoesStraightOn(context)) return Flow::Continue;
   RunFrame* const frame = context.frame;
   const std::span<const uint8_t> bytes = context.bytes;
+  auto& refused = context.player.run.refusedLoop;
+  if (bytes.data() == refused.code && frame->position >= refused.start && frame->position < refused.end) {
+    return Flow::Continue;
+  }
   // With no try block and no scope that ends, the window is the whole code.
   const CodeRange window{0, std::min(frame->limit, static_cast<int32_t>(bytes.size()))};
   std::unique_ptr<LoopBody>& kept = context.player.run.loopBody;
   if (!kept) kept = std::make_unique<LoopBody>();
   LoopBody& body = *kept;
-  if (!DecodeLoopBody(context.player.gc, bytes, frame->position, window, body) ||
+  const ConstantTable* const constants = frame->constants;
+  if (!DecodeLoopBody(context.player.gc, constants, bytes, frame->position, window, body) ||
       body.highestRegister >= static_cast<int>(context.Registers().size())) {
     return Flow::Continue;
   }
@@ -919,11 +970,16 @@ Flow TakeUpLoop(ActionContext& context) {
   for (int misses = 0;;) {
     if (frame->position == body.head && context.lastName == ScriptValue()) {
       misses = RunTurns(context, body) ? 0 : misses + 1;
-      if (misses == kMostMisses || !window.Contains(frame->position)) return Flow::Continue;
+      if (misses == kMostMisses) {
+        refused = {bytes.data(), body.head, body.end};
+        return Flow::Continue;
+      }
+      if (!window.Contains(frame->position)) return Flow::Continue;
     }
     const Flow flow = RunActionsInWindow(context, frame->position >= body.head ? inside : before);
     if (flow != Flow::Continue) return flow;
-    if (context.frame != frame || context.bytes.data() != bytes.data() || !window.Contains(frame->position) ||
+    if (context.frame != frame || context.bytes.data() != bytes.data() || frame->constants != constants ||
+        !window.Contains(frame->position) ||
         !GoesStraightOn(context)) {
       return Flow::Continue;
     }

@@ -5,6 +5,7 @@
 
 #include "script/action_code.h"
 #include "script/interpreter/fused_branch.h"
+#include "script/objects/constant_table.h"
 
 namespace lirra {
 namespace {
@@ -15,8 +16,9 @@ using Kind = LoopStep::Kind;
 // would do it in place from its bytes alone; whether the values allow it is told as the steps run.
 class BodyDecoder {
  public:
-  BodyDecoder(Gc& gc, std::span<const uint8_t> bytes, CodeRange window, LoopBody& body)
-      : gc_(gc), bytes_(bytes), window_(window), body_(body) {}
+  BodyDecoder(Gc& gc, const ConstantTable* constants, std::span<const uint8_t> bytes, CodeRange window,
+              LoopBody& body)
+      : gc_(gc), constants_(constants), bytes_(bytes), window_(window), body_(body) {}
 
   bool Decode(int64_t position) {
     const int64_t branch = FindBranchBack(position);
@@ -34,10 +36,25 @@ class BodyDecoder {
       ++actions;
     }
     body_.actions = actions;
+    body_.end = static_cast<int32_t>(at);
     LoopStep& last = body_.steps[body_.stepCount - 1];
     if (!Moves(last.kind) || (last.ifTrue != head_ && last.ifFalse != head_)) return false;
     last.follows = -1;
+    // A branch forward to the start of a later action of the body goes on in the turn.
+    for (int k = 0; k < body_.stepCount; ++k) {
+      LoopStep& step = body_.steps[k];
+      if (!Moves(step.kind)) continue;
+      step.trueStep = LaterStepAt(k, step.ifTrue);
+      step.falseStep = LaterStepAt(k, step.ifFalse);
+    }
     return true;
+  }
+
+  int16_t LaterStepAt(int after, int32_t position) const {
+    for (int k = after + 1; k < body_.stepCount; ++k) {
+      if (body_.steps[k].at == position) return static_cast<int16_t>(k);
+    }
+    return -1;
   }
 
  private:
@@ -135,6 +152,8 @@ class BodyDecoder {
       case ActionCode::ShiftLeft: return simple(Kind::ShiftLeft, 2, 1);
       case ActionCode::ShiftRight: return simple(Kind::ShiftRight, 2, 1);
       case ActionCode::ShiftRightUnsigned: return simple(Kind::ShiftRightUnsigned, 2, 1);
+      case ActionCode::GetMember: return simple(Kind::GetMember, 2, 1);
+      case ActionCode::SetMember: return simple(Kind::SetMember, 3, 0);
       case ActionCode::NumericLess:
       case ActionCode::LessValues: return TakeComparison(Kind::Less, at, action);
       case ActionCode::GreaterValues: return TakeComparison(Kind::Greater, at, action);
@@ -221,6 +240,15 @@ class BodyDecoder {
           if (!fits(size = 1)) return -1;
           value = ScriptValue::FromBool(bytes_[entry + 1] != 0);
           break;
+        // Only a handler may change the frame's table.
+        case PushType::Constant8:
+          if (!constants_ || !fits(size = 1)) return -1;
+          value = constants_->At(bytes_[entry + 1]);
+          break;
+        case PushType::Constant16:
+          if (!constants_ || !fits(size = 2)) return -1;
+          value = constants_->At(ReadAt<uint16_t>(entry + 1));
+          break;
         default: return -1;
       }
       Add(Kind::PushValue, at, action).value = value;
@@ -231,6 +259,7 @@ class BodyDecoder {
   }
 
   Gc& gc_;
+  const ConstantTable* const constants_;
   const std::span<const uint8_t> bytes_;
   const CodeRange window_;
   LoopBody& body_;
@@ -241,9 +270,9 @@ class BodyDecoder {
 
 }  // namespace
 
-bool DecodeLoopBody(Gc& gc, std::span<const uint8_t> bytes, int64_t position, CodeRange window,
-                    LoopBody& body) {
-  return BodyDecoder(gc, bytes, window, body).Decode(position);
+bool DecodeLoopBody(Gc& gc, const ConstantTable* constants, std::span<const uint8_t> bytes, int64_t position,
+                    CodeRange window, LoopBody& body) {
+  return BodyDecoder(gc, constants, bytes, window, body).Decode(position);
 }
 
 }  // namespace lirra

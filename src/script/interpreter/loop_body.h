@@ -18,6 +18,8 @@
 
 namespace lirra {
 
+class ConstantTable;
+
 struct LoopStep {
   enum class Kind : uint8_t {
     PushValue,
@@ -41,6 +43,8 @@ struct LoopStep {
     ShiftLeft,
     ShiftRight,
     ShiftRightUnsigned,
+    GetMember,
+    SetMember,
     // Each may move: the comparisons, with the negations and the branch that the action loop takes with them.
     Less,
     Greater,
@@ -64,6 +68,9 @@ struct LoopStep {
   // Where the code goes on after a comparison that is true or false, or a branch that is taken or not.
   int32_t ifTrue = 0;
   int32_t ifFalse = 0;
+  // The later steps of the body that those places start, or -1.
+  int16_t trueStep = -1;
+  int16_t falseStep = -1;
   // What a push puts on the stack.
   ScriptValue value;
 };
@@ -72,8 +79,9 @@ struct LoopBody {
   static constexpr int kMaxBytes = 512;
   static constexpr int kMaxSteps = 160;
 
-  // Where a turn starts, which the last step goes back to.
+  // Where a turn starts, which the last step goes back to, and where the code goes on after the loop.
   int32_t head = 0;
+  int32_t end = 0;
   // The actions of one whole turn.
   uint16_t actions = 0;
   // Values that a turn takes from below the stack top at its start; values that it may put above it, with the
@@ -88,8 +96,8 @@ struct LoopBody {
 
 // Finds the loop whose body holds `position`, inside `window`: the first branch at or after the position that
 // goes back to it or before it. True when every action of that body from where the branch goes back to up to
-// the branch can be a step.
-bool DecodeLoopBody(Gc& gc, std::span<const uint8_t> bytes, int64_t position, CodeRange window,
-                    LoopBody& body);
+// the branch can be a step. `constants` is the frame's table, if it has one.
+bool DecodeLoopBody(Gc& gc, const ConstantTable* constants, std::span<const uint8_t> bytes, int64_t position,
+                    CodeRange window, LoopBody& body);
 
 }  // namespace lirra

@@ -46,6 +46,12 @@ struct ScriptRunState {
   // loop.
   std::unique_ptr<LoopBody> loopBody;
   bool takingUpLoop = false;
+  // The last loop whose decoded turns did not go round, which later time checks leave alone.
+  struct {
+    const uint8_t* code = nullptr;
+    int32_t start = 0;
+    int32_t end = 0;
+  } refusedLoop;
 
   // The numbers that were last pushed, by a hash of their value.
   std::array<ScriptValue, 64> literalBoxes;
