@@ -78,6 +78,12 @@ int32_t Int32Of(ScriptValue number) {
   return number.Tag() == ValueTag::Int ? IntegerOf(number) : Number::DoubleToInt32(number.AsDouble());
 }
 
+// The same, for the turns of a decoded loop: an integer or a double in the word is read from the word there.
+[[gnu::always_inline]] inline int32_t Int32InTurn(ScriptValue number) {
+  if (number.Tag() == ValueTag::Int) return IntegerOf(number);
+  return Number::DoubleToInt32(number.AsNumber());
+}
+
 // The name as an atom; undefined unless the atom is at hand.
 ScriptValue AtomAtHand(Player& player, ScriptValue name) {
   if (name.Tag() == ValueTag::Atom) return name;
@@ -711,6 +717,7 @@ class ActionLoop {
 // one turn went round. Kept apart from the plain loop, whose registers its own would disturb.
 [[gnu::noinline]] bool RunTurns(ActionContext& context, const LoopBody& body) {
   using Kind = LoopStep::Kind;
+  constexpr uintptr_t kTagMask = (uintptr_t{1} << ScriptValue::kTagBits) - 1;
   Player& player = context.player;
   Gc& gc = player.gc;
   const bool exact = context.Version() >= 7;
@@ -722,14 +729,17 @@ class ActionLoop {
   // A count of 0 runs out only after 65536 more actions.
   int countdown = context.player.run.actionsUntilTimeCheck;
   if (countdown == 0) countdown = 65536;
-  const LoopStep* const first = body.steps.data();
+  // The fused program, unless the frame's registers are not those that it was decoded for.
+  const LoopStep* const plainFirst = body.steps.data();
+  const LoopStep* const first =
+      body.fusedCount != 0 && body.registers == registers ? body.fused.data() : plainFirst;
   const LoopStep* step = first;
   int64_t position = body.head;
   int64_t to;
   bool wentRound = false;
   bool truth;
   double a, b;
-  ScriptValue result;
+  ScriptValue result, x, y;
 
   const auto pop = [&top] { return std::exchange(*--top, {}); };
   const auto tagsOfTwo = [&top] { return uint8_t(top[-1].Tag()) | uint8_t(top[-2].Tag()); };
@@ -742,9 +752,12 @@ class ActionLoop {
       &&increment, &&decrement, &&toNumber, &&add, &&subtract, &&multiply, &&divide, &&modulo,
       &&bitAnd, &&bitOr, &&bitXor, &&shiftLeft, &&shiftRight, &&shiftRightUnsigned, &&getMember, &&setMember,
       &&less, &&greater, &&equals, &&jump, &&branchIfTrue,
+      &&pushFrom, &&move, &&fusedIncrement, &&fusedDecrement, &&fusedAdd, &&fusedSubtract, &&fusedMultiply,
+      &&fusedDivide, &&fusedModulo, &&fusedBitAnd, &&fusedBitOr, &&fusedBitXor, &&fusedShiftLeft,
+      &&fusedShiftRight, &&fusedShiftRightUnsigned, &&fusedLess, &&fusedGreater, &&fusedEquals,
   };
   // clang-format on
-  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::BranchIfTrue) + 1);
+  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::FusedEquals) + 1);
 
 #define LIRRA_STEP() goto* kSteps[static_cast<uint8_t>(step->kind)]
 #define LIRRA_NEXT_STEP() \
@@ -764,7 +777,7 @@ class ActionLoop {
   LIRRA_NEXT_STEP();
 #define LIRRA_BITS(operation)                                                       \
   if (!numbers()) goto plain;                                                       \
-  result = ScriptValue::FromInt(gc, operation(Int32Of(top[-2]), Int32Of(top[-1]))); \
+  result = ScriptValue::FromInt(gc, operation(Int32InTurn(top[-2]), Int32InTurn(top[-1]))); \
   pop();                                                                            \
   top[-1] = result;                                                                 \
   LIRRA_NEXT_STEP();
@@ -786,6 +799,39 @@ class ActionLoop {
     LIRRA_NEXT_STEP();                                        \
   }                                                           \
   to = truth ? step->ifTrue : step->ifFalse;                  \
+  goto moved;
+
+// The same on the operands of a fused step, which puts back what it held when it declines.
+#define LIRRA_FUSED_CALCULATE(operation)                                                                 \
+  x = *step->a;                                                                                          \
+  y = *step->b;                                                                                          \
+  if (((x.Word() | y.Word()) & kTagMask) == uint8_t(ValueTag::Int)) {                                   \
+    result = ScriptValue::FromInt(gc, operation(int64_t{IntegerOf(x)}, int64_t{IntegerOf(y)}));          \
+  } else if (((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double) ||                           \
+             !ScriptValue::ImmediateNumber(operation(x.AsNumber(), y.AsNumber()), result)) {             \
+    goto handOver;                                                                                       \
+  }                                                                                                      \
+  *step->dest = result;                                                                                  \
+  LIRRA_NEXT_STEP();
+#define LIRRA_FUSED_BITS(operation)                                                          \
+  x = *step->a;                                                                              \
+  y = *step->b;                                                                              \
+  if (((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double)) goto handOver;         \
+  *step->dest = ScriptValue::FromInt(gc, operation(Int32InTurn(x), Int32InTurn(y)));                 \
+  LIRRA_NEXT_STEP();
+#define LIRRA_FUSED_COMPARE(relation)                                                   \
+  x = *step->a;                                                                         \
+  y = *step->b;                                                                         \
+  if (((x.Word() | y.Word()) & kTagMask) == uint8_t(ValueTag::Int)) {                   \
+    truth = relation(IntegerOf(x), IntegerOf(y));                                       \
+  } else {                                                                              \
+    if (((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double)) goto handOver;  \
+    a = x.AsNumber();                                                                   \
+    b = y.AsNumber();                                                                   \
+    if (std::isunordered(a, b)) goto handOver;                                          \
+    truth = relation(a, b);                                                             \
+  }                                                                                     \
+  to = truth ? step->ifTrue : step->ifFalse;                                            \
   goto moved;
 
 turn:
@@ -891,6 +937,70 @@ branchIfTrue:
   pop();
   goto moved;
 
+pushFrom:
+  *top++ = *step->a;
+  LIRRA_NEXT_STEP();
+move:
+  *step->dest = *step->a;
+  LIRRA_NEXT_STEP();
+fusedIncrement:
+  x = *step->a;
+  if (x.Tag() != ValueTag::Int) goto handOver;
+  *step->dest = ScriptValue::FromInt(gc, int64_t{IntegerOf(x)} + 1);
+  LIRRA_NEXT_STEP();
+fusedDecrement:
+  x = *step->a;
+  if (x.Tag() != ValueTag::Int) goto handOver;
+  *step->dest = ScriptValue::FromInt(gc, int64_t{IntegerOf(x)} - 1);
+  LIRRA_NEXT_STEP();
+fusedAdd:
+  LIRRA_FUSED_CALCULATE(std::plus())
+fusedSubtract:
+  LIRRA_FUSED_CALCULATE(std::minus())
+fusedMultiply:
+  LIRRA_FUSED_CALCULATE(std::multiplies())
+fusedDivide:
+  x = *step->a;
+  y = *step->b;
+  if (y == ScriptValue::FromSmallInt(0) || ((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double) ||
+      !ScriptValue::ImmediateNumber(x.AsNumber() / y.AsNumber(), result)) {
+    goto handOver;
+  }
+  *step->dest = result;
+  LIRRA_NEXT_STEP();
+fusedModulo:
+  x = *step->a;
+  y = *step->b;
+  if (y == ScriptValue::FromSmallInt(0) || ((x.Word() | y.Word()) & kTagMask) != uint8_t(ValueTag::Int))
+    goto handOver;
+  *step->dest = ScriptValue::FromInt(gc, int64_t{IntegerOf(x)} % int64_t{IntegerOf(y)});
+  LIRRA_NEXT_STEP();
+fusedBitAnd:
+  LIRRA_FUSED_BITS(std::bit_and())
+fusedBitOr:
+  LIRRA_FUSED_BITS(std::bit_or())
+fusedBitXor:
+  LIRRA_FUSED_BITS(std::bit_xor())
+fusedShiftLeft:
+  LIRRA_FUSED_BITS(ShiftLeftBits)
+fusedShiftRight:
+  LIRRA_FUSED_BITS(ShiftRightBits)
+fusedShiftRightUnsigned:
+  LIRRA_FUSED_BITS(ShiftRightUnsignedBits)
+fusedLess:
+  LIRRA_FUSED_COMPARE(std::less())
+fusedGreater:
+  LIRRA_FUSED_COMPARE(std::greater())
+fusedEquals:
+  LIRRA_FUSED_COMPARE(std::equal_to())
+
+// A fused step that declines pushes the values that the plain program would have on the stack here, and the
+// turn goes on in the plain program at the step's action.
+handOver:
+  for (int k = 0; k < step->pendingCount; ++k) *top++ = *body.pending[step->pendingStart + k];
+  step = plainFirst + step->fallback;
+  LIRRA_STEP();
+
 moved:
   if (to == step->follows) {
     LIRRA_NEXT_STEP();
@@ -903,9 +1013,9 @@ moved:
   }
   // Forward to a later action of the body: the actions passed over are counted back here, since every count
   // below takes the actions before a step as if none were.
-  if (const int into = to == step->ifTrue ? step->trueStep : step->falseStep; into >= 0) {
-    countdown -= step->action + 1 - first[into].action;
-    step = first + into;
+  if (const int into = to == step->ifTrue ? step->trueStep : step->falseStep; into > 0) {
+    countdown -= step->action + 1 - step[into].firstAction;
+    step += into;
     LIRRA_STEP();
   }
   countdown -= step->action + 1;
@@ -920,6 +1030,9 @@ leave:
   context.player.run.actionsUntilTimeCheck = static_cast<uint16_t>(countdown);
   return wentRound;
 
+#undef LIRRA_FUSED_COMPARE
+#undef LIRRA_FUSED_BITS
+#undef LIRRA_FUSED_CALCULATE
 #undef LIRRA_COMPARE
 #undef LIRRA_BITS
 #undef LIRRA_CALCULATE
@@ -955,7 +1068,7 @@ Flow TakeUpLoop(ActionContext& context) {
   if (!kept) kept = std::make_unique<LoopBody>();
   LoopBody& body = *kept;
   const ConstantTable* const constants = frame->constants;
-  if (!DecodeLoopBody(context.player.gc, constants, bytes, frame->position, window, body) ||
+  if (!DecodeLoopBody(context.player.gc, constants, bytes, frame->position, window, context.Registers(), body) ||
       body.highestRegister >= static_cast<int>(context.Registers().size())) {
     return Flow::Continue;
   }

@@ -43,6 +43,7 @@ class BodyDecoder {
     // A branch forward to the start of a later action of the body goes on in the turn.
     for (int k = 0; k < body_.stepCount; ++k) {
       LoopStep& step = body_.steps[k];
+      step.firstAction = step.action;
       if (!Moves(step.kind)) continue;
       step.trueStep = LaterStepAt(k, step.ifTrue);
       step.falseStep = LaterStepAt(k, step.ifFalse);
@@ -50,11 +51,12 @@ class BodyDecoder {
     return true;
   }
 
+  // How many steps on the later step that starts at `position` is, or 0.
   int16_t LaterStepAt(int after, int32_t position) const {
     for (int k = after + 1; k < body_.stepCount; ++k) {
-      if (body_.steps[k].at == position) return static_cast<int16_t>(k);
+      if (body_.steps[k].at == position) return static_cast<int16_t>(k - after);
     }
-    return -1;
+    return 0;
   }
 
  private:
@@ -268,11 +270,231 @@ class BodyDecoder {
   int depth_ = 0;
 };
 
+// Builds the fused program from the plain one. It follows the values that the plain program would have put
+// on top of the stack and not yet taken: each is read where it is (a register not written since, a literal,
+// or a temporary), and only pushed where a step that is not fused needs the stack as it would be.
+class StepFuser {
+ public:
+  StepFuser(std::span<ScriptValue> registers, LoopBody& body) : registers_(registers), body_(body) {}
+
+  void Fuse() {
+    body_.registers = registers_.data();
+    body_.pendingUsed = 0;
+    const int count = body_.stepCount;
+    std::array<bool, LoopBody::kMaxSteps> landing{};
+    for (int k = 0; k < count; ++k) {
+      const LoopStep& step = body_.steps[k];
+      if (step.trueStep > 0) landing[k + step.trueStep] = true;
+      if (step.falseStep > 0) landing[k + step.falseStep] = true;
+    }
+    // Where each step of the plain program that a branch lands on starts in the fused one.
+    std::array<int16_t, LoopBody::kMaxSteps> landsAt{};
+    for (int k = 0; k < count && ok_; ++k) {
+      if (landing[k]) {
+        // Nothing waits where a branch may land.
+        Flush(pendingCount_);
+        landsAt[k] = static_cast<int16_t>(fusedCount_);
+        landingAction_ = body_.steps[k].action;
+      }
+      k = Take(k, count, landing);
+    }
+    if (!ok_ || pendingCount_ != 0) return;
+    // The branches of the fused program go to the fused steps where their plain targets start.
+    for (int k = 0; k < fusedCount_; ++k) {
+      LoopStep& step = body_.fused[k];
+      if (step.trueStep > 0) step.trueStep = static_cast<int16_t>(landsAt[plainOf_[k] + step.trueStep] - k);
+      if (step.falseStep > 0)
+        step.falseStep = static_cast<int16_t>(landsAt[plainOf_[k] + step.falseStep] - k);
+    }
+    body_.fusedCount = static_cast<uint16_t>(fusedCount_);
+  }
+
+ private:
+  // A value that the plain program would have pushed and that no step has taken yet.
+  struct Pending {
+    const ScriptValue* where;
+    // The temporary that holds it, or -1.
+    int temporary;
+    // The register that holds it, or -1.
+    int reg;
+  };
+
+  static bool IsCalculation(Kind kind) { return kind >= Kind::Add && kind <= Kind::ShiftRightUnsigned; }
+  static bool IsComparison(Kind kind) { return kind >= Kind::Less && kind <= Kind::Equals; }
+
+  // Takes the plain step `k`, and any that it fuses with; returns the last step taken.
+  int Take(int k, int count, const std::array<bool, LoopBody::kMaxSteps>& landing) {
+    const LoopStep& step = body_.steps[k];
+    // A store into a register, with its pop, that follows step `k` and is no branch's target.
+    const bool storeFollows = k + 1 < count && body_.steps[k + 1].kind == Kind::CopyAndPop && !landing[k + 1];
+    switch (step.kind) {
+      case Kind::PushValue:
+        if (pendingCount_ == kMostPending) Flush(1);
+        Wait({&step.value, -1, -1});
+        return k;
+      case Kind::PushRegister:
+        if (pendingCount_ == kMostPending) Flush(1);
+        Wait({&registers_[step.reg], -1, step.reg});
+        return k;
+      case Kind::Pop:
+        if (pendingCount_ == 0) break;
+        --pendingCount_;
+        return k;
+      case Kind::CopyAndPop: {
+        if (pendingCount_ == 0) break;
+        const Pending value = pending_[--pendingCount_];
+        ProtectRegister(step.reg);
+        LoopStep& move = Emit(Kind::Move, k);
+        move.a = value.where;
+        move.dest = &registers_[step.reg];
+        return k;
+      }
+      case Kind::Increment:
+      case Kind::Decrement: {
+        if (pendingCount_ == 0) break;
+        const Kind kind = step.kind == Kind::Increment ? Kind::FusedIncrement : Kind::FusedDecrement;
+        return Operate(kind, k, 1, storeFollows);
+      }
+      default:
+        if (IsCalculation(step.kind) && pendingCount_ >= 2) {
+          const auto kind = static_cast<Kind>(static_cast<int>(Kind::FusedAdd) + static_cast<int>(step.kind) -
+                                              static_cast<int>(Kind::Add));
+          return Operate(kind, k, 2, storeFollows);
+        }
+        if (IsComparison(step.kind) && !step.pushes && pendingCount_ >= 2) {
+          const auto kind = static_cast<Kind>(static_cast<int>(Kind::FusedLess) +
+                                              static_cast<int>(step.kind) - static_cast<int>(Kind::Less));
+          // Whatever lies beneath the two goes on the stack: the branch may leave the straight line.
+          Flush(pendingCount_ - 2);
+          LoopStep& compare = Operation(kind, k, 2);
+          compare.ifTrue = step.ifTrue;
+          compare.ifFalse = step.ifFalse;
+          compare.follows = step.follows;
+          compare.trueStep = step.trueStep;
+          compare.falseStep = step.falseStep;
+          return k;
+        }
+        break;
+    }
+    // Any other step runs as in the plain program, with the stack as it would be there.
+    Flush(pendingCount_);
+    LoopStep& copy = Emit(step.kind, k);
+    const uint16_t firstAction = copy.firstAction;
+    copy = step;
+    copy.firstAction = firstAction;
+    return k;
+  }
+
+  // An operation on the `operands` values on top; its result goes into the register of the store after it,
+  // or waits in a temporary.
+  int Operate(Kind kind, int k, int operands, bool storeFollows) {
+    if (storeFollows) {
+      const int reg = body_.steps[k + 1].reg;
+      // The values beneath the operands that the register still holds are read before it changes.
+      ProtectRegister(reg, operands);
+      LoopStep& operation = Operation(kind, k, operands);
+      operation.dest = &registers_[reg];
+      return k + 1;
+    }
+    int temporary = FreeTemporary(operands);
+    if (temporary < 0) {
+      Flush(pendingCount_ - operands);
+      temporary = FreeTemporary(operands);
+    }
+    LoopStep& operation = Operation(kind, k, operands);
+    operation.dest = &body_.temporaries[temporary];
+    Wait({operation.dest, temporary, -1});
+    return k;
+  }
+
+  // Takes the operands from the waiting values, and lists what the step must push if it declines.
+  LoopStep& Operation(Kind kind, int k, int operands) {
+    const uint16_t start = body_.pendingUsed;
+    if (start + pendingCount_ > LoopBody::kMaxPending) ok_ = false;
+    LoopStep& operation = Emit(kind, k);
+    if (!ok_) return operation;
+    for (int i = 0; i < pendingCount_; ++i) body_.pending[start + i] = pending_[i].where;
+    body_.pendingUsed = static_cast<uint16_t>(start + pendingCount_);
+    operation.pendingStart = start;
+    operation.pendingCount = static_cast<uint8_t>(pendingCount_);
+    operation.fallback = static_cast<int16_t>(k);
+    operation.a = pending_[pendingCount_ - operands].where;
+    if (operands == 2) operation.b = pending_[pendingCount_ - 1].where;
+    pendingCount_ -= operands;
+    return operation;
+  }
+
+  // A temporary that no waiting value but the top `operands` holds, or -1.
+  int FreeTemporary(int operands) const {
+    for (int t = 0; t < LoopBody::kMaxTemporaries; ++t) {
+      bool used = false;
+      for (int i = 0; i < pendingCount_ - operands; ++i) used = used || pending_[i].temporary == t;
+      if (!used) return t;
+    }
+    return -1;
+  }
+
+  // Before `reg` is written, the waiting values beneath the top `above` that read it are pushed, and so
+  // is everything beneath them.
+  void ProtectRegister(int reg, int above = 0) {
+    for (int i = pendingCount_ - above - 1; i >= 0; --i) {
+      if (pending_[i].reg == reg) {
+        Flush(i + 1);
+        return;
+      }
+    }
+  }
+
+  void Wait(Pending value) { pending_[pendingCount_++] = value; }
+
+  // Pushes the lowest `count` waiting values.
+  void Flush(int count) {
+    for (int i = 0; i < count; ++i) {
+      LoopStep& push = Emit(Kind::PushFrom, -1);
+      push.a = pending_[i].where;
+    }
+    std::copy(pending_.begin() + count, pending_.begin() + pendingCount_, pending_.begin());
+    pendingCount_ -= count;
+  }
+
+  // A new step of the fused program, standing for plain step `k` (or the step about to be taken).
+  LoopStep& Emit(Kind kind, int k) {
+    if (fusedCount_ == LoopBody::kMaxSteps) {
+      ok_ = false;
+      return scrap_;
+    }
+    const int plain = std::max(k, 0);
+    LoopStep& step = body_.fused[fusedCount_];
+    const LoopStep& of = body_.steps[plain];
+    step = LoopStep{.kind = kind, .action = of.action, .at = of.at};
+    step.firstAction = landingAction_ >= 0 ? static_cast<uint16_t>(landingAction_) : of.action;
+    landingAction_ = -1;
+    plainOf_[fusedCount_] = static_cast<int16_t>(plain);
+    ++fusedCount_;
+    return step;
+  }
+
+  static constexpr int kMostPending = 8;
+  const std::span<ScriptValue> registers_;
+  LoopBody& body_;
+  std::array<Pending, kMostPending> pending_{};
+  int pendingCount_ = 0;
+  int fusedCount_ = 0;
+  // The plain step that each fused one stands for.
+  std::array<int16_t, LoopBody::kMaxSteps> plainOf_{};
+  int landingAction_ = -1;
+  bool ok_ = true;
+  LoopStep scrap_{};
+};
+
 }  // namespace
 
 bool DecodeLoopBody(Gc& gc, const ConstantTable* constants, std::span<const uint8_t> bytes, int64_t position,
-                    CodeRange window, LoopBody& body) {
-  return BodyDecoder(gc, constants, bytes, window, body).Decode(position);
+                    CodeRange window, std::span<ScriptValue> registers, LoopBody& body) {
+  body.fusedCount = 0;
+  if (!BodyDecoder(gc, constants, bytes, window, body).Decode(position)) return false;
+  if (body.highestRegister < static_cast<int>(registers.size())) StepFuser(registers, body).Fuse();
+  return true;
 }
 
 }  // namespace lirra

@@ -6,6 +6,14 @@
 // for. Where it finds values that the action loop would give to a handler, it leaves the rest of the turn to
 // the action loop at that action. A decoding lives only while the loop that found it runs, so the code it was
 // read from cannot change under it.
+//
+// The steps are decoded twice. The plain program has a step for each push entry and each action, and keeps
+// every value on the stack as the action loop does. The fused program runs the same turn with fewer steps:
+// a value that is pushed only to be taken by the next operation is not pushed, but read where it is, from a
+// register or a literal, and a result that is stored into a register and popped is written there at once;
+// one that the next operation takes waits in a temporary. A fused step that meets values it does not take
+// first pushes what it held back, so that the stack is what the plain program would have there, and then the
+// turn goes on in the plain program at its action.
 #pragma once
 
 #include <array>
@@ -51,6 +59,26 @@ struct LoopStep {
     Equals,
     Jump,
     BranchIfTrue,
+    // Only in the fused program: pushes `*a`; stores `*a` into `*dest`; and the operations above that read
+    // `*a` (and `*b`) and write `*dest`. The fused comparisons branch.
+    PushFrom,
+    Move,
+    FusedIncrement,
+    FusedDecrement,
+    FusedAdd,
+    FusedSubtract,
+    FusedMultiply,
+    FusedDivide,
+    FusedModulo,
+    FusedBitAnd,
+    FusedBitOr,
+    FusedBitXor,
+    FusedShiftLeft,
+    FusedShiftRight,
+    FusedShiftRightUnsigned,
+    FusedLess,
+    FusedGreater,
+    FusedEquals,
   };
 
   Kind kind;
@@ -68,11 +96,22 @@ struct LoopStep {
   // Where the code goes on after a comparison that is true or false, or a branch that is taken or not.
   int32_t ifTrue = 0;
   int32_t ifFalse = 0;
-  // The later steps of the body that those places start, or -1.
-  int16_t trueStep = -1;
-  int16_t falseStep = -1;
+  // How many steps on, in the same program, the later steps of the body that those places start are, or 0.
+  int16_t trueStep = 0;
+  int16_t falseStep = 0;
   // What a push puts on the stack.
   ScriptValue value;
+  // A fused step's operands and result: a register, a literal or a temporary.
+  const ScriptValue* a = nullptr;
+  const ScriptValue* b = nullptr;
+  ScriptValue* dest = nullptr;
+  // The actions of the turn before the first action that the step stands for, where a branch may land.
+  uint16_t firstAction = 0;
+  // Where a fused step that declines goes on in the plain program, after pushing the `pendingCount` values
+  // that LoopBody::pending lists from `pendingStart`, bottom first.
+  int16_t fallback = 0;
+  uint8_t pendingCount = 0;
+  uint16_t pendingStart = 0;
 };
 
 struct LoopBody {
@@ -92,12 +131,24 @@ struct LoopBody {
   int highestRegister = -1;
   uint16_t stepCount = 0;
   std::array<LoopStep, kMaxSteps> steps;
+
+  // The fused program, when there is one; its steps point into the registers below.
+  static constexpr int kMaxTemporaries = 8;
+  static constexpr int kMaxPending = 4 * kMaxSteps;
+  uint16_t fusedCount = 0;
+  std::array<LoopStep, kMaxSteps> fused;
+  const ScriptValue* registers = nullptr;
+  // Results that wait for the next operation; they only ever hold numbers that the word holds.
+  std::array<ScriptValue, kMaxTemporaries> temporaries;
+  uint16_t pendingUsed = 0;
+  std::array<const ScriptValue*, kMaxPending> pending;
 };
 
 // Finds the loop whose body holds `position`, inside `window`: the first branch at or after the position that
 // goes back to it or before it. True when every action of that body from where the branch goes back to up to
 // the branch can be a step. `constants` is the frame's table, if it has one.
+// `registers` are those of the frame, which the fused program reads and writes in place.
 bool DecodeLoopBody(Gc& gc, const ConstantTable* constants, std::span<const uint8_t> bytes, int64_t position,
-                    CodeRange window, LoopBody& body);
+                    CodeRange window, std::span<ScriptValue> registers, LoopBody& body);
 
 }  // namespace lirra

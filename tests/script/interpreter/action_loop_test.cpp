@@ -153,6 +153,53 @@ constexpr Program kPrograms[] = {
        }
        return out.join(",");
      })"},
+    // Values of other kinds on chosen turns, taken by steps that read their operands from registers and
+    // literals and hold results back from the stack: each must put back what it held, at its own action.
+    {"OtherValuesInTheMiddleOfATurn", R"(function run() {
+       var calls = [], out = [];
+       var odd = ["3", 1e300, undefined, 0 / 0, 2.5, -0, true, null, 268435455, -2147483648, "",
+                  {valueOf: function() { calls.push(calls.length); return 6; }}];
+       for (var k = 0; k < odd.length; k++) {
+         var s = 1, t = 2, u = 3, w = 4, c = 0, v = odd[k];
+         for (var j = 0; j < 40; j++) {
+           var x = j == 17 ? v : j, y = j == 29 ? v : 3;
+           s = (s + x) * 3 % 1000;
+           t = t * y - x;
+           u = (u | x) ^ (y << 2) >>> (x & 3);
+           w = w / (y - 1.5) + x;
+           if (x < y) c++;
+           if (u == x) c--;
+           c = c + (x > y ? 1 : 2) * y - -x;
+         }
+         out.push([s, t, u, w, c].join("/"));
+       }
+       return out.join(",") + ":" + calls.length;
+     })"},
+    // Registers written in the middle of an expression that still reads them, and steps of a register
+    // whose value is used.
+    {"RegistersWrittenInsideAStatement", R"(function run() {
+       var a = 1, b = 2, c = 3, s = 0, k = 500;
+       for (var i = 0; i < 60; i++) {
+         a = (b + (b = a + i) * 2) % 1009;
+         c = ((c = c + 1) + c * (a & 7)) % 1013;
+         b = (a - (a = b) + b) % 1019;
+         s = (s + i++ * 2 - --k) % 1021;
+         s = s + (a < b ? a : b) - (c > 500 ? 1 : 0);
+       }
+       return [a, b, c, s, k, i].join(",");
+     })"},
+    // Numbers that leave the word, and come back, inside a decoded turn.
+    {"NumbersOutsideTheWord", R"(function run() {
+       var x = 1.5, y = 3, z = -0, n = 0;
+       for (var i = 0; i < 50; i++) {
+         x = x * 1e20;
+         if (x > 1e200) x = x / 1e250;
+         y = y * y % 1000003 + (y >>> 3);
+         z = z * -1 - 0;
+         n = n + (1 / z < 0 ? 1 : 0) + (x | 0) % 5;
+       }
+       return [x, y, 1 / z, n].join(",");
+     })"},
     {"TextInALoop", R"(function run() {
        var text = "", n = 0;
        for (var i = 0; i < 60; i++) { n = n + i; if (i > 24) text = text + i; }

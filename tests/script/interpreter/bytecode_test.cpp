@@ -167,6 +167,17 @@ TEST(Bytecode, EndlessPushingOverflowsTheStack) {
   }
 }
 
+void TracesBackToBackAndOneAtATime(std::string_view code, std::string_view trace) {
+  for (const bool oneAtATime : {false, true}) {
+    build::Movie movie;
+    movie.Script(ActionsOf(code));
+    TestPlayer player;
+    player.run.oneActionAtATime = oneAtATime;
+    player.Play(movie);
+    EXPECT_EQ(player.TakeTrace(), trace) << (oneAtATime ? "one at a time" : "back to back");
+  }
+}
+
 // r3 = !(r1 < 5), pushed; when it is false r2 counts; r1 counts to 70000, so that the count of actions runs out
 // inside the loop and the turns after that run decoded, the negation included.
 TEST(Bytecode, NegatedComparisonInADecodedLoop) {
@@ -179,14 +190,19 @@ TEST(Bytecode, NegatedComparisonInADecodedLoop) {
       "\x96\x02\x00\x04\x01" "\x50" "\x87\x01\x00\x01" "\x17"
       "\x96\x07\x00\x04\x01\x07\x70\x11\x01\x00" "\x48" "\x9D\x02\x00\xBF\xFF"
       "\x96\x04\x00\x04\x02\x04\x01" "\x26" "\x26"sv;
-  for (const bool oneAtATime : {false, true}) {
-    build::Movie movie;
-    movie.Script(ActionsOf(kLoop));
-    TestPlayer player;
-    player.run.oneActionAtATime = oneAtATime;
-    player.Play(movie);
-    EXPECT_EQ(player.TakeTrace(), "70000\n5\n") << (oneAtATime ? "one at a time" : "back to back");
-  }
+  TracesBackToBackAndOneAtATime(kLoop, "70000\n5\n");
+}
+
+// r2 = r1 + (r1 = r1 + 1), with the old r1 left on the stack beneath the store into r1, which compilers do not
+// write; r1 counts to 70000, so that the turns after the count runs out run decoded.
+TEST(Bytecode, RegisterStoredWhileItsOldValueWaits) {
+  constexpr std::string_view kLoop =
+      "\x96\x05\x00\x07\x00\x00\x00\x00" "\x87\x01\x00\x01" "\x17"
+      "\x96\x02\x00\x04\x01" "\x96\x07\x00\x04\x01\x07\x01\x00\x00\x00" "\x47" "\x87\x01\x00\x01" "\x17"
+      "\x96\x02\x00\x04\x01" "\x47" "\x87\x01\x00\x02" "\x17"
+      "\x96\x07\x00\x04\x01\x07\x70\x11\x01\x00" "\x48" "\x9D\x02\x00\xD0\xFF"
+      "\x96\x04\x00\x04\x02\x04\x01" "\x26" "\x26"sv;
+  TracesBackToBackAndOneAtATime(kLoop, "70000\n139999\n");
 }
 
 }  // namespace
