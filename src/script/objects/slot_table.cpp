@@ -7,11 +7,7 @@
 namespace lirra {
 
 SlotTable::~SlotTable() {
-  if (slots_ != inline_.data()) {
-    std::destroy_n(slots_.Get(), count_);
-  } else if (count_ > kInlineCapacity) [[unlikely]] {
-    DestroyRoom();
-  }
+  std::destroy_n(slots_.Get(), count_);
   std::destroy_n(elements_.Get(), elementCount_);
 }
 
@@ -73,8 +69,6 @@ void SlotTable::Reserve(Gc& gc, uint32_t capacity) {
   if (capacity > kInlineCapacity) capacity = std::max(capacity, kMaxScannedCapacity);
   if (capacity > capacity_) Rebuild(gc, capacity);
 }
-
-[[gnu::noinline]] void SlotTable::DestroyRoom() { std::destroy(slots_ + kInlineCapacity, slots_ + count_); }
 
 void SlotTable::ReserveInRoom(Gc& gc, uint32_t capacity) {
   capacity = CapacityFor(capacity);

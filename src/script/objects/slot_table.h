@@ -26,7 +26,7 @@ class SlotTable {
   static constexpr uint32_t kMaxScannedCapacity = 8;
   static constexpr uint32_t kMaxCapacity = 1 << 24;
 
-  SlotTable() { slots_ = inline_.data(); }
+  SlotTable() : inline_() { slots_ = inline_.data(); }
   SlotTable(const SlotTable&) = delete;
   SlotTable& operator=(const SlotTable&) = delete;
   ~SlotTable();
@@ -109,7 +109,6 @@ class SlotTable {
   PropertySlot* FindCaseBlind(const ScriptString* name) const;
   PropertySlot* AppendIndexed(ScriptString* name, bool caseSensitive);
   bool MakeRoom();
-  void DestroyRoom();
   bool Rebuild(Gc& gc, uint32_t capacity);
   void Index(uint32_t number);
 
@@ -126,7 +125,11 @@ class SlotTable {
   // The slot number of the last element found, less its index. An array's elements mostly lie in order,
   // so this finds the others without a visit to the index.
   mutable uint32_t elementBase_ = 0;
-  std::array<PropertySlot, kInlineCapacity> inline_;
+  // No slot past the count holds anything, and the inline slots are emptied when the table moves out of them,
+  // so the destructor releases only the counted slots of wherever the table lies.
+  union {
+    std::array<PropertySlot, kInlineCapacity> inline_;
+  };
 };
 
 }  // namespace lirra

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "foundation/gc/fresh_stack.h"
 #include "foundation/geometry/matrix.h"
 #include "foundation/memory.h"
 #include "net/security/security_manager.h"
@@ -267,6 +268,50 @@ TEST_F(ObjectModelTest, ElementsStayWithoutSlotsThroughReadsWritesAndSorts) {
   EXPECT_EQ(player.ValueToText(Variable("a").GetIndexed(7)), "seven");
   EXPECT_EQ(Variable("sorted").GetIndexed(0).AsInt(), 0);
   EXPECT_EQ(Variable("sorted").GetIndexed(99).AsInt(), 99);
+}
+
+// An object that dies releases the counts that its members hold, however its table was laid out: inline, in
+// the room it was made with, moved out, with holes, closed up, emptied, or with bare elements.
+TEST_F(ObjectModelTest, ADeadObjectReleasesWhatItsMembersHold) {
+  Play("");
+  std::vector<RootedObject<ScriptObject>> targets;
+  // Every member has a name of its own; the first members that this call makes every other one are deleted.
+  const auto holding = [&](ScriptObject* holder, size_t members, size_t deleted = 0) {
+    const size_t first = targets.size();
+    const auto name = [&](size_t number) { return player.InternInScope("m" + std::to_string(number)); };
+    for (size_t i = 0; i < members; ++i) {
+      targets.emplace_back(player.NewObject());
+      holder->SetMember(name(first + i), ScriptValue::FromObject(targets.back()));
+    }
+    for (size_t i = 0; i < deleted; ++i) holder->DeleteMember(name(first + i * 2));
+    return holder;
+  };
+  OnFreshStack([&] {
+    holding(player.NewObject(), 1);
+    holding(player.NewObject(), 4, 1);
+    holding(player.NewObject(12), 12, 3);
+    holding(player.NewObject(), 30, 12);
+    // Holes closed without growing, then grown from the inline slots.
+    holding(holding(player.NewObject(), 4, 2), 6);
+    for (const int before : {3, 9}) {
+      ScriptObject* cleared = holding(player.NewObject(), before);
+      cleared->ClearMembers();
+      holding(cleared, 2);
+    }
+    for (const bool spread : {false, true}) {
+      ScriptObject* array = holding(player.NewArrayObject(0), 2);
+      for (int i = 0; i < 6; ++i) {
+        targets.emplace_back(player.NewObject());
+        array->ArrayPush(ScriptValue::FromObject(targets.back()));
+      }
+      if (spread) array->FindSlot(player.InternInScope("3"));
+      holding(array, 3);
+    }
+  });
+  const auto held = std::count_if(targets.begin(), targets.end(), [](auto& target) { return target->RefCount() > 1; });
+  ASSERT_EQ(held, 65);
+  OnFreshStack([&] { player.gc.Collect(); });
+  for (size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(targets[i]->RefCount(), 1) << i;
 }
 
 // A script that traces has used up its time.
