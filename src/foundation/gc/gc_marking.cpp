@@ -58,13 +58,29 @@ void Gc::ScanObject(void* object, uint8_t& flags) {
 
 void Gc::ScanRange(const void* start, size_t bytes) { ScanWords(GcPageReader(this), start, bytes); }
 
+// The mutator may free a queued object before it is scanned. A small block stays until the sweep, and the
+// stack is emptied before then, so a small object's flags are read in its block: a freed cell has none, and
+// one made again in its place is not queued. A large object's blocks go back to the page heap at once, so
+// the page map must still know it.
 void Gc::ScanQueued(size_t maxItems) {
   const GcPageReader map(this);
   for (; maxItems > 0 && !markStack_.empty(); --maxItems) {
-    const GcCell cell = map.Referent(reinterpret_cast<uintptr_t>(markStack_.Pop()), GcFlag::kMarked);
-    if (!cell || !(*cell.flags & GcFlag::kQueued)) continue;
-    *cell.flags = (*cell.flags & ~GcFlag::kQueued) | GcFlag::kMarked;
-    ScanWords(map, cell.object, SizeOf(cell.object));
+    char* object = static_cast<char*>(markStack_.Pop());
+    uint8_t* flags;
+    size_t size;
+    if (!GcLargeBlock::IsLarge(object)) [[likely]] {
+      GcBlock* block = BlockHeaderOf<GcBlock>(object);
+      flags = &block->Flags()[block->IndexOf(object)];
+      size = block->cellSize;
+    } else {
+      const GcCell cell = GcPageMap::Referent(this, reinterpret_cast<uintptr_t>(object));
+      if (!cell) continue;
+      flags = cell.flags;
+      size = BlockHeaderOf<GcLargeBlock>(object)->ObjectSize();
+    }
+    if (!(*flags & GcFlag::kQueued)) continue;
+    *flags = (*flags & ~GcFlag::kQueued) | GcFlag::kMarked;
+    ScanWords(map, object, size);
   }
 }
 

@@ -294,6 +294,10 @@ TEST_F(GcTest, ObjectsFreedWhileQueuedAreNotScanned) {
   gc.StartIncrementalCollection({});
   const uint64_t scanned = gc.Stats().bytesScanned;
   for (auto& array : arrays) Gc::Free(std::exchange(array, nullptr));
+  // Nor are the small ones made in their cells, which are not queued. (A large one would take blocks, and
+  // so do the collector's work.)
+  std::vector<RootedPtr<void*>> again(arrays.size() / 2);
+  for (auto& array : again) array = gc.NewArray<void*>(4);
   gc.MarkSlice();
   EXPECT_EQ(gc.Stats().bytesScanned, scanned);
 }
