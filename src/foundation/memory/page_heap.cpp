@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,8 +148,10 @@ PageHeap::Run* PageHeap::Obtain(size_t count, Request request) {
   return Take(count);
 }
 
+// Mostly the free runs are a few long ones in the last lists, which the bits lead to past the empty ones.
 PageHeap::Run* PageHeap::Take(size_t count) {
-  for (size_t list = ListIndex(count); list < kListCount; ++list) {
+  for (uint32_t lists = listsInUse_ >> ListIndex(count) << ListIndex(count); lists != 0; lists &= lists - 1) {
+    const size_t list = std::countr_zero(lists);
     for (Run* run = lists_[list].next; run != &lists_[list]; run = run->next) {
       if (run->length < count) continue;
       Unlist(run);
@@ -158,6 +161,7 @@ PageHeap::Run* PageHeap::Take(size_t count) {
       usage_.inUse += count;
       return run;
     }
+    if (lists_[list].next == &lists_[list]) listsInUse_ &= ~(uint32_t{1} << list);
   }
   return nullptr;
 }
@@ -210,7 +214,9 @@ PageHeap::Run* PageHeap::Merge(Run* run) {
 
 // Decommitted runs go behind all others in the last list, so that they are the last to be used.
 void PageHeap::Enlist(Run* run) {
-  Run* head = &lists_[run->committed ? ListIndex(run->length) : kListCount - 1];
+  const size_t list = run->committed ? ListIndex(run->length) : kListCount - 1;
+  listsInUse_ |= uint32_t{1} << list;
+  Run* head = &lists_[list];
   Run* successor = head;
   if (!run->committed || run->length >= kFirstSharedLength) {
     const auto goesBefore = [run](const Run* other) {

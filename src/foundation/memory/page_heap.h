@@ -69,6 +69,7 @@ class PageHeap {
   };
 
   static constexpr size_t kListCount = 30;
+  static_assert(kListCount <= 32);
   static size_t ListIndex(size_t length);
 
   uint8_t* AddressOf(const Run* run) { return arena_.data() + (run - records_) * kBlockSize; }
@@ -89,6 +90,8 @@ class PageHeap {
   LazyBuffer recordStorage_;
   Run* records_ = nullptr;
   std::array<Run, kListCount> lists_{};  // The heads of circular lists of free runs, by length.
+  // A bit for each list that may hold a run: set when one is listed, cleared when a search finds it empty.
+  uint32_t listsInUse_ = 0;
   size_t blockCount_ = 0;
   size_t limit_ = kMaxBlocks;
   Usage usage_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -131,6 +132,27 @@ TEST(PageHeap, MergesFreedNeighborsAndGrowsInSteps) {
   EXPECT_NE(heap.Alloc(33, {}), nullptr);
   EXPECT_EQ(heap.GetUsage().committed, 128);
   EXPECT_EQ(heap.GetUsage().inUse, 97);
+}
+
+// A request takes the first run that is long enough from the list of the shortest lengths that may have one,
+// however often the lists have run empty and been refilled.
+TEST(PageHeap, TakesFromTheShortestListThatHasARunLongEnough) {
+  PageHeap heap(1024);
+  for (int round = 0; round < 3; ++round) {
+    // Free runs of 3, 9 and 40 blocks, kept apart by runs in use, and no others.
+    void* runs[6];
+    for (int i = 0; i < 6; ++i) runs[i] = heap.Alloc(i % 2 ? 1 : std::array{3, 9, 40}[i / 2], {});
+    while (heap.Alloc(1, {.mayExpand = false})) {
+    }
+    for (int i = 0; i < 6; i += 2) heap.Free(runs[i]);
+    EXPECT_EQ(heap.Alloc(2, {.mayExpand = false}), runs[0]);
+    EXPECT_EQ(heap.Alloc(20, {.mayExpand = false}), runs[4]);
+    EXPECT_EQ(heap.Alloc(5, {.mayExpand = false}), runs[2]);
+    EXPECT_EQ(heap.Alloc(1, {.mayExpand = false}), static_cast<char*>(runs[0]) + 2 * kBlockSize);
+    EXPECT_EQ(heap.Alloc(4, {.mayExpand = false}), static_cast<char*>(runs[2]) + 5 * kBlockSize);
+    EXPECT_EQ(heap.Alloc(20, {.mayExpand = false}), static_cast<char*>(runs[4]) + 20 * kBlockSize);
+    EXPECT_EQ(heap.GetUsage().inUse, heap.GetUsage().committed);
+  }
 }
 
 TEST(PageHeap, GivesBackAThirdOfWhatStaysIdle) {
