@@ -174,6 +174,12 @@ class ScriptValue {
     const ScriptValue value = Direct();
     return value.IsInt() ? value.AsInt() : value.AsDouble();
   }
+  // The double that the raw word holds in itself, if it holds one.
+  bool InWordDoubleValue(double& x) const {
+    if (!IsImmediateDouble()) return false;
+    x = InWordDouble();
+    return true;
+  }
   ScriptString* AsString() const { return Direct().Pointer<ScriptString>(); }
   ScriptObject* AsObject() const { return Direct().Pointer<ScriptObject>(); }
   ClipRef* AsClipRef() const { return Direct().Pointer<ClipRef>(); }

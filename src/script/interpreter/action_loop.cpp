@@ -78,10 +78,20 @@ int32_t Int32Of(ScriptValue number) {
   return number.Tag() == ValueTag::Int ? IntegerOf(number) : Number::DoubleToInt32(number.AsDouble());
 }
 
-// The same, for the turns of a decoded loop: an integer or a double in the word is read from the word there.
+// The same, for the turns of a decoded loop: an integer or a double in the word is read from the word there,
+// and a double below 2^63 in magnitude taken modulo 2^32 from its 64-bit truncation.
 [[gnu::always_inline]] inline int32_t Int32InTurn(ScriptValue number) {
   if (number.Tag() == ValueTag::Int) return IntegerOf(number);
-  return Number::DoubleToInt32(number.AsNumber());
+  double x;
+  if (!number.InWordDoubleValue(x)) [[unlikely]]
+    return Int32Of(number);
+#ifdef __SSE2__
+  // Any double outside the range gives the lowest 64-bit integer, whose low half is 0, as the rule gives
+  // for -2^63 itself.
+  if (const int64_t n = _mm_cvttsd_si64(_mm_set_sd(x)); n != INT64_MIN) [[likely]]
+    return static_cast<int32_t>(n);
+#endif
+  return Number::DoubleToInt32(x);
 }
 
 // The name as an atom; undefined unless the atom is at hand.
@@ -726,6 +736,10 @@ class ActionLoop {
   ScriptValue* const bottom = stack.Values().data();
   ScriptValue* const end = stack.EndPointer();
   ScriptValue* const registers = context.Registers().data();
+  // Where the stack top may be when a turn starts: with the values that it takes, and the room it needs.
+  const auto address = [](const ScriptValue* at) { return reinterpret_cast<intptr_t>(at); };
+  const intptr_t lowestTop = address(bottom) + intptr_t{body.floor} * intptr_t{sizeof(ScriptValue)};
+  const intptr_t highestTop = address(end) - intptr_t{body.room} * intptr_t{sizeof(ScriptValue)};
   // A count of 0 runs out only after 65536 more actions.
   int countdown = context.player.run.actionsUntilTimeCheck;
   if (countdown == 0) countdown = 65536;
@@ -835,7 +849,7 @@ class ActionLoop {
   goto moved;
 
 turn:
-  if (countdown <= body.actions || top - bottom < body.floor || end - top < body.room) goto leave;
+  if (countdown <= body.actions || address(top) < lowestTop || address(top) > highestTop) goto leave;
   step = first;
   LIRRA_STEP();
 
@@ -891,7 +905,8 @@ divide:
   LIRRA_NEXT_STEP();
 modulo:
   if (top[-1] == ScriptValue::FromSmallInt(0) || !integers()) goto plain;
-  result = ScriptValue::FromInt(gc, int64_t{IntegerOf(top[-2])} % int64_t{IntegerOf(top[-1])});
+  // Two small integers divide in 32 bits, which is quicker.
+  result = ScriptValue::FromSmallInt(IntegerOf(top[-2]) % IntegerOf(top[-1]));
   pop();
   top[-1] = result;
   LIRRA_NEXT_STEP();
@@ -973,7 +988,7 @@ fusedModulo:
   y = *step->b;
   if (y == ScriptValue::FromSmallInt(0) || ((x.Word() | y.Word()) & kTagMask) != uint8_t(ValueTag::Int))
     goto handOver;
-  *step->dest = ScriptValue::FromInt(gc, int64_t{IntegerOf(x)} % int64_t{IntegerOf(y)});
+  *step->dest = ScriptValue::FromSmallInt(IntegerOf(x) % IntegerOf(y));
   LIRRA_NEXT_STEP();
 fusedBitAnd:
   LIRRA_FUSED_BITS(std::bit_and())

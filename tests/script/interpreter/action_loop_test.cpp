@@ -200,6 +200,17 @@ constexpr Program kPrograms[] = {
        }
        return [x, y, 1 / z, n].join(",");
      })"},
+    // Doubles in the word whose 32-bit integer is taken modulo 2^32, and the ends of that range.
+    {"BitsOfLargeDoubles", R"(function run() {
+       var values = [4294967296.5, -2147483648.5, 9007199254740994, 1e19, -9223372036854775808,
+                     9223372036854775808, 9223372036854774784, 1.5e30, -3e38, 0.75, -0.5], out = [];
+       for (var k = 0; k < values.length; k++) {
+         var x = values[k], s = 0;
+         for (var j = 0; j < 30; j++) s = (s ^ (x | j)) + ((x >>> 1) & 1023) - (x << 3 >> j);
+         out.push(s);
+       }
+       return out.join(",");
+     })"},
     {"TextInALoop", R"(function run() {
        var text = "", n = 0;
        for (var i = 0; i < 60; i++) { n = n + i; if (i > 24) text = text + i; }
