@@ -703,22 +703,42 @@ class ActionLoop {
 // ---- Turns of a decoded loop ----
 
 // A plain member of the object beneath the name on top of the stack takes the object's place, as the plain loop
-// reads it. Kept out of the turns, whose registers it would take.
-[[gnu::noinline]] bool GetMemberInPlace(Player& player, ScriptValue* top, bool exact) {
+// reads it. Kept out of the turns, whose registers it would take. `guess` is the step's, which the member's slot
+// is tried at first, and which learns where it was found.
+[[gnu::noinline]] bool GetMemberSearching(Player& player, ScriptValue* top, bool exact, uint32_t& guess) {
   if (top[-2].Tag() != ValueTag::Object) return false;
   const ScriptValue name = AtomAtHand(player, top[-1]);
   if (name.Tag() != ValueTag::Atom) return false;
-  const CountedValue* found = PlainMembers::Find(player, *top[-2].AsObject(), name, exact);
+  const CountedValue* found = PlainMembers::Find(player, *top[-2].AsObject(), name, exact, &guess);
   if (!found) return false;
   top[-2] = *found;
   return true;
 }
 
+[[gnu::noinline]] bool GetMemberInPlace(Player& player, ScriptValue* top, bool exact, uint32_t& guess) {
+  if (top[-2].Tag() == ValueTag::Object && top[-1].Tag() == ValueTag::Atom) {
+    if (const CountedValue* found = PlainMembers::FindAtGuess(player, *top[-2].AsObject(), top[-1], exact, guess)) {
+      top[-2] = *found;
+      return true;
+    }
+  }
+  return GetMemberSearching(player, top, exact, guess);
+}
+
 // The value on top of the stack overwrites a plain member of the object beneath its name.
-[[gnu::noinline]] bool SetMemberInPlace(Player& player, ScriptValue* top) {
+[[gnu::noinline]] bool SetMemberSearching(Player& player, ScriptValue* top, uint32_t& guess) {
   if (top[-3].Tag() != ValueTag::Object) return false;
   const ScriptValue name = AtomAtHand(player, top[-2]);
-  return name.Tag() == ValueTag::Atom && PlainMembers::Overwrite(player, *top[-3].AsObject(), name, top[-1]);
+  return name.Tag() == ValueTag::Atom &&
+         PlainMembers::Overwrite(player, *top[-3].AsObject(), name, top[-1], &guess);
+}
+
+[[gnu::noinline]] bool SetMemberInPlace(Player& player, ScriptValue* top, uint32_t& guess) {
+  if (top[-3].Tag() == ValueTag::Object && top[-2].Tag() == ValueTag::Atom &&
+      PlainMembers::OverwriteAtGuess(player, *top[-3].AsObject(), top[-2], top[-1], guess)) {
+    return true;
+  }
+  return SetMemberSearching(player, top, guess);
 }
 
 // Runs whole turns of `body`, whose head is the frame's position, for as long as each goes round and the
@@ -923,11 +943,11 @@ shiftRight:
 shiftRightUnsigned:
   LIRRA_BITS(ShiftRightUnsignedBits)
 getMember:
-  if (!GetMemberInPlace(player, top, exact)) goto plain;
+  if (!GetMemberInPlace(player, top, exact, step->slot)) goto plain;
   pop();
   LIRRA_NEXT_STEP();
 setMember:
-  if (!SetMemberInPlace(player, top)) goto plain;
+  if (!SetMemberInPlace(player, top, step->slot)) goto plain;
   pop();
   pop();
   pop();

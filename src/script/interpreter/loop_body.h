@@ -112,6 +112,9 @@ struct LoopStep {
   int16_t fallback = 0;
   uint8_t pendingCount = 0;
   uint16_t pendingStart = 0;
+  // Where a member step last found its member in the object at hand: a slot number, only a guess that the
+  // step checks before it trusts it.
+  mutable uint32_t slot = UINT32_MAX;
 };
 
 struct LoopBody {

@@ -20,10 +20,33 @@ inline bool NeedsNoCheck(const Player& player, ScriptValue value) {
          Sandbox::IsInCurrentDomain(player, *value.AsObject());
 }
 
+// A place of the code that reads or writes members by name may keep the number of the slot where its member
+// was last found, and try that slot first. The number is only a guess, and means nothing for another object:
+// it is used only where the slot still bears exactly the name, in an object that keeps no bare elements and
+// under the exact case rule, since then no other slot can bear it and the slot is the one that the search
+// would find. Nothing else is kept, so nothing needs upkeep and nothing is kept alive.
+inline constexpr uint32_t kNoGuess = UINT32_MAX;
+
+// The slot at `guess` when the guess holds and the quick paths may take the object.
+[[gnu::always_inline]] inline PropertySlot* GuessedSlot(const Player& player, const ScriptObject& object,
+                                                        ScriptValue nameAtom, bool caseSensitive,
+                                                        uint32_t guess) {
+  if (!caseSensitive || !object.IsOrdinary() || !object.Elements().empty() ||
+      !Sandbox::IsInCurrentDomain(player, object)) {
+    return nullptr;
+  }
+  const std::span<PropertySlot> slots = object.Slots();
+  return guess < slots.size() && slots[guess].name.Get() == nameAtom.AsString() ? &slots[guess] : nullptr;
+}
+
+inline void KeepGuess(const ScriptObject& object, const PropertySlot& slot, uint32_t* guess) {
+  if (guess) *guess = static_cast<uint32_t>(&slot - object.Slots().data());
+}
+
 // The stored value. Prototypes are searched only under the exact rules of version 7, which need no check at
-// each of them.
+// each of them. `guess`, if given, learns where an own member was found.
 inline const CountedValue* Find(const Player& player, const ScriptObject& start, ScriptValue nameAtom,
-                                bool exact) {
+                                bool exact, uint32_t* guess = nullptr) {
   constexpr int kMaxLinks = 8;
   if (!Sandbox::IsInCurrentDomain(player, start)) return nullptr;
   const ScriptObject* object = &start;
@@ -35,11 +58,20 @@ inline const CountedValue* Find(const Player& player, const ScriptObject& start,
     }
     if (const PropertySlot* slot =
             object->FindSlotUnchecked(nameAtom, exact || player.scopeMovie->caseSensitive)) {
+      if (object == &start) KeepGuess(start, *slot, guess);
       return !slot->Has(kSpecialFlags) && NeedsNoCheck(player, slot->value) ? &slot->value : nullptr;
     }
     if (!exact || object->Ext().variableName->IsAtom()) break;
   }
   return nullptr;
+}
+
+// Find's value where the guess holds and the member is a stored value; null otherwise, and Find decides.
+[[gnu::always_inline]] inline const CountedValue* FindAtGuess(const Player& player, const ScriptObject& start,
+                                                             ScriptValue nameAtom, bool exact, uint32_t guess) {
+  const PropertySlot* slot =
+      GuessedSlot(player, start, nameAtom, exact || player.scopeMovie->caseSensitive, guess);
+  return slot && !slot->Has(kSpecialFlags) && NeedsNoCheck(player, slot->value) ? &slot->value : nullptr;
 }
 
 // What a quick search knows.
@@ -52,8 +84,19 @@ enum class Answer : uint8_t { Found, Missing, Unsure };
 Answer Search(const Player& player, const ScriptObject& start, ScriptValue nameAtom, Resolve resolve,
               MemberLookup& found);
 
-// Replaces the value of a member that exists, if nothing has to follow from that.
-inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue nameAtom, ScriptValue value) {
+// Whether the write of a value that needs no check into an ordinary object of the running code, which no
+// debugger or shared object hears of, would do no more than store it in that slot.
+inline bool TakesStore(const ScriptObject& object, const PropertySlot& slot) {
+  if (slot.Has(kSpecialFlags | SlotFlags::ReadOnly) || slot.value->IsIndirect()) return false;
+  if (slot.name->CachedInt()) return true;
+  // The names of the engine, of event handlers, and an array's "length".
+  const char16_t initial = slot.name->LowerTwin()->Units().front();
+  return initial != u'_' && initial != u'o' && !object.Is(NativeKind::Array);
+}
+
+// Replaces the value of a member that exists, if nothing has to follow from that. `guess` as for Find.
+inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue nameAtom, ScriptValue value,
+                      uint32_t* guess = nullptr) {
   if (!object.IsOrdinary() || !Sandbox::IsInCurrentDomain(player, object) || !NeedsNoCheck(player, value))
     return false;
   if (object.IsPersistent() || player.debugger->IsConnected()) return false;
@@ -63,12 +106,20 @@ inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue na
   if (object.FindElement(nameAtom)) return false;
 
   PropertySlot* slot = object.FindSlotUnchecked(nameAtom, player.scopeMovie->caseSensitive);
-  if (!slot || slot->Has(kSpecialFlags | SlotFlags::ReadOnly) || slot->value->IsIndirect()) return false;
-  if (!slot->name->CachedInt()) {
-    // The names of the engine, of event handlers, and an array's "length".
-    const char16_t initial = slot->name->LowerTwin()->Units().front();
-    if (initial == u'_' || initial == u'o' || object.Is(NativeKind::Array)) return false;
-  }
+  if (!slot) return false;
+  KeepGuess(object, *slot, guess);
+  if (!TakesStore(object, *slot)) return false;
+  slot->value = value;
+  return true;
+}
+
+// Overwrite of a member that holds no object by a value that is none, where the guess holds; false otherwise,
+// and Overwrite decides.
+[[gnu::always_inline]] inline bool OverwriteAtGuess(const Player& player, ScriptObject& object,
+                                                    ScriptValue nameAtom, ScriptValue value, uint32_t guess) {
+  if (value.Tag() >= ValueTag::Object || object.IsPersistent() || player.debugger->IsConnected()) return false;
+  PropertySlot* slot = GuessedSlot(player, object, nameAtom, player.scopeMovie->caseSensitive, guess);
+  if (!slot || slot->value->Tag() >= ValueTag::Object || !TakesStore(object, *slot)) return false;
   slot->value = value;
   return true;
 }
