@@ -702,9 +702,9 @@ class ActionLoop {
 
 // ---- Turns of a decoded loop ----
 
-// A plain member of the object beneath the name on top of the stack takes the object's place, as the plain loop
-// reads it. Kept out of the turns, whose registers it would take. `guess` is the step's, which the member's slot
-// is tried at first, and which learns where it was found.
+// A plain member of the object beneath the name on top of the stack takes the object's place, as the plain
+// loop reads it. Kept out of the turns, whose registers it would take. `guess` is the step's, which the
+// member's slot is tried at first, and which learns where it was found.
 [[gnu::noinline]] bool GetMemberSearching(Player& player, ScriptValue* top, bool exact, uint32_t& guess) {
   if (top[-2].Tag() != ValueTag::Object) return false;
   const ScriptValue name = AtomAtHand(player, top[-1]);
@@ -717,7 +717,8 @@ class ActionLoop {
 
 [[gnu::noinline]] bool GetMemberInPlace(Player& player, ScriptValue* top, bool exact, uint32_t& guess) {
   if (top[-2].Tag() == ValueTag::Object && top[-1].Tag() == ValueTag::Atom) {
-    if (const CountedValue* found = PlainMembers::FindAtGuess(player, *top[-2].AsObject(), top[-1], exact, guess)) {
+    if (const CountedValue* found =
+            PlainMembers::FindAtGuess(player, *top[-2].AsObject(), top[-1], exact, guess)) {
       top[-2] = *found;
       return true;
     }

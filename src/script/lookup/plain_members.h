@@ -68,7 +68,8 @@ inline const CountedValue* Find(const Player& player, const ScriptObject& start,
 
 // Find's value where the guess holds and the member is a stored value; null otherwise, and Find decides.
 [[gnu::always_inline]] inline const CountedValue* FindAtGuess(const Player& player, const ScriptObject& start,
-                                                             ScriptValue nameAtom, bool exact, uint32_t guess) {
+                                                              ScriptValue nameAtom, bool exact,
+                                                              uint32_t guess) {
   const PropertySlot* slot =
       GuessedSlot(player, start, nameAtom, exact || player.scopeMovie->caseSensitive, guess);
   return slot && !slot->Has(kSpecialFlags) && NeedsNoCheck(player, slot->value) ? &slot->value : nullptr;
@@ -117,7 +118,8 @@ inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue na
 // and Overwrite decides.
 [[gnu::always_inline]] inline bool OverwriteAtGuess(const Player& player, ScriptObject& object,
                                                     ScriptValue nameAtom, ScriptValue value, uint32_t guess) {
-  if (value.Tag() >= ValueTag::Object || object.IsPersistent() || player.debugger->IsConnected()) return false;
+  if (value.Tag() >= ValueTag::Object || object.IsPersistent() || player.debugger->IsConnected())
+    return false;
   PropertySlot* slot = GuessedSlot(player, object, nameAtom, player.scopeMovie->caseSensitive, guess);
   if (!slot || slot->value->Tag() >= ValueTag::Object || !TakesStore(object, *slot)) return false;
   slot->value = value;

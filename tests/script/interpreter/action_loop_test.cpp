@@ -3,6 +3,7 @@
 // same: the same trace, the same result, and the same count of actions, wherever the count runs out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace {
 
 struct Program {
   const char* name;
-  const char* script;  // defines run()
+  const char* script;                         // defines run()
+  std::optional<int> version = std::nullopt;  // of the movie; the newest when not given
 };
 
 // Each walks the statements that the loop runs in place, and the values at their edges.
@@ -245,7 +247,7 @@ class ProgramPlayer : public TestPlayer {
  public:
   ProgramPlayer(const Program& program, bool oneAtATime) {
     run.oneActionAtATime = oneAtATime;
-    PlayScript(program.script);
+    PlayScript(program.script, program.version);
   }
 
   Outcome Run(uint16_t countdown) {
@@ -271,7 +273,88 @@ TEST(ActionLoop, BackToBackComesOutAsOneAtATime) {
     ProgramPlayer backToBack(program, false);
     ProgramPlayer oneAtATime(program, true);
     for (const uint16_t countdown : countdowns) {
-      EXPECT_EQ(backToBack.Run(countdown), oneAtATime.Run(countdown)) << program.name << " from " << countdown;
+      EXPECT_EQ(backToBack.Run(countdown), oneAtATime.Run(countdown))
+          << program.name << " from " << countdown;
+    }
+  }
+}
+
+// A loop that reads and writes members by name, long enough to be decoded wherever the count starts, each of
+// whose member steps remembers where it found its member. Every fifth turn reads a getter, which the decoded
+// turn leaves to the handlers, and the getter changes the objects in a way that should make a remembered
+// place wrong; the turns after it run decoded again.
+struct MemberChange {
+  const char* name;
+  const char* setup;   // after `var q = {a: 1, b: 2, c: 3}`
+  const char* turn;    // the rest of one turn
+  const char* change;  // made by the getter, with q and its count of calls i at hand
+  std::optional<int> version = std::nullopt;
+};
+
+constexpr const char* kPlainTurn = "q.b = q.b % 50 + 1; q.c = (q.c + q.b) % 1009;";
+
+constexpr MemberChange kMemberChanges[] = {
+    {"DeletedAndMadeAgain", "", kPlainTurn, "if (i == 20) delete q.b; if (i == 40) q.b = 5;"},
+    {"MovedWhenHolesClose", "", kPlainTurn,
+     "if (i % 20 == 0) { delete q[i == 0 ? 'a' : 'm' + (i - 20)]; q['m' + i] = i; q['n' + i] = i; }"},
+    {"MadeAnAccessor", "", kPlainTurn,
+     "if (i == 20) q.addProperty('c', function () { return 7; }, function (v) { this.d = v; });"},
+    {"Watched", "", kPlainTurn, "if (i == 20) q.watch('c', function (n, old, v) { return v + 1000; });"},
+    {"WatchedWhileOnlyWritten", "", "q.c = j % 7; q.b = q.b % 50 + 1;",
+     "if (i == 20) q.watch('c', function (n, old, v) { return v + 1000; });"},
+    {"Unwatched", "q.watch('b', function (n, old, v) { return v * 2 % 1009; });", kPlainTurn,
+     "if (i == 30) q.unwatch('b');"},
+    {"MadeReadOnly", "", kPlainTurn,
+     "if (i == 20) QSSetPropFlags(q, 'c', 4); if (i == 40) QSSetPropFlags(q, 'c', 0, 4);"},
+    {"HiddenFromOlderContent", "", kPlainTurn, "if (i == 20) QSSetPropFlags(q, 'b', 0x1000);", 7},
+    {"ReadThroughPrototypes",
+     "var mid = {}, base = {b: 3, c: 4}; mid.__proto__ = base; q = {}; q.__proto__ = mid;",
+     "s = (s + q.b + q.c) % 1009;",
+     "if (i == 10) mid.b = 50; if (i == 20) q.c = 9; if (i == 30) q.__proto__ = {b: 100, c: 200}; "
+     "if (i == 40) delete q.c; if (i == 50) q.__proto__ = mid; if (i == 60) mid.__proto__ = null;"},
+    {"OwnMemberShadowsThePrototype", "q.__proto__ = {d: 8}; delete q.b;",
+     "q.d = q.d % 40 + 3; q.c = (q.c + q.d) % 1009;",
+     "if (i == 20) delete q.d; if (i == 40) q.__proto__.d = 1; if (i == 60) q.__proto__ = {};"},
+    {"ObjectsOfDifferentLayouts",
+     "var list = [{b: 1, c: 2}, {c: 5, b: 6}, {x: 0, y: 0, c: 1, b: 2}, q, {c: 7}, {b: 8}];",
+     "var o = list[j % 6]; o.b = o.b % 50 + 1; o.c = (o.c + o.b) % 1009; s = (s + o.c) % 1009;",
+     "if (i == 20) q.x = 1; if (i == 40) delete q.a;"},
+    {"ValuesOfEveryKind", "", "q.b = q.c; q.c = q.a; s = q.b;",
+     "q.a = [1.5, 'text', null, undefined, true, {}, 1e300, -0, 1 / 3][i % 9];"},
+    // Writes that are more than a store, made on only some turns so that the others go on decoded.
+    {"NamesThatMeanMore", "q.__proto__ = null; q.onEnterFrame = 0; q.__resolve = 0;",
+     "if (j % 5 == 2) q.__proto__ = q.b; if (j % 5 == 3) q.onEnterFrame = q.c; if (j % 5 == 4) q.__resolve = "
+     "q.c;",
+     "q.b = i % 2 ? null : {d: i}; q.c = i % 3 ? i : 'r';"},
+    {"AnArray", "q = [1, 2, 3]; q.b = 0;", "q.b = q.length; q[1] = q[0]; q.c = q[2];",
+     "q.push(i); if (i == 30) q.length = 1; if (i == 40) q.c = 5;"},
+    {"CaseInOlderContent", "", "q.b = q.b % 50 + 1; q.c = (q.c + q.B) % 1009;",
+     "if (i == 20) { delete q.b; q.B = 40; } if (i == 40) q.b = 3;", 6},
+    {"CaseInNewerContent", "", "q.b = q.b % 50 + 1; q.c = (q.c + q.B) % 1009;",
+     "if (i == 20) { delete q.b; q.B = 40; } if (i == 40) q.b = 3;"},
+};
+
+TEST(ActionLoop, RememberedMembersComeOutAsOneAtATime) {
+  for (const MemberChange& change : kMemberChanges) {
+    // The getter lives outside run(), whose variables then stay in registers, as the decoded steps need.
+    const std::string script =
+        std::string(
+            "function hookValue() {\n  var q = this.q, i = this.i++;\n"
+            "  if (i % 10 == 0) this.log.push(i + ':' + q.a + ':' + q.b + ':' + q.c + ':' + q.d + ':' + "
+            "q.B);\n  ") +
+        change.change +
+        "\n  return 1;\n}\n"
+        "function run() {\n  var q = {a: 1, b: 2, c: 3}, s = 0, log = [];\n  " +
+        change.setup +
+        "\n  var hook = {q: q, i: 0, log: log};\n  hook.addProperty('v', hookValue, null);\n"
+        "  var hooks = [hook, {v: 2}, {v: 3}, {v: 4}, {v: 5}];\n"
+        "  for (var j = 0; j < 3000; j++) {\n    s = (s + hooks[j % 5].v) % 1009;\n    " +
+        change.turn + "\n  }\n  return log.join(',') + ';' + s;\n}";
+    const Program program{change.name, script.c_str(), change.version};
+    ProgramPlayer backToBack(program, false);
+    ProgramPlayer oneAtATime(program, true);
+    for (const uint16_t countdown : {1, 30, 65535}) {
+      EXPECT_EQ(backToBack.Run(countdown), oneAtATime.Run(countdown)) << change.name << " from " << countdown;
     }
   }
 }
