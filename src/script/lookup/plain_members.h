@@ -121,7 +121,11 @@ inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue na
   if (value.Tag() >= ValueTag::Object || object.IsPersistent() || player.debugger->IsConnected())
     return false;
   PropertySlot* slot = GuessedSlot(player, object, nameAtom, player.scopeMovie->caseSensitive, guess);
-  if (!slot || slot->value->Tag() >= ValueTag::Object || !TakesStore(object, *slot)) return false;
+  // A name made of parts is left to Overwrite, which puts it together.
+  if (!slot || slot->value->Tag() >= ValueTag::Object || !slot->name->LowerTwin()->IsFlat() ||
+      !TakesStore(object, *slot)) {
+    return false;
+  }
   slot->value = value;
   return true;
 }
