@@ -14,8 +14,8 @@
 // the answer keeps, and an object made later at the address of one that is gone bears such a stamp.
 //
 // Most answers are read again from the same chain with nothing changed, so each also notes when it last
-// held. The cache counts the changes to kept stamps, and the ends of the chains that its answers are filed
-// under (a chain at the same address may then be another one). While the count is what it was when an
+// held. The cache counts the changes to kept stamps, the changes to the children of clips, and the ends of
+// the chains that its answers are filed under (a chain at the same address may then be another one). While the count is what it was when an
 // answer last held, the objects of the chain and their prototypes are still those it passed, as they were:
 // only what differs from one frame of the chain to the next is looked at again.
 #pragma once
@@ -77,17 +77,20 @@ class VariableCache {
   uint32_t NewStamp() { return ++clock_; }
   // A new stamp for an object whose stamp an answer keeps, which is a change for the answers.
   [[gnu::cold]] uint32_t RenewKeptStamp();
-  // A clip has gained, lost or renamed a child.
-  void NoteChildNames() { childNames_ = NewStamp(); }
+  // A clip has gained, lost or renamed a child, which is a change for the answers read quickly.
+  void NoteChildNames() {
+    childNames_ = NewStamp();
+    NoteChange();
+  }
 
   Entry& EntryFor(const ScriptString* name, const ScopeNode* chain, const Timeline* clip) {
-    auto hash = reinterpret_cast<uintptr_t>(name) >> 3 ^ reinterpret_cast<uintptr_t>(chain) >> 4 ^
-                reinterpret_cast<uintptr_t>(clip) >> 5;
-    hash ^= hash >> 8;
+    auto hash = (reinterpret_cast<uintptr_t>(name) ^ reinterpret_cast<uintptr_t>(chain) >> 1 ^
+                 reinterpret_cast<uintptr_t>(clip) >> 2) >> 4;
     return entries_[hash % kEntryCount];
   }
+  bool IsYoung(const Entry& entry) const { return clock_ - entry.made < kMaxAge; }
   bool IsCurrent(const Entry& entry) const {
-    return clock_ - entry.made < kMaxAge && (!entry.passedClip || entry.childNames == childNames_);
+    return IsYoung(entry) && (!entry.passedClip || entry.childNames == childNames_);
   }
   // The stamps to keep in a new entry, renewed when too old.
   uint32_t ChildNamesToKeep() {

@@ -262,13 +262,10 @@ class RememberedSearch {
   }
 }
 
-// Most variables are stored values, which the quick search finds or misses alone.
-[[gnu::flatten, gnu::noinline]] VariableLookup SearchVariable(Player& player, Timeline* clip, ScriptValue name,
-                                                              Resolve resolve) {
-  if (MayHoldPath(name)) return GetVariableByPath(player, clip, name, resolve);
-  if (!player.scopeMovie->caseSensitive || !name.IsAtom() || player.LegacyRulesInForce())
-    return SearchScopesFully(player, clip, name, resolve);
-  const ScriptValue atom = name.Direct();
+// Most variables are stored values, which the quick search finds or misses alone. The name is an atom
+// without a path, and the rules are those of case-sensitive code.
+[[gnu::flatten, gnu::noinline]] VariableLookup SearchPlainVariable(Player& player, Timeline* clip, ScriptValue atom,
+                                                                   Resolve resolve) {
   VariableLookup found;
   PlainMembers::Answer answer = PlainMembers::Answer::Missing;
   int scopesPassed = 0;
@@ -277,37 +274,55 @@ class RememberedSearch {
     if (answer == PlainMembers::Answer::Found) found.owner = &scope;
     return answer != PlainMembers::Answer::Missing || (++scopesPassed, false);
   });
-  if (answer == PlainMembers::Answer::Unsure) return SearchScopesFully(player, clip, name, resolve);
+  if (answer == PlainMembers::Answer::Unsure) return SearchScopesFully(player, clip, atom, resolve);
   // What the first object holds itself is found as quickly without the cache.
   if (answer == PlainMembers::Answer::Found && (scopesPassed > 0 || found.holder))
     RememberSearch(player, clip, atom, resolve, found);
   return found;
 }
 
+[[gnu::noinline]] VariableLookup SearchVariable(Player& player, Timeline* clip, ScriptValue name, Resolve resolve) {
+  if (MayHoldPath(name)) return GetVariableByPath(player, clip, name, resolve);
+  if (!player.scopeMovie->caseSensitive || !name.IsAtom() || player.LegacyRulesInForce())
+    return SearchScopesFully(player, clip, name, resolve);
+  return SearchPlainVariable(player, clip, name.Direct(), resolve);
+}
+
+// The remembered answer read in full, which notes again whether it may be read quickly.
+[[gnu::noinline]] VariableLookup ReadRemembered(Player& player, VariableCache::Entry& entry, Timeline* clip,
+                                                ScriptValue atom, Resolve resolve) {
+  VariableLookup found;
+  if (player.variableCache.IsCurrent(entry) && RememberedSearch(player, entry, atom, resolve).Read(clip, found)) {
+    NoteQuickReading(player, player.runFrames.Top(), clip, entry);
+    return found;
+  }
+  return SearchPlainVariable(player, clip, atom, resolve);
+}
+
 }  // namespace
 
 // The cache of variables answers most lookups that the quick search would answer.
 [[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
-  const ScriptValue atom = name.Direct();
+  // Names come as atoms in the word; any other form takes the long way.
+  const ScriptValue atom = name;
   const RunFrame* frame = runFrames.Top();
-  if (atom.Tag() == ValueTag::Atom && !atom.AsString()->HasPathUnits() && scopeMovie->caseSensitive &&
-      !(frame && frame->legacy)) {
-    const ScopeNode* chain = ChainOfSearch(frame);
-    VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
-    // A search that passed no "__resolve" handler holds for one that would call it.
-    if (entry.name == atom.AsString() && entry.chain == chain && entry.clip == clip &&
-        (entry.resolves || resolve == Resolve::No) && variableCache.IsCurrent(entry)) {
-      VariableLookup found;
-      RememberedSearch remembered(*this, entry, atom, resolve);
-      if (entry.quick && entry.checked == variableCache.Changes() && entry.context == currentContext) {
-        if (remembered.ReadQuickly(*frame, clip, found)) return found;
-      } else if (remembered.Read(clip, found)) {
-        NoteQuickReading(*this, frame, clip, entry);
-        return found;
-      }
-    }
+  if (atom.Tag() != ValueTag::Atom || atom.AsString()->HasPathUnits() || !scopeMovie->caseSensitive ||
+      (frame && frame->legacy)) {
+    return SearchVariable(*this, clip, name, resolve);
   }
-  return SearchVariable(*this, clip, name, resolve);
+  const ScopeNode* chain = ChainOfSearch(frame);
+  VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
+  // A search that passed no "__resolve" handler holds for one that would call it.
+  if (entry.name != atom.AsString() || entry.chain != chain || entry.clip != clip ||
+      !(entry.resolves || resolve == Resolve::No)) {
+    return SearchPlainVariable(*this, clip, atom, resolve);
+  }
+  if (!entry.quick || entry.checked != variableCache.Changes() || entry.context != currentContext)
+    return ReadRemembered(*this, entry, clip, atom, resolve);
+  VariableLookup found;
+  if (variableCache.IsYoung(entry) && RememberedSearch(*this, entry, atom, resolve).ReadQuickly(*frame, clip, found))
+    return found;
+  return SearchPlainVariable(*this, clip, atom, resolve);
 }
 
 // The end of a chain that answers are filed under is a change for them, since another chain may be made in

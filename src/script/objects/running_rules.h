@@ -18,7 +18,7 @@ inline int FrameVersion(const Player& player) {
 }
 
 // ScriptValue::Checked, without a call for the objects of the code's own domain.
-inline ScriptValue Checked(const Player& player, ScriptValue value) {
+[[gnu::always_inline]] inline ScriptValue Checked(const Player& player, ScriptValue value) {
   if (!value.IsObject()) return value;
   const ScriptObject& object = *value.AsObject();
   return Sandbox::IsInCurrentDomain(player, object) && !object.GetTimeline() ? value.Direct()
