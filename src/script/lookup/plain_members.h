@@ -39,8 +39,10 @@ inline constexpr uint32_t kNoGuess = UINT32_MAX;
   return guess < slots.size() && slots[guess].name.Get() == nameAtom.AsString() ? &slots[guess] : nullptr;
 }
 
+// The slots are numbered as they stand: asking for Slots() here would give bare elements slots of their own,
+// which moves every slot and empties the one in hand.
 inline void KeepGuess(const ScriptObject& object, const PropertySlot& slot, uint32_t* guess) {
-  if (guess) *guess = static_cast<uint32_t>(&slot - object.Slots().data());
+  if (guess) *guess = static_cast<uint32_t>(&slot - object.SlotsBeforeElements().data());
 }
 
 // The stored value. Prototypes are searched only under the exact rules of version 7, which need no check at

@@ -328,6 +328,9 @@ constexpr MemberChange kMemberChanges[] = {
      "q.b = i % 2 ? null : {d: i}; q.c = i % 3 ? i : 'r';"},
     {"AnArray", "q = [1, 2, 3]; q.b = 0;", "q.b = q.length; q[1] = q[0]; q.c = q[2];",
      "q.push(i); if (i == 30) q.length = 1; if (i == 40) q.c = 5;"},
+    // Members beside elements kept without slots, which finding the members must leave as they are.
+    {"AnArrayOfBareElements", "q = []; for (var k = 0; k < 5; k++) q.push(k); q.b = 2; q.c = 3;", kPlainTurn,
+     "q.push(i); if (i == 30) q.length = 2;"},
     {"CaseInOlderContent", "", "q.b = q.b % 50 + 1; q.c = (q.c + q.B) % 1009;",
      "if (i == 20) { delete q.b; q.B = 40; } if (i == 40) q.b = 3;", 6},
     {"CaseInNewerContent", "", "q.b = q.b % 50 + 1; q.c = (q.c + q.B) % 1009;",
