@@ -46,6 +46,7 @@
 #include "script/interpreter/script_run_state.h"
 #include "script/lookup/member_lookup.h"
 #include "script/lookup/variable_cache.h"
+#include "script/objects/literal_layouts.h"
 #include "sound/sound_transform.h"
 #include "text/focus_text_state.h"
 
@@ -342,6 +343,8 @@ class Player {
 
   // Where the classes that new objects are linked to were last found.
   ClassLinkHints classLinkHints;
+  // How the members of object literals were last laid out.
+  LiteralLayouts literalLayouts{gc};
   // None of these gives null. A new object has no prototype; `capacity` is a hint.
   ScriptObject* NewObject(uint32_t capacity = 0);
   ScriptObject* NewArrayObject(uint32_t capacity = 0);

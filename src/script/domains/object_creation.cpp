@@ -24,9 +24,11 @@ inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& ob
   return slot;
 }
 
-// Nothing when the object's domain has no such class, or the class no prototype.
+// Nothing when the object's domain has no such class, or the class no prototype. `ownConstructor`, when
+// given, is the object's "constructor" in place of the class.
 [[gnu::always_inline]] inline void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom,
-                                               SlotFlags prototypeFlags, bool withConstructor) {
+                                               SlotFlags prototypeFlags, bool withConstructor,
+                                               ScriptObject* ownConstructor = nullptr) {
   const SecurityScope scope(player, object.Domain());
   const ScriptObject* global = player.GetGlobalObject();
   ClassLinkHints::Entry& hint = player.classLinkHints.For(classAtom);
@@ -37,9 +39,21 @@ inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& ob
       constructor.IsObject()
           ? FindSlotHinted(player, *constructor.AsObject(), player.names.prototype, hint.prototypeSlot)
           : nullptr;
-  if (!prototypeSlot) return;
+  const ScriptValue own = ScriptValue::FromObjectUnchecked(ownConstructor);
+  if (!prototypeSlot) {
+    if (ownConstructor) object.SetNewMember(player.names.constructor, own, SlotFlags::Internal);
+    return;
+  }
   const ScriptValue prototype = prototypeSlot->Value();
-  if (withConstructor) object.SetNewMember(player.names.constructor, constructor, SlotFlags::Internal);
+  if ((withConstructor || ownConstructor) &&
+      object.LinkUnseen(ownConstructor ? own : constructor, prototype, prototypeFlags)) {
+    return;
+  }
+  if (ownConstructor) {
+    object.SetNewMember(player.names.constructor, own, SlotFlags::Internal);
+  } else if (withConstructor) {
+    object.SetNewMember(player.names.constructor, constructor, SlotFlags::Internal);
+  }
   object.SetPrototype(prototype, prototypeFlags);
 }
 
@@ -110,8 +124,7 @@ void Player::AddPrototypeObject(ScriptObject& function) {
     AttachClassPrototype(*prototype, names.objectClass);
     prototype->SetMember(names.constructor, constructor, SlotFlags::Internal);
   } else {
-    prototype->SetNewMember(names.constructor, constructor, SlotFlags::Internal);
-    LinkToClass(*this, *prototype, names.objectClass, SlotFlags::None, false);
+    LinkToClass(*this, *prototype, names.objectClass, SlotFlags::None, false, &function);
   }
   function.SetNewMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
 }

@@ -39,7 +39,7 @@ class MemberWrite {
   }
 
   // A new prototype may bring handlers of clip events with it.
-  static void NotePrototype(ScriptObject& object, ScriptValue prototype) {
+  [[gnu::always_inline]] static void NotePrototype(ScriptObject& object, ScriptValue prototype) {
     object.prototype_ = prototype.ObjectOrNull();
     object.Restamp();
     bool& stale = object.player_.frame.eventMasksDirty;
@@ -330,6 +330,50 @@ void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
   }
   SetMember(player_.names.proto, prototype, flags);
   if (player_.debugger->IsConnected()) player_.debugger->ReportWatchedProperties(*this);
+}
+
+// As SetNewMember of "constructor" and then SetPrototype would add them to an object that lacks both.
+bool ScriptObject::LinkUnseen(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags) {
+  // Without members and prototype the object inherits no setter, and no search can miss either name.
+  if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ || !TakesUnseenMembers())
+    return false;
+  PropertySlot* link = slots_.Append(player_.names.constructor.AsString());
+  if (!link) return false;
+  link->flags = Without(SlotFlags::Internal, SlotFlags::Force);
+  link->value = Running::Checked(player_, constructor);
+  // Every table has room for two members.
+  link = slots_.Append(player_.names.proto.AsString());
+  link->flags = Without(prototypeFlags | SlotFlags::Internal, SlotFlags::Force);
+  link->value = Running::Checked(player_, prototype);
+  MemberWrite::NotePrototype(*this, link->value);
+  return true;
+}
+
+bool ScriptObject::AppendLiteral(const SlotLayout& layout, std::span<const ScriptValue> pairs) {
+  const uint32_t count = layout.count - layout.first;
+  if (pairs.size() != size_t{count} * 2 || !slots_.BeginsAs(layout) ||
+      layout.caseSensitive != Running::IsCaseSensitive(player_)) {
+    return false;
+  }
+  // The first name taken is the one on top.
+  const ScriptValue* pair = pairs.data() + pairs.size();
+  for (uint32_t number = layout.first; number < layout.count; ++number) {
+    pair -= 2;
+    if (pair[0] != ScriptValue::FromAtom(const_cast<ScriptString*>(layout.names[number]))) return false;
+  }
+  if (!TakesUnseenMembers()) return false;
+  PropertySlot* slot = slots_.AppendLayout(layout);
+  Restamp();
+  for (pair = pairs.data() + pairs.size(); pair != pairs.data(); ++slot) {
+    pair -= 2;
+    const ScriptValue value = pair[1];
+    slot->value = value.Tag() < ValueTag::Object ? value : Running::Checked(player_, value);
+  }
+  return true;
+}
+
+void ScriptObject::RecordLiteral(SlotLayout& layout, uint32_t count) const {
+  if (!slots_.Record(layout, count, Running::IsCaseSensitive(player_))) layout.count = 0;
 }
 
 // Every new object takes several writes, so all but the rare paths are compiled as one.

@@ -167,6 +167,17 @@ class ScriptObject : public CountedObject {
     PropertySlot* slot = TakesUnseenMembers() ? AppendUnseenHidden(name, value, flags) : nullptr;
     return slot ? slot : SetMember(name, value, flags);
   }
+  // The link of an object without members to its class: "constructor", then "__proto__" with the flags,
+  // written straight into its table when nothing could tell that from the two whole writes, as for an
+  // object that nothing has seen yet. False, having changed nothing, when they need more.
+  bool LinkUnseen(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
+  // The members of an object literal, `pairs` of a name and its value with the last pair on top, which
+  // AppendUnseen adds in turn from the top: added in one step when the layout was recorded from an object
+  // that began as this one does and took the same names in that way, under the same case rule. False,
+  // having changed nothing, otherwise.
+  bool AppendLiteral(const SlotLayout& layout, std::span<const ScriptValue> pairs);
+  // Records in the layout how the last `count` members were added, when that was by AppendUnseen.
+  void RecordLiteral(SlotLayout& layout, uint32_t count) const;
   // The same write, for a caller that needs no slot: an element may be written without one.
   bool PutMember(ScriptValue name, ScriptValue value);
   PropertySlot* SetMemberByName(std::string_view name, ScriptValue value, SlotFlags flags = SlotFlags::None);

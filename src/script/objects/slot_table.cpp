@@ -63,6 +63,35 @@ SlotTable::~SlotTable() {
   return &slot;
 }
 
+PropertySlot* SlotTable::AppendLayout(const SlotLayout& layout) {
+  PropertySlot* first = slots_ + count_;
+  for (uint32_t number = count_; number < layout.count; ++number)
+    slots_[number].name = const_cast<ScriptString*>(layout.names[number]);
+  // Each name takes the cell that it took in the table that the layout was made from.
+  if (index_) std::copy_n(layout.cells.data(), cellCount_, index_.Get());
+  count_ = layout.count;
+  return first;
+}
+
+bool SlotTable::Record(SlotLayout& layout, uint32_t count, bool caseSensitive) const {
+  if (count_ > SlotLayout::kMostSlots || count > count_ || elementCount_ != 0 ||
+      cellCount_ > layout.cells.size()) {
+    return false;
+  }
+  for (uint32_t number = 0; number < count_; ++number) {
+    const ScriptString* name = slots_[number].name.Get();
+    if (!name || name->CachedInt()) return false;
+    layout.names[number] = name;
+  }
+  layout.count = count_;
+  layout.first = count_ - count;
+  layout.capacity = capacity_;
+  layout.cellCount = cellCount_;
+  layout.caseSensitive = caseSensitive;
+  std::copy_n(index_.Get(), cellCount_, layout.cells.data());
+  return true;
+}
+
 // A small object is seldom done with the members that it is made with: room for a few more spares it a second
 // table, and an index too.
 void SlotTable::Reserve(Gc& gc, uint32_t capacity) {

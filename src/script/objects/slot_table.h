@@ -19,6 +19,23 @@
 
 namespace lirra {
 
+// The names of a table that was made by appending them in turn to an empty one, with the index that they
+// gave it, so that another table of the same capacity that begins with the same names may take the rest in
+// one step. The names are not kept alive: whoever keeps a layout forgets it before the collector sweeps.
+struct SlotLayout {
+  static constexpr uint32_t kMostSlots = 16;
+
+  uint32_t count = 0;  // None when 0.
+  // The slots that the table has before it takes the others.
+  uint32_t first = 0;
+  uint32_t capacity = 0;
+  uint32_t cellCount = 0;
+  // The rule by which the names were told apart.
+  bool caseSensitive = true;
+  std::array<const ScriptString*, kMostSlots> names{};
+  std::array<uint32_t, 2 * kMostSlots> cells{};
+};
+
 // Lives inside a collected object.
 class SlotTable {
  public:
@@ -79,6 +96,24 @@ class SlotTable {
       return Find(name, caseSensitive) ? nullptr : Append(name);
     return AppendIndexed(name, caseSensitive);
   }
+  // Whether the table is what the first slots of the layout made of an empty table: those names without a
+  // hole, no elements, the same capacity.
+  bool BeginsAs(const SlotLayout& layout) const {
+    if (count_ != layout.first || capacity_ != layout.capacity || cellCount_ != layout.cellCount ||
+        elementCount_ != 0) {
+      return false;
+    }
+    for (uint32_t i = 0; i < count_; ++i) {
+      if (slots_[i].name.Get() != layout.names[i]) return false;
+    }
+    return true;
+  }
+  // Appends the other names of the layout, undefined and without flags, as Append would one by one, to a
+  // table that BeginsAs it. Gives the first of the new slots.
+  PropertySlot* AppendLayout(const SlotLayout& layout);
+  // The table as a layout whose last `count` slots another table may take at once; false when it can be
+  // none: too many slots, a hole, elements or a name that spells an integer among them.
+  bool Record(SlotLayout& layout, uint32_t count, bool caseSensitive) const;
   void Remove(PropertySlot& slot);
   void Clear();
 

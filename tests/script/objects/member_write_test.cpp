@@ -144,5 +144,77 @@ TEST_P(NewMemberWriteTest, EndsAsTheWholeWayEndsIt) {
   }
 }
 
+// A literal's members, the last pair on top, as the action that makes a literal finds them.
+std::vector<ScriptValue> Pairs(TestPlayer& player, std::initializer_list<const char*> names) {
+  std::vector<ScriptValue> pairs;
+  int value = 0;
+  for (const char* name : names) {
+    pairs.push_back(player.InternInScope(name));
+    pairs.push_back(ScriptValue::FromSmallInt(++value));
+  }
+  return pairs;
+}
+
+// A new object linked to its class, with the members added one by one from the top as a literal's are.
+ScriptObject& Literal(TestPlayer& player, const std::vector<ScriptValue>& pairs) {
+  ScriptObject& object = *player.NewObject(static_cast<uint32_t>(pairs.size() / 2 + 2));
+  player.AttachClassPrototype(object, player.names.objectClass);
+  for (size_t i = pairs.size(); i > 0; i -= 2) {
+    if (!object.AppendUnseen(pairs[i - 2], pairs[i - 1])) object.SetMember(pairs[i - 2], pairs[i - 1]);
+  }
+  return object;
+}
+
+// A layout is taken only by a new object that begins as the one that it was recorded from, for the same
+// names under the same case rule, and ends as the plain writes end; it is forgotten before a sweep.
+TEST_F(MemberWriteTest, LiteralLayoutIsTakenOnlyWhereThePlainWritesEndAsItDoes) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptValue> pairs;
+    bool bareObject;
+    bool otherCaseRule;
+    bool taken;
+  };
+  for (const bool wide : {false, true}) {
+    const std::vector<ScriptValue> recorded =
+        wide ? Pairs(player, {"a", "b", "c", "d", "e", "f", "g", "h", "A"}) : Pairs(player, {"x", "y", "X"});
+    const std::vector<ScriptValue> others =
+        wide ? Pairs(player, {"a", "b", "c", "d", "e", "f", "g", "i", "A"}) : Pairs(player, {"x", "z", "X"});
+    const Case cases[] = {
+        {"the same names", recorded, false, false, true},
+        {"other names", others, false, false, false},
+        {"fewer pairs", {recorded.begin() + 2, recorded.end()}, false, false, false},
+        {"no class link", recorded, true, false, false},
+        {"the other case rule", recorded, false, true, false},
+    };
+    SlotLayout layout;
+    Literal(player, recorded).RecordLiteral(layout, static_cast<uint32_t>(recorded.size() / 2));
+    ASSERT_EQ(layout.count, recorded.size() / 2 + 2);
+    for (const Case& test : cases) {
+      SCOPED_TRACE(testing::Message() << test.what << (wide ? ", with an index" : ""));
+      bool& caseSensitive = player.scopeMovie->caseSensitive;
+      if (test.otherCaseRule) caseSensitive = !caseSensitive;
+      ScriptObject& quick = *player.NewObject(static_cast<uint32_t>(test.pairs.size() / 2 + 2));
+      if (!test.bareObject) player.AttachClassPrototype(quick, player.names.objectClass);
+      const std::vector<std::string> before = Members(quick);
+      const bool taken = quick.AppendLiteral(layout, test.pairs);
+      EXPECT_EQ(taken, test.taken);
+      if (taken) {
+        EXPECT_EQ(Members(quick), Members(Literal(player, test.pairs)));
+        for (size_t i = 0; i < test.pairs.size(); i += 2)
+          EXPECT_TRUE(quick.FindSlot(test.pairs[i])) << player.ValueToText(test.pairs[i]);
+      } else {
+        EXPECT_EQ(Members(quick), before);
+      }
+      if (test.otherCaseRule) caseSensitive = !caseSensitive;
+    }
+  }
+  SlotLayout& kept = player.literalLayouts.For(player.InternInScope("k").AsString(), 1);
+  Literal(player, Pairs(player, {"k"})).RecordLiteral(kept, 1);
+  ASSERT_NE(kept.count, 0u);
+  player.gc.Collect();
+  EXPECT_EQ(kept.count, 0u);
+}
+
 }  // namespace
 }  // namespace lirra

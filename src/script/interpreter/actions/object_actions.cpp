@@ -31,17 +31,32 @@ void OpMakeObject(ActionContext& action) {
   constexpr uint32_t kClassMembers = 2;
   const std::optional<uint32_t> count = PopItemCount(action);
   if (!count) return action.Push(ScriptValue::Undefined());
-  ScriptObject* object = action.player.NewObject(*count + kClassMembers);
-  action.player.AttachClassPrototype(*object, action.player.names.objectClass);
+  Player& player = action.player;
+  ScriptObject* object = player.NewObject(*count + kClassMembers);
+  player.AttachClassPrototype(*object, player.names.objectClass);
+  // The same names are mostly written to the same table again, which a layout takes in one step.
+  SlotLayout* layout = nullptr;
+  if (const ScriptValue first = action.stack.Peek(1); *count > 0 && first.Tag() == ValueTag::Atom) {
+    layout = &player.literalLayouts.For(first.AsString(), *count);
+    const std::span<const ScriptValue> pairs = action.stack.Values().last(std::min<size_t>(
+        size_t{*count} * 2, action.stack.Size()));
+    if (layout->count != 0 && object->AppendLiteral(*layout, pairs)) {
+      action.stack.Drop(pairs.size());
+      return action.Push(ScriptValue::FromObjectUnchecked(object));
+    }
+  }
   // Nothing that a script could see happens between these writes unless one of them needs SetMember.
   bool unseen = object->TakesUnseenMembers();
+  bool allUnseen = unseen;
   for (uint32_t i = 0; i < *count; ++i) {
     const ScriptValue value = action.Pop();
     const ScriptValue name = action.PopName();
     if (unseen && object->AppendUnseen(name, value)) continue;
     object->SetMember(name, value);
     unseen = object->TakesUnseenMembers();
+    allUnseen = false;
   }
+  if (layout && allUnseen) object->RecordLiteral(*layout, *count);
   action.Push(ScriptValue::FromObjectUnchecked(object));
 }
 
