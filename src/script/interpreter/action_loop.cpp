@@ -843,7 +843,8 @@ class ActionLoop {
   if (((x.Word() | y.Word()) & kTagMask) == uint8_t(ValueTag::Int)) {                                   \
     result = ScriptValue::FromInt(gc, operation(int64_t{IntegerOf(x)}, int64_t{IntegerOf(y)}));          \
   } else if (((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double) ||                           \
-             !ScriptValue::ImmediateNumber(operation(x.AsNumber(), y.AsNumber()), result)) {             \
+             !ScriptValue::ImmediateNumber(                                                              \
+                 operation(x.AsNumber(), step->literalB ? step->bNumber : y.AsNumber()), result)) {      \
     goto handOver;                                                                                       \
   }                                                                                                      \
   *step->dest = result;                                                                                  \

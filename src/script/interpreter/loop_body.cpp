@@ -317,6 +317,7 @@ class StepFuser {
     int temporary;
     // The register that holds it, or -1.
     int reg;
+    bool literal = false;
   };
 
   static bool IsCalculation(Kind kind) { return kind >= Kind::Add && kind <= Kind::ShiftRightUnsigned; }
@@ -330,7 +331,7 @@ class StepFuser {
     switch (step.kind) {
       case Kind::PushValue:
         if (pendingCount_ == kMostPending) Flush(1);
-        Wait({&step.value, -1, -1});
+        Wait({&step.value, -1, -1, true});
         return k;
       case Kind::PushRegister:
         if (pendingCount_ == kMostPending) Flush(1);
@@ -419,7 +420,12 @@ class StepFuser {
     operation.pendingCount = static_cast<uint8_t>(pendingCount_);
     operation.fallback = static_cast<int16_t>(k);
     operation.a = pending_[pendingCount_ - operands].where;
-    if (operands == 2) operation.b = pending_[pendingCount_ - 1].where;
+    if (operands == 2) {
+      const Pending& b = pending_[pendingCount_ - 1];
+      operation.b = b.where;
+      operation.literalB = b.literal && b.where->IsNumber();
+      if (operation.literalB) operation.bNumber = b.where->AsNumber();
+    }
     pendingCount_ -= operands;
     return operation;
   }

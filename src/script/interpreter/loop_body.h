@@ -111,7 +111,10 @@ struct LoopStep {
   // that LoopBody::pending lists from `pendingStart`, bottom first.
   int16_t fallback = 0;
   uint8_t pendingCount = 0;
+  // Whether `*b` is a number literal, which `bNumber` holds as a double.
+  bool literalB = false;
   uint16_t pendingStart = 0;
+  double bNumber = 0;
   // Where a member step last found its member in the object at hand: a slot number, only a guess that the
   // step checks before it trusts it.
   mutable uint32_t slot = UINT32_MAX;
