@@ -112,6 +112,9 @@ class RunFrame : public RunFrameState, public Pooled {
   std::unique_ptr<ActionBlock> block;
   // Innermost last.
   std::vector<TryHandler> handlers;
+  // The part of the code in which the last batch of actions ran: neither a try block nor a scope ends inside
+  // it. Read only when the code goes on after a call that it made, which that batch made.
+  CodeRange resumeWindow;
 
  private:
   friend class RunFrameStack;

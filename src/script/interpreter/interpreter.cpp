@@ -47,13 +47,14 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
   while (player_.runFrames.Depth() > depth && !player_.abortScripts) {
     if (!player_.runFrames.Top()->isCall) ScheduleActionLists();
     RunFrame& frame = *player_.runFrames.Top();
-    frame.claimed = true;
+    // A frame that an interpreter has started on has run its code up to a call, or it runs a new block.
+    const bool resumed = std::exchange(frame.claimed, true);
     if (!frame.code) {
       frame.list->IsEmpty() ? EndFrame(frame, false) : StartBlock(frame);
       if (player_.runFrames.Top() != &frame || !frame.code) continue;
     }
 
-    const Flow flow = RunCode(frame);
+    const Flow flow = RunCode(frame, resumed);
     if (flow == Flow::Stop) return player_.abortScripts;
     if (flow != Flow::Suspend) EndCode(frame, flow == Flow::Return);
   }
@@ -78,6 +79,7 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
 // A block without code is done with here; for any other the frame is made ready to run it.
 [[gnu::noinline]] void Interpreter::StartBlock(RunFrame& frame) {
   frame.block = frame.list->TakeFront();
+  frame.resumeWindow = {};
   const ActionBlock& block = *frame.block;
   frame.clip = block.timeline;
   frame.context = block.context;
@@ -119,7 +121,8 @@ void Interpreter::AdoptMovieRules(RunFrame& frame) {
   } else {
     frame.version = static_cast<uint8_t>(player_.CurrentContentVersion());
   }
-  frame.legacy = frame.version < 5 && !frame.IsFunctionFrame();
+  // A function frame is never legacy; it starts as none.
+  if (!frame.IsFunctionFrame()) frame.legacy = frame.version < 5;
 }
 
 // The context stays entered from one frame to the next as long as both have the same.
@@ -143,7 +146,7 @@ void Interpreter::EnterContext(SecurityContext* context) {
   }
 }
 
-Flow Interpreter::RunCode(RunFrame& frame) {
+Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
   if (frame.IsCancelled()) return Flow::EndOfCode;
   action_.frame = &frame;
   action_.skipCount = 0;
@@ -156,17 +159,19 @@ Flow Interpreter::RunCode(RunFrame& frame) {
     if (frame.activation) player_.debugger->SendTarget(frame.activation);
   }
 
-  Flow flow = RunNextActions(frame, true, debugging);
-  while (flow == Flow::Continue || flow == Flow::Recheck) flow = RunNextActions(frame, false, false);
+  Flow flow = resumed && ResumesInWindow(frame, debugging) ? RunInWindow(frame, frame.resumeWindow)
+                                                          : RunNextActions(frame, true, debugging, !resumed);
+  while (flow == Flow::Continue || flow == Flow::Recheck) flow = RunNextActions(frame, false, false, false);
   return flow;
 }
 
 // Does what has to be done between two actions, then runs as many as need none of it.
-// On the first entry into the code nothing has been skipped yet, and the debugger is as the entry saw it.
-Flow Interpreter::RunNextActions(RunFrame& frame, bool first, bool debugging) {
+// On the first entry into the code nothing has been skipped yet, and the debugger is as the entry saw it. Only
+// the code of a frame that an interpreter has started on can have begun a try block.
+Flow Interpreter::RunNextActions(RunFrame& frame, bool first, bool debugging, bool unclaimed) {
   Player& player = player_;
   if (player.abortScripts) return Flow::Stop;
-  bool guarded = !frame.handlers.empty();
+  bool guarded = !unclaimed && !frame.handlers.empty();
   if (guarded || player.run.exception != ExceptionState::None) [[unlikely]] {
     if (const Flow flow = FollowTryHandlers(action_); flow != Flow::Continue) return flow;
     guarded = !frame.handlers.empty();
@@ -184,8 +189,25 @@ Flow Interpreter::RunNextActions(RunFrame& frame, bool first, bool debugging) {
     --action_.skipCount;
     return SkipAction(action_);
   }
-  if (stepping || player.run.oneActionAtATime) return RunActionsInWindow(action_, CodeRange{});
-  return RunActionsInWindow(action_, QuietWindow(guarded ? &frame.handlers.back() : nullptr, scope, codeEnd));
+  if (stepping || player.run.oneActionAtATime) return RunInWindow(frame, CodeRange{});
+  return RunInWindow(frame, QuietWindow(guarded ? &frame.handlers.back() : nullptr, scope, codeEnd));
+}
+
+// Back from a call with nothing thrown, the code is where the batch that made the call left it, so that no try
+// block and no scope has ended: that batch's window still holds. Handlers and scopes belong to the frame, and
+// each action that changes them ends its batch. A batch that ran one action at a time has an empty window.
+bool Interpreter::ResumesInWindow(RunFrame& frame, bool debugging) {
+  if (debugging || player_.abortScripts || player_.run.exception != ExceptionState::None ||
+      player_.run.oneActionAtATime || !frame.resumeWindow.Contains(frame.position)) {
+    return false;
+  }
+  action_.bytes = frame.code->buffer->Bytes();
+  return true;
+}
+
+Flow Interpreter::RunInWindow(RunFrame& frame, CodeRange window) {
+  frame.resumeWindow = window;
+  return RunActionsInWindow(action_, window);
 }
 
 // False when the action is not to run.

@@ -36,8 +36,10 @@ class Interpreter {
   void AdoptMovieRules(RunFrame& frame);
   void EnterContext(SecurityContext* context);
   void BuildTimelineScope(RunFrame& frame);
-  Flow RunCode(RunFrame& frame);
-  Flow RunNextActions(RunFrame& frame, bool first, bool debugging);
+  Flow RunCode(RunFrame& frame, bool resumed);
+  Flow RunNextActions(RunFrame& frame, bool first, bool debugging, bool unclaimed);
+  bool ResumesInWindow(RunFrame& frame, bool debugging);
+  Flow RunInWindow(RunFrame& frame, CodeRange window);
   bool StopForDebugger(RunFrame& frame);
   void EndCode(RunFrame& frame, bool returned);
   void EndFrame(RunFrame& frame, bool returned);

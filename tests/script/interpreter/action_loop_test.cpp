@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "net/security/security_scope.h"
 #include "player/movie/movie.h"
+#include "script/objects/native_call.h"
 #include "script/objects/script_object.h"
 #include "support/test_player.h"
 
@@ -226,6 +228,20 @@ constexpr Program kPrograms[] = {
        }
        return log + o.v;
      })"},
+    {"CallsInsideTryAndWith", R"(function id(x) { return x; }
+     function boom(x) { if (x % 3 == 0) throw "b" + x; return x; }
+     function guarded(x) { try { return boom(x); } finally { id(0); } }
+     function run() {
+       var log = "", o = {v: 1};
+       for (var i = 0; i < 7; i++) {
+         try { log += id(i) + boom(i); } catch (e) { log += e; } finally { log += id("f"); }
+         with (o) { v = v + id(i); log += id(v); }
+         try { log += guarded(i) + id("g"); } catch (e) { log += "c" + e; }
+         log += id(i) * id(2);
+       }
+       try { boom(id(3)); } catch (e) { log += e; }
+       return log + o.v;
+     })"},
 };
 
 struct Outcome {
@@ -358,6 +374,52 @@ TEST(ActionLoop, RememberedMembersComeOutAsOneAtATime) {
     ProgramPlayer oneAtATime(program, true);
     for (const uint16_t countdown : {1, 30, 65535}) {
       EXPECT_EQ(backToBack.Run(countdown), oneAtATime.Run(countdown)) << change.name << " from " << countdown;
+    }
+  }
+}
+
+// The loop goes on after a call as it left off when nothing has ended meanwhile. Here the callee turns running
+// one at a time on and off, as a debugger does that connects or leaves during a call: each try block and scope
+// must still end where it ends, so that the throws after them are not caught by a block already left.
+TEST(ActionLoop, CodeResumedAfterACallThatChangedHowActionsRunStillEndsItsBlocks) {
+  constexpr const char* kScript = R"(function f(on) { setOneAtATime(on); return "1"; }
+    function afterTry(first) {
+      var log = f(first);
+      try { log += f(!first); } catch (e) { return "wrong" + e; }
+      throw log;
+    }
+    function afterWith(first) {
+      var o = {v: 1}, log = f(first);
+      with (o) { log += f(!first); }
+      return log + typeof v;
+    }
+    function afterFinally(first) {
+      var log = f(first);
+      try { log += f(!first); } finally { log += "f"; }
+      throw log;
+    }
+    function run(first) {
+      var log = "";
+      try { afterTry(first); } catch (e) { log += "a" + e; }
+      log += afterWith(first);
+      try { afterFinally(first); } catch (e) { log += "b" + e; }
+      return log;
+    })";
+  for (const bool alwaysOneAtATime : {false, true}) {
+    for (const bool first : {false, true}) {
+      ProgramPlayer player({"Toggles", kScript}, alwaysOneAtATime);
+      // The method index tells whether the player is to run one action at a time throughout.
+      const auto setOneAtATime = [](NativeCall& call) {
+        call.player.run.oneActionAtATime = call.methodIndex != 0 || call.player.ValueToBoolean(call.args[0]);
+      };
+      {
+        const SecurityScope scope(player, player.rootMovie->Context());
+        player.rootMovie->scriptObject->Set("setOneAtATime",
+                                            player.NewNativeFunction(setOneAtATime, alwaysOneAtATime));
+      }
+      const ScriptValue result =
+          player.Invoke(*player.rootMovie->scriptObject, "run", {ScriptValue::FromBool(first)});
+      EXPECT_EQ(player.ValueToText(result), "a1111undefinedb11f") << alwaysOneAtATime << first;
     }
   }
 }
