@@ -29,6 +29,10 @@
 #include <unordered_map>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "foundation/gc/collected_object.h"
 #include "foundation/gc/gc_block.h"
 #include "foundation/gc/gc_observer.h"
@@ -82,7 +86,7 @@ class Gc {
   // A scanned object: a CollectedObject, or a record without a destructor. Never null.
   template <typename T, typename... Args>
   T* New(Args&&... args) {
-    return ::new (Alloc(sizeof(T), FlagsFor<T>(), Need::Vital)) T(std::forward<Args>(args)...);
+    return ::new (Alloc<sizeof(T)>(sizeof(T), FlagsFor<T>(), Need::Vital)) T(std::forward<Args>(args)...);
   }
   // The same, with `room` more bytes after the object, which the object may use as it will: an object whose
   // size is known only when it is made, but whose type does not end with an array.
@@ -247,21 +251,39 @@ class Gc {
     return pools_[(flags & GcFlag::kScanned) != 0][sizeClass];
   }
 
-  // With a constant size, the choice of pool and the zeroing fold to a few instructions.
+  // With a constant size, the choice of pool and the zeroing fold to a few instructions. `kObjectSize`, when
+  // given, is `size`, for an object whose type fixes it.
+  template <size_t kObjectSize = 0>
   [[gnu::always_inline]] void* Alloc(size_t size, uint8_t flags, Need need) {
     if (size <= GcSizeClasses::kMaxSize && !divertAllocation_ && !Memory::IsFaultArmed()) [[likely]] {
       const size_t sizeClass = kGcSizeClasses.IndexFor(size);
       GcPool& pool = PoolFor(sizeClass, flags);
       if (pool.available) [[likely]]
-        return TakeCell(pool, sizeClass, flags);
+        return TakeCell<kObjectSize>(pool, sizeClass, flags);
     }
     return AllocSlowly(size, flags, need);
   }
 
+  template <size_t kObjectSize = 0>
   [[gnu::always_inline]] static void* TakeCell(GcPool& pool, size_t sizeClass, uint8_t flags) {
     GcBlock* block = pool.available;
     void* cell = block->TakeCell(flags);
     if (!block->freeCells) pool.available = block->nextAvailable;
+#ifdef __SSE2__
+    // Above 64 bytes the compiler repeats an 8-byte store once for each word; the cell of an object whose
+    // type fixes its size, up to a few hundred bytes, is zeroed 16 bytes at a time instead.
+    if constexpr (kObjectSize > 64 && kObjectSize <= 320) {
+      constexpr size_t kBytes = kGcSizeClasses.CellSize(kGcSizeClasses.IndexFor(kObjectSize));
+      auto* start = static_cast<char*>(cell);
+      const __m128i zero = _mm_setzero_si128();
+#pragma GCC unroll 20
+      for (size_t offset = 0; offset + 16 <= kBytes; offset += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(start + offset), zero);
+      }
+      if constexpr (kBytes % 16 != 0) _mm_storel_epi64(reinterpret_cast<__m128i*>(start + kBytes - 8), zero);
+      return cell;
+    }
+#endif
     return std::memset(cell, 0, kGcSizeClasses.CellSize(sizeClass));
   }
 

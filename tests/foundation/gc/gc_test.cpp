@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/gc/fresh_stack.h"
@@ -434,6 +436,37 @@ TEST_F(GcTest, PageReaderFindsWhatThePageMapFinds) {
   }
   // Each of this collector's objects is found by its start and by its tags, unless skipped.
   EXPECT_GT(found, starts.size() * 8);
+}
+
+// Its constructor leaves the bytes as the allocation gave them.
+template <size_t kSize>
+struct UnsetBytes {
+  UnsetBytes() {}
+  unsigned char bytes[kSize];
+};
+
+// A cell is zeroed however its size was known, in the same cell that an object of the same size left dirty:
+// sizes on either side of those zeroed 16 bytes at a time, and sizes that are no multiple of 16.
+TEST_F(GcTest, EveryNewCellIsZeroed) {
+  const auto check = [&]<size_t kSize>(std::integral_constant<size_t, kSize>) {
+    auto* dirty = gc.New<UnsetBytes<kSize>>();
+    std::memset(dirty->bytes, 0xA5, kSize);
+    Gc::Free(dirty);
+    const auto* fresh = gc.New<UnsetBytes<kSize>>();
+    EXPECT_EQ(static_cast<const void*>(fresh), static_cast<void*>(dirty)) << kSize;
+    const auto* cell = reinterpret_cast<const unsigned char*>(fresh);
+    EXPECT_EQ(std::count(cell, cell + Gc::SizeOf(fresh), 0), Gc::SizeOf(fresh)) << kSize;
+    // The same, of a size that the allocation does not know in advance.
+    volatile size_t count = kSize;
+    auto* array = gc.NewDataArray<unsigned char>(count);
+    std::memset(array, 0xA5, kSize);
+    Gc::Free(array);
+    const unsigned char* again = gc.NewDataArray<unsigned char>(count);
+    EXPECT_EQ(std::count(again, again + Gc::SizeOf(again), 0), Gc::SizeOf(again)) << kSize;
+  };
+  [&]<size_t... kSizes>(std::index_sequence<kSizes...>) {
+    (check(std::integral_constant<size_t, kSizes>()), ...);
+  }(std::index_sequence<8, 56, 64, 72, 88, 120, 128, 136, 224, 232, 288, 320, 336, 1024>());
 }
 
 TEST_F(GcTest, RunningOutFailsArraysButOnlyFlagsObjects) {
