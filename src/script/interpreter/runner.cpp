@@ -55,14 +55,15 @@ void FinishOutermostRun(Player& player, bool nested) {
 }
 
 // The run itself. Both entries take it in line, for one of them is how native code calls a function value: a
-// sort calls its compare function once for every pair that it compares.
+// sort calls its compare function once for every pair that it compares. That one runs the frame on top.
+template <bool kFramePushed>
 [[gnu::always_inline]] inline void RunFramesOnThisThread(Player& player, bool nested) {
   const FpuControlGuard fpu;
   if (player.actionNesting >= kMaxNestedRuns || IsMachineStackLow())
     player.ReportStackOverflow(DebugNotice::RecursionLimit);
   const NestingScope nesting(player);
   RunFrameStack& frames = player.runFrames;
-  if (frames.IsEmpty()) {
+  if (!kFramePushed && frames.IsEmpty()) {
     RunFrame& base = player.PushRunFrame();
     base.list = &player.display->actions.normal;
     base.isCall = false;
@@ -92,7 +93,7 @@ void Player::InterpretActions(bool nested) {
   RunFramesHere(nested);
 }
 
-void Player::RunFramesHere(bool nested) { RunFramesOnThisThread(*this, nested); }
+void Player::RunFramesHere(bool nested) { RunFramesOnThisThread<false>(*this, nested); }
 
 bool Player::RunPushedFrame() {
   const int depthBelow = runFrames.Depth() - 1;
@@ -103,7 +104,7 @@ bool Player::RunPushedFrame() {
     // What RunActions comes to for a frame that was just pushed, when no debugger can be waiting.
     if (actionNesting == 0) DiscardAbortedScripts(*this);
   } else if (frame.rootMovieStarted && !runFrames.Top()->claimed) {
-    RunFramesOnThisThread(*this, true);
+    RunFramesOnThisThread<true>(*this, true);
   }
   if (waitingForScriptThread && !wasWaiting) return false;
   if (runFrames.Depth() > depthBelow) PopRunFrames(depthBelow);
