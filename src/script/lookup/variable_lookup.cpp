@@ -262,6 +262,24 @@ class RememberedSearch {
   }
 }
 
+// A scope object that a frame's chain holds for good and that holds the name itself, as the variables of an
+// enclosing function do for a closure: what the quick search finds in the first scope object, read without the
+// walk. The frame has a chain, of more than the timeline and the globals, and no legacy rules.
+bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, VariableLookup& found) {
+  if (node.Length() <= ScopeWalk::kTimelinePosition || node.RefersToClip()) return false;
+  ScriptObject* object = node.ObjectInHand();
+  if (!object || object->WrappedObject() || !Sandbox::IsInCurrentDomain(player, *object) ||
+      !object->Elements().empty() || object->Ext().variableName->IsAtom() || object->GetTimeline()) {
+    return false;
+  }
+  const PropertySlot* slot = object->FindSlotUnchecked(atom, true);
+  if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8)) return false;
+  found.value = Running::Checked(player, slot->value);
+  found.found = true;
+  found.owner = object;
+  return true;
+}
+
 // Most variables are stored values, which the quick search finds or misses alone. The name is an atom
 // without a path, and the rules are those of case-sensitive code.
 [[gnu::flatten, gnu::noinline]] VariableLookup SearchPlainVariable(Player& player, Timeline* clip, ScriptValue atom,
@@ -315,6 +333,9 @@ class RememberedSearch {
   // A search that passed no "__resolve" handler holds for one that would call it.
   if (entry.name != atom.AsString() || entry.chain != chain || entry.clip != clip ||
       !(entry.resolves || resolve == Resolve::No)) {
+    // What the first object holds itself is not remembered.
+    VariableLookup found;
+    if (frame && frame->scope && ReadFirstScope(*this, *frame->scope, atom, found)) return found;
     return SearchPlainVariable(*this, clip, atom, resolve);
   }
   if (!entry.quick || entry.checked != variableCache.Changes() || entry.context != currentContext)

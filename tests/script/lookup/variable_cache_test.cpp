@@ -95,6 +95,25 @@ const ChangeCase kChanges[] = {
      "var s = ''; for (var i = 0; i < 3000; i++) { var f = make(i % 2 ? {} : {v: 'own'}); "
      "s += f().charAt(0) + f().charAt(0); f = null; } trace(s.split('oogg').join(''));",
      "\n"},
+    {"a variable of the enclosing function, written between two reads of a closure",
+     "_global.n = 'global'; function make() { var n = 1; return [function () { return n; }, function () { n++; }]; }"
+     "var f = make(); trace(f[0]()); trace(f[0]()); f[1](); trace(f[0]());",
+     "1\n1\n2\n"},
+    {"a parameter of the enclosing function deleted, so that the timeline answers",
+     "n = 'timeline'; function make(n) { return function (drop) { if (drop) delete n; return n; }; }"
+     "var f = make('own'); trace(f()); trace(f()); trace(f(true)); trace(f());",
+     "own\nown\ntimeline\ntimeline\n"},
+    {"a with block's object that holds the name and then gains a getter for it",
+     "var o = {v: 'own'}; function look() { with (o) { return v; } } trace(look()); trace(look());"
+     "o.addProperty('v', function () { return 'got'; }, null); trace(look());",
+     "own\nown\ngot\n"},
+    {"a with block's array, whose elements answer",
+     "var a = [7]; function look() { with (a) { return length; } } trace(look()); a.push(8); trace(look());",
+     "1\n2\n"},
+    {"a with block's clip that gains a child of the name",
+     "_global.v = 'global'; createEmptyMovieClip('c', 1); function look() { with (c) { return typeof v; } }"
+     "trace(look()); trace(look()); c.createEmptyMovieClip('v', 1); trace(look());",
+     "string\nstring\nmovieclip\n"},
     {"names that differ in case only",
      "_global.v = 'small'; function look() { return v; } trace(look()); trace(look());"
      "V = 'capital'; trace(look());",
