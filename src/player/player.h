@@ -44,6 +44,7 @@
 #include "script/domains/class_link_hints.h"
 #include "script/interpreter/call_request.h"
 #include "script/interpreter/script_run_state.h"
+#include "script/lookup/member_guesses.h"
 #include "script/lookup/member_lookup.h"
 #include "script/lookup/variable_cache.h"
 #include "script/objects/literal_layouts.h"
@@ -345,6 +346,8 @@ class Player {
   ClassLinkHints classLinkHints;
   // How the members of object literals were last laid out.
   LiteralLayouts literalLayouts{gc};
+  // Where members read by name were last found.
+  MemberGuesses memberGuesses;
   // None of these gives null. A new object has no prototype; `capacity` is a hint.
   ScriptObject* NewObject(uint32_t capacity = 0);
   ScriptObject* NewArrayObject(uint32_t capacity = 0);

@@ -173,6 +173,59 @@ class MemberSearch {
   bool allowed_ = true;
 };
 
+// The slot of an exact name in an object that keeps no bare elements, and where it was found, for the next
+// search.
+[[gnu::noinline]] PropertySlot* FindAndRemember(const ScriptObject& object, ScriptValue name,
+                                                MemberGuesses::Entry& guess) {
+  PropertySlot* slot = object.FindSlotUnchecked(name, true);
+  if (slot) guess = {&object, name.AsString(), 0};
+  if (slot) PlainMembers::KeepGuess(object, *slot, &guess.slot);
+  return slot;
+}
+
+// The same, tried first where it was found last in a table that is searched through its index; a smaller one
+// is scanned at once.
+[[gnu::always_inline]] inline PropertySlot* FindExactly(Player& player, const ScriptObject& object,
+                                                        ScriptValue name) {
+  if (object.MemberCount() <= SlotTable::kMaxScannedCapacity) return object.FindSlotUnchecked(name, true);
+  MemberGuesses::Entry& guess = player.memberGuesses.For(&object, name.AsString());
+  if (guess.object == &object && guess.name == name.AsString()) {
+    if (PropertySlot* slot = PlainMembers::SlotAtGuess(object, name, guess.slot)) return slot;
+  }
+  return FindAndRemember(object, name, guess);
+}
+
+// PlainMembers::FindStored, inline in the search that asks it first.
+[[gnu::always_inline]] inline bool FindStoredQuickly(Player& player, ScriptObject& start, ScriptValue name,
+                                                     MemberLookup& found) {
+  constexpr SlotFlags kSpecial = SlotFlags::Accessor | SlotFlags::NeedsVersion8;
+  if (name.Tag() != ValueTag::Atom || !start.IsOrdinary() || PlainMembers::MayNameElement(start, name) ||
+      !Sandbox::IsInCurrentDomain(player, start)) {
+    return false;
+  }
+  ScriptObject* holder = &start;
+  const PropertySlot* slot = FindExactly(player, start, name);
+  if (!slot) {
+    // Unless old rules or the text of a field answer first, the search goes on to the prototype.
+    holder = start.CachedPrototype();
+    if (!holder || !holder->IsOrdinary() || PlainMembers::MayNameElement(*holder, name) ||
+        start.Ext().variableName->IsAtom() || player.LegacyRulesInForce()) {
+      return false;
+    }
+    slot = FindExactly(player, *holder, name);
+  }
+  if (!slot || slot->Has(kSpecial)) return false;
+  const bool inherited = holder != &start;
+  found = {Running::Checked(player, slot->value), true, inherited ? holder : nullptr,
+           inherited ? &start : nullptr};
+  return true;
+}
+
+[[gnu::noinline]] void SearchExactlyInto(Player& player, ScriptObject& object, ScriptValue name,
+                                         Resolve resolve, MemberLookup& found) {
+  if (name.IsAtom()) found = MemberSearch<true>(player, name.Direct()).From(object, resolve);
+}
+
 }  // namespace
 
 PlainMembers::Answer PlainMembers::Search(const Player& player, const ScriptObject& start,
@@ -205,8 +258,22 @@ MemberLookup Player::GetMember(ScriptObject& object, ScriptValue name, Resolve r
   return name.IsAtom() ? MemberSearch<false>(*this, name.Direct()).From(object, resolve) : MemberLookup();
 }
 
+bool PlainMembers::FindStored(Player& player, ScriptObject& start, ScriptValue nameAtom,
+                              MemberLookup& found) {
+  return FindStoredQuickly(player, start, nameAtom, found);
+}
+
+MemberLookup PlainMembers::SearchExactly(Player& player, ScriptObject& start, ScriptValue name,
+                                         Resolve resolve) {
+  MemberLookup found;
+  SearchExactlyInto(player, start, name, resolve, found);
+  return found;
+}
+
 MemberLookup Player::GetMemberCaseSensitive(ScriptObject& object, ScriptValue name, Resolve resolve) {
-  return name.IsAtom() ? MemberSearch<true>(*this, name.Direct()).From(object, resolve) : MemberLookup();
+  MemberLookup found;
+  if (!FindStoredQuickly(*this, object, name, found)) SearchExactlyInto(*this, object, name, resolve, found);
+  return found;
 }
 
 MemberLookup Player::GetMemberByName(ScriptObject& object, std::string_view name) {

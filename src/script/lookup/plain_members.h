@@ -27,22 +27,37 @@ inline bool NeedsNoCheck(const Player& player, ScriptValue value) {
 // would find. Nothing else is kept, so nothing needs upkeep and nothing is kept alive.
 inline constexpr uint32_t kNoGuess = UINT32_MAX;
 
-// The slot at `guess` when the guess holds and the quick paths may take the object.
+// Whether an element kept without a slot may bear the name, which is then looked for before the slots.
+inline bool MayNameElement(const ScriptObject& object, ScriptValue nameAtom) {
+  return !object.Elements().empty() && nameAtom.AsString()->SpellsIndex();
+}
+
+// The slots as they stand, holes included: Slots() would give bare elements slots of their own.
+inline std::span<PropertySlot> SlotsAsTheyStand(const ScriptObject& object) {
+  const std::span<PropertySlot> before = object.SlotsBeforeElements();
+  return {before.data(), before.size() + object.SlotsAfterElements().size()};
+}
+
+// The slot at `guess` when the guess holds, for a search by the exact rule.
+[[gnu::always_inline]] inline PropertySlot* SlotAtGuess(const ScriptObject& object, ScriptValue nameAtom,
+                                                        uint32_t guess) {
+  if (MayNameElement(object, nameAtom)) return nullptr;
+  const std::span<PropertySlot> slots = SlotsAsTheyStand(object);
+  return guess < slots.size() && slots[guess].name.Get() == nameAtom.AsString() ? &slots[guess] : nullptr;
+}
+
+// The same, when the quick paths may take the object.
 [[gnu::always_inline]] inline PropertySlot* GuessedSlot(const Player& player, const ScriptObject& object,
                                                         ScriptValue nameAtom, bool caseSensitive,
                                                         uint32_t guess) {
-  if (!caseSensitive || !object.IsOrdinary() || !object.Elements().empty() ||
-      !Sandbox::IsInCurrentDomain(player, object)) {
-    return nullptr;
-  }
-  const std::span<PropertySlot> slots = object.Slots();
-  return guess < slots.size() && slots[guess].name.Get() == nameAtom.AsString() ? &slots[guess] : nullptr;
+  if (!caseSensitive || !object.IsOrdinary() || !Sandbox::IsInCurrentDomain(player, object)) return nullptr;
+  return SlotAtGuess(object, nameAtom, guess);
 }
 
 // The slots are numbered as they stand: asking for Slots() here would give bare elements slots of their own,
 // which moves every slot and empties the one in hand.
 inline void KeepGuess(const ScriptObject& object, const PropertySlot& slot, uint32_t* guess) {
-  if (guess) *guess = static_cast<uint32_t>(&slot - object.SlotsBeforeElements().data());
+  if (guess) *guess = static_cast<uint32_t>(&slot - SlotsAsTheyStand(object).data());
 }
 
 // The stored value. Prototypes are searched only under the exact rules of version 7, which need no check at
@@ -96,6 +111,14 @@ inline bool TakesStore(const ScriptObject& object, const PropertySlot& slot) {
   const char16_t initial = slot.name->LowerTwin()->Units().front();
   return initial != u'_' && initial != u'o' && !object.Is(NativeKind::Array);
 }
+
+// Player::GetMemberCaseSensitive's answer for a member that is a value stored in the object itself or in its
+// prototype, where nothing else of the search could matter: ordinary objects of the running code's own domain
+// without bare elements, a slot with no getter or gate. False, having changed nothing, otherwise. Objects of
+// more members than are scanned are tried first at the slot where the member was last found.
+bool FindStored(Player& player, ScriptObject& start, ScriptValue nameAtom, MemberLookup& found);
+// The whole search of Player::GetMemberCaseSensitive, which asks FindStored first.
+MemberLookup SearchExactly(Player& player, ScriptObject& start, ScriptValue name, Resolve resolve);
 
 // Replaces the value of a member that exists, if nothing has to follow from that. `guess` as for Find.
 inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue nameAtom, ScriptValue value,

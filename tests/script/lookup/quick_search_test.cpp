@@ -30,6 +30,15 @@ constexpr const char* kObjects = R"(
   var fresh = {};
   var loop1 = {}; var loop2 = {}; loop1.__proto__ = loop2; loop2.__proto__ = loop1;
   _global.g = "global";
+  var big = {}; for (var i = 0; i < 20; i++) big["m" + i] = i;
+  var heirOfBig = {}; heirOfBig.__proto__ = big;
+  var more = {m3: "other"}; more.__proto__ = big;
+  // The same names in other slots, and other names in theirs.
+  function reshape() {
+    for (var i = 0; i < 20; i += 2) delete big["m" + i];
+    for (var i = 0; i < 30; i++) big["n" + i] = i;
+    big.m0 = "again"; big.m3 = "moved"; delete big.m19; heirOfBig.m19 = "own";
+  }
 )";
 
 constexpr const char* kHolders[] = {"plain",        "heir",    "grandchild", "bare",           "getter",
@@ -88,6 +97,43 @@ TEST_F(QuickSearchTest, AgreesWithTheFullSearchWheneverItAnswers) {
   EXPECT_GT(found, 40);
   EXPECT_GT(missing, 40);
   EXPECT_GT(unsure, 40);
+}
+
+// Whatever the exact search answers from a stored value, its whole search answers too, also where the slot
+// that it remembered from the first round holds another member in the second.
+TEST_F(QuickSearchTest, StoredMembersAgreeWithTheWholeSearch) {
+  std::vector<ScriptObject*> objects = {&Root(), player.GetGlobalObject()};
+  for (const char* holder : kHolders) objects.push_back(player.ValueToObject(Root().Get(holder)));
+  objects.push_back(player.ValueToObject(player.GetGlobalObject()->Get("Math")));
+  for (const char* holder : {"big", "heirOfBig", "more"})
+    objects.push_back(player.ValueToObject(Root().Get(holder)));
+  std::vector<ScriptValue> names;
+  for (const char* name : kNames) names.push_back(player.InternInScope(name));
+  for (const char* name : {"m0", "m3", "m19", "floor", "PI", "Math"})
+    names.push_back(player.InternInScope(name));
+
+  int answered = 0, inherited = 0;
+  const auto compare = [&](ScriptObject& object, ScriptValue atom) {
+    MemberLookup stored;
+    if (!PlainMembers::FindStored(player, object, atom, stored)) return;
+    SCOPED_TRACE(testing::Message() << object.ClassNameValue().ToCString() << " " << atom.ToCString());
+    const MemberLookup whole = PlainMembers::SearchExactly(player, object, atom, Resolve::Yes);
+    ASSERT_TRUE(whole.found);
+    EXPECT_EQ(stored.value, whole.value);
+    EXPECT_EQ(stored.holder, whole.holder);
+    EXPECT_EQ(stored.heir, whole.heir);
+    ++answered;
+    inherited += stored.holder != nullptr;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (ScriptObject* object : objects) {
+      ASSERT_NE(object, nullptr);
+      for (const ScriptValue atom : names) compare(*object, atom);
+    }
+    player.Invoke(Root(), "reshape");
+  }
+  EXPECT_GT(answered, 60);
+  EXPECT_GT(inherited, 10);
 }
 
 // Where a script could tell the difference, the quick search leaves the answer to the full one.
