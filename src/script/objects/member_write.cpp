@@ -349,6 +349,35 @@ bool ScriptObject::LinkUnseen(ScriptValue constructor, ScriptValue prototype, Sl
   return true;
 }
 
+bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor) {
+  if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ || !TakesUnseenMembers())
+    return false;
+  PropertySlot* link = slots_.Append(player_.names.proto.AsString());
+  if (!link) return false;
+  link->flags = SlotFlags::Internal;
+  link->value = Running::Checked(player_, prototype);
+  MemberWrite::NotePrototype(*this, link->value);
+  const bool caseSensitive = Running::IsCaseSensitive(player_);
+  constexpr SlotFlags kConstructorFlags = SlotFlags::DontEnum | SlotFlags::LegacyOnly;
+  constexpr SlotFlags kClassFlags = SlotFlags::DontEnum | SlotFlags::NeedsVersion6;
+  // A setter among the prototypes may take either name. Every table has room for three members.
+  if (MemberWrite::MayInheritAccessorFrom(*this)) {
+    if (!caseSensitive) SetNewMember(player_.names.constructor, constructor, kConstructorFlags);
+    SetNewClassMember(player_.names.hiddenConstructor, constructor, kClassFlags);
+    return true;
+  }
+  const ScriptValue checked = Running::Checked(player_, constructor);
+  if (!caseSensitive) {
+    link = slots_.Append(player_.names.constructor.AsString());
+    link->flags = kConstructorFlags;
+    link->value = checked;
+  }
+  link = slots_.Append(player_.names.hiddenConstructor.AsString());
+  link->flags = kClassFlags;
+  link->value = checked;
+  return true;
+}
+
 bool ScriptObject::AppendLiteral(const SlotLayout& layout, std::span<const ScriptValue> pairs) {
   const uint32_t count = layout.count - layout.first;
   if (pairs.size() != size_t{count} * 2 || !slots_.BeginsAs(layout) ||

@@ -171,6 +171,11 @@ class ScriptObject : public CountedObject {
   // written straight into its table when nothing could tell that from the two whole writes, as for an
   // object that nothing has seen yet. False, having changed nothing, when they need more.
   bool LinkUnseen(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
+  // The links of an object without members that `new` made to its prototype and constructor: as
+  // SetPrototype, then SetNewMember of the case-blind rule's "constructor" and SetNewClassMember of
+  // "__constructor__" would add them, by the same writes where the prototype brings accessors. False,
+  // having changed nothing, when even the first needs more.
+  bool LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor);
   // The members of an object literal, `pairs` of a name and its value with the last pair on top, which
   // AppendUnseen adds in turn from the top: added in one step when the layout was recorded from an object
   // that began as this one does and took the same names in that way, under the same case rule. False,

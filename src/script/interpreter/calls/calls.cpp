@@ -107,15 +107,16 @@ void RedirectToSuperConstructor(Player& player, Invocation& call, ScriptObject& 
 void PrepareInstance(Player& player, const CallRequest& request, Invocation& call) {
   if (!request.function) call.thisObject = player.NewObject();
   if (ScriptObject* instance = call.thisObject) {
-    if (const MemberLookup prototype = LookUp(player, *call.function, player.names.prototype)) {
-      instance->SetPrototype(prototype.value);
-    }
+    const MemberLookup prototype = LookUp(player, *call.function, player.names.prototype);
     const ScriptValue constructor = ScriptValue::FromObject(call.function);
-    if (!player.scopeMovie->caseSensitive) {
-      instance->SetNewMember(player.names.constructor, constructor, SlotFlags::DontEnum | SlotFlags::LegacyOnly);
+    if (!prototype || !instance->LinkInstanceUnseen(prototype.value, constructor)) {
+      if (prototype) instance->SetPrototype(prototype.value);
+      if (!player.scopeMovie->caseSensitive) {
+        instance->SetNewMember(player.names.constructor, constructor, SlotFlags::DontEnum | SlotFlags::LegacyOnly);
+      }
+      instance->SetNewClassMember(player.names.hiddenConstructor, constructor,
+                                  SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
     }
-    instance->SetNewClassMember(player.names.hiddenConstructor, constructor,
-                                SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
   }
   if (!request.clip) return;
   if (request.constructEvent) request.clip->RunConstructEvent();
