@@ -95,7 +95,7 @@ class RunFrame : public RunFrameState, public Pooled {
   // Null when the frame may not have one.
   ScriptObject* EnsureActivation(Player& player);
   // Makes `registers` and `arguments`, all undefined.
-  void AllocateCells(size_t registerCount, size_t argumentCount) {
+  [[gnu::always_inline]] void AllocateCells(size_t registerCount, size_t argumentCount) {
     const size_t count = registerCount + argumentCount;
     if (cells_.size() < count) [[unlikely]]
       cells_.resize(count);
@@ -124,7 +124,7 @@ class RunFrame : public RunFrameState, public Pooled {
     Reveal();
     static_cast<RunFrameState&>(*this) = kBlank;
   }
-  void StartCall() {
+  [[gnu::always_inline]] void StartCall() {
     Reveal();
     static_cast<RunFrameBasics&>(*this) = kBlank;
   }

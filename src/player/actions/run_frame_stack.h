@@ -22,7 +22,7 @@ class RunFrameStack {
     return frame;
   }
   // The same for the frame of a function call, whose entry sets all but the basics itself.
-  RunFrame& PushCall(Gc& gc) {
+  [[gnu::always_inline]] RunFrame& PushCall(Gc& gc) {
     RunFrame& frame = Next(gc);
     frame.StartCall();
     frame.list = &frame.ownList;
@@ -37,7 +37,7 @@ class RunFrameStack {
   void Trim(size_t keep);
 
  private:
-  RunFrame& Next(Gc& gc) {
+  [[gnu::always_inline]] RunFrame& Next(Gc& gc) {
     if (static_cast<size_t>(depth_) == frames_.size()) [[unlikely]]
       AddFrame(gc);
     top_ = frames_[depth_++].get();

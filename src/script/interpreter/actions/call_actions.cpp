@@ -6,6 +6,7 @@
 #include "player/movie/movie.h"
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/action_table.h"
+#include "script/interpreter/calls/call_path.h"
 #include "script/interpreter/interpreter.h"
 #include "script/objects/function_code.h"
 #include "script/objects/function_object.h"
@@ -55,10 +56,12 @@ void SwitchToPushedFrame(ActionContext& action) {
   action.flow = Flow::Suspend;
 }
 
-// In line in each call action: one call less on the way to CallMethod.
-[[gnu::always_inline]] inline void StartCall(ActionContext& action, const CallRequest& request,
-                                             int argumentCount) {
-  if (action.player.CallMethod(request, argumentCount)) {
+// Each call action takes a call made for the requests that it makes: no function value is given, and it
+// constructs or not.
+template <call_path::Site kSite>
+[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject,
+                                             ScriptValue name, Timeline* clip, int argumentCount) {
+  if (call_path::CallFromAction<kSite>(action.player, thisObject, name, clip, argumentCount)) {
     SwitchToPushedFrame(action);
   } else if (action.frame->IsCancelled()) {
     action.flow = Flow::EndOfCode;
@@ -69,8 +72,8 @@ template <bool kConstruct>
 void OpCallByName(ActionContext& action) {
   const ScriptValue name = action.PopName();
   const int32_t argumentCount = action.PopInt32();
-  StartCall(action, {.name = name, .clip = action.Target(), .construct = kConstruct, .resolve = true},
-            argumentCount);
+  constexpr call_path::Site kByName{.givesFunction = false, .givesThis = false, .mayConstruct = kConstruct};
+  StartCall<kByName>(action, nullptr, name, action.Target(), argumentCount);
 }
 
 template <bool kConstruct>
@@ -85,13 +88,8 @@ void OpCallMethod(ActionContext& action) {
   // Without a name the object itself is called.
   const ScriptValue name = nameValue.IsUndefined() ? nameValue : action.player.AsNameAtom(nameValue);
   Timeline* clip = object->GetTimeline();
-  StartCall(action,
-            {.thisObject = object,
-             .name = name,
-             .clip = clip ? clip : action.Target(),
-             .construct = kConstruct,
-             .resolve = true},
-            argumentCount);
+  constexpr call_path::Site kOnObject{.givesFunction = false, .mayConstruct = kConstruct};
+  StartCall<kOnObject>(action, object, name, clip ? clip : action.Target(), argumentCount);
 }
 
 void OpCallFrame(ActionContext& action) {

@@ -1,6 +1,7 @@
 // The one place where functions are called, whether by an action or by native code.
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
@@ -9,6 +10,7 @@
 #include "platform/machine_stack.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
+#include "script/interpreter/calls/call_path.h"
 #include "script/interpreter/calls/function_entry.h"
 #include "script/interpreter/calls/queued_call.h"
 #include "script/interpreter/nesting_scope.h"
@@ -20,13 +22,19 @@
 namespace lirra {
 namespace {
 
+using call_path::Site;
+
 constexpr size_t kMaxDeferredCalls = 2048;
 constexpr size_t kArgumentsOnMachineStack = 8;
 
-bool MustWaitForDebugWorker(const Player& player) {
-  return player.waitingForScriptThread.load(std::memory_order_relaxed) && player.debugWorker->IsBusy() &&
-         !player.quiet && !player.debugWorker->IsWorkerThread() &&
+// Calls that arrive on another thread while the debug worker runs a script wait for it.
+[[gnu::noinline]] bool WorkerIsBusyElsewhere(const Player& player) {
+  return player.debugWorker->IsBusy() && !player.quiet && !player.debugWorker->IsWorkerThread() &&
          !player.settingsManager->IsPanelShowing() && !player.debugger->InMembersDump();
+}
+
+[[gnu::always_inline]] inline bool MustWaitForDebugWorker(const Player& player) {
+  return player.waitingForScriptThread.load(std::memory_order_relaxed) && WorkerIsBusyElsewhere(player);
 }
 
 bool AnswerUndefined(Player& player, size_t argumentCount) {
@@ -35,20 +43,22 @@ bool AnswerUndefined(Player& player, size_t argumentCount) {
   return false;
 }
 
-bool DeferCall(Player& player, const CallRequest& request, size_t argumentCount) {
+[[gnu::noinline]] bool DeferCall(Player& player, const CallRequest& request, size_t argumentCount) {
   auto& calls = player.run.deferredCalls;
   if (calls.size() >= kMaxDeferredCalls) return AnswerUndefined(player, argumentCount);
   calls.push_back(std::make_unique<QueuedCall>(player, request, argumentCount));
   return AnswerUndefined(player, 0);
 }
 
-MemberLookup LookUp(Player& player, ScriptObject& object, ScriptValue name, Resolve resolve = Resolve::No) {
+[[gnu::always_inline]] inline MemberLookup LookUp(Player& player, ScriptObject& object, ScriptValue name,
+                                                  Resolve resolve = Resolve::No) {
   return player.GetMemberForRules(object, name, player.scopeMovie->caseSensitive, resolve);
 }
 
 // The methods of the built-in classes work on a movie that is still arriving, although its own members are
 // closed.
-MemberLookup FindForeignMethod(Player& player, ScriptObject& object, ScriptValue name, Resolve resolve) {
+[[gnu::noinline]] MemberLookup FindForeignMethod(Player& player, ScriptObject& object, ScriptValue name,
+                                                 Resolve resolve) {
   {
     const SecurityWarningScope silence(player, false);
     if (const MemberLookup method = LookUp(player, object, name, resolve)) return method;
@@ -64,37 +74,44 @@ MemberLookup FindForeignMethod(Player& player, ScriptObject& object, ScriptValue
   return {};
 }
 
-Invocation FindFunction(Player& player, const CallRequest& request) {
-  Invocation call{request.function, request.thisObject, nullptr, request.clip, request.construct};
-  if (request.function) return call;
-  if (!request.name.IsNonEmptyAtom()) {
+[[gnu::noinline]] void WarnOfMissingFunction(Player& player, const CallRequest& request) {
+  if (player.FindClipEvent(request.name, false) != ClipEvent::None) return;
+  player.Warn(WarningLevel::Serious, Warning::NotAFunction, request.name.ToCString());
+}
+
+template <Site kSite>
+[[gnu::always_inline]] inline Invocation FindFunction(Player& player, const CallRequest& request) {
+  Invocation call{.thisObject = request.thisObject, .callingClip = request.clip};
+  if constexpr (kSite.mayConstruct) call.construct = request.construct;
+  if constexpr (kSite.givesFunction) {
+    call.function = request.function;
+    if (request.function) return call;
+  }
+  if (!request.name.IsNonEmptyAtom()) [[unlikely]] {
     std::swap(call.function, call.thisObject);
     return call;
   }
 
   const Resolve resolve{request.resolve};
   MemberLookup member;
-  if (ScriptObject* object = request.thisObject) {
+  if (ScriptObject* object = kSite.givesThis ? request.thisObject : nullptr) {
     member = Sandbox::IsInCurrentDomain(player, *object)
                  ? LookUp(player, *object, request.name, resolve)
                  : FindForeignMethod(player, *object, request.name, resolve);
-    if (!request.construct && member.heir && player.CurrentContentVersion() >= 7) call.heir = member.heir;
+    if (!call.construct && member.heir && player.CurrentContentVersion() >= 7) call.heir = member.heir;
   } else {
     const VariableLookup variable = player.GetVariable(request.clip, request.name, resolve);
     member = variable;
     call.thisObject = variable.owner;
   }
   call.function = member.value.ObjectOrNull();
-
-  if (!member && !player.quiet && !request.silent &&
-      player.FindClipEvent(request.name, false) == ClipEvent::None) {
-    player.Warn(WarningLevel::Serious, Warning::NotAFunction, request.name.ToCString());
-  }
+  if (!member && !player.quiet && !request.silent) [[unlikely]]
+    WarnOfMissingFunction(player, request);
   return call;
 }
 
 // Calling a super object means calling the constructor one class further up.
-void RedirectToSuperConstructor(Player& player, Invocation& call, ScriptObject& wrapped) {
+[[gnu::noinline]] void RedirectToSuperConstructor(Player& player, Invocation& call, ScriptObject& wrapped) {
   ScriptObject* classPrototype = wrapped.WrappedObject() ? &wrapped : wrapped.GetPrototype();
   if (!classPrototype) return;
   ScriptObject* constructor =
@@ -104,7 +121,7 @@ void RedirectToSuperConstructor(Player& player, Invocation& call, ScriptObject& 
   call.superConstruct = true;
 }
 
-void PrepareInstance(Player& player, const CallRequest& request, Invocation& call) {
+[[gnu::noinline]] void PrepareInstance(Player& player, const CallRequest& request, Invocation& call) {
   if (!request.function) call.thisObject = player.NewObject();
   if (ScriptObject* instance = call.thisObject) {
     const MemberLookup prototype = LookUp(player, *call.function, player.names.prototype);
@@ -112,7 +129,8 @@ void PrepareInstance(Player& player, const CallRequest& request, Invocation& cal
     if (!prototype || !instance->LinkInstanceUnseen(prototype.value, constructor)) {
       if (prototype) instance->SetPrototype(prototype.value);
       if (!player.scopeMovie->caseSensitive) {
-        instance->SetNewMember(player.names.constructor, constructor, SlotFlags::DontEnum | SlotFlags::LegacyOnly);
+        instance->SetNewMember(player.names.constructor, constructor,
+                               SlotFlags::DontEnum | SlotFlags::LegacyOnly);
       }
       instance->SetNewClassMember(player.names.hiddenConstructor, constructor,
                                   SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
@@ -133,11 +151,12 @@ ScriptValue ThisValueOf(const Player& player, const Invocation& call) {
 
 // A native that answers from the arguments where they lie needs no call record, and calls nothing that could
 // see the context or the nesting that the full path sets up for it.
-bool HasShortcut(const Invocation& call) {
+[[gnu::always_inline]] inline bool HasShortcut(const Invocation& call) {
   return !call.function->AsFunction() && call.function->Ext().shortcut && !call.construct;
 }
 
-bool AnsweredByShortcut(Player& player, const Invocation& call, size_t argumentCount) {
+[[gnu::always_inline]] inline bool AnsweredByShortcut(Player& player, const Invocation& call,
+                                                      size_t argumentCount) {
   const ObjectExtension& native = call.function->Ext();
   if (IsMachineStackLow()) return false;
   ScriptStack& stack = player.valueStack;
@@ -172,7 +191,8 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
 }
 
 // The arguments leave the value stack first, since the function may push and so move it.
-ScriptValue PopArgumentsAndCallNative(Player& player, const Invocation& call, size_t argumentCount) {
+[[gnu::always_inline]] inline ScriptValue PopArgumentsAndCallNative(Player& player, const Invocation& call,
+                                                                    size_t argumentCount) {
   ScriptStack& stack = player.valueStack;
   if (argumentCount <= kArgumentsOnMachineStack) {
     std::array<ScriptValue, kArgumentsOnMachineStack> arguments;
@@ -184,6 +204,49 @@ ScriptValue PopArgumentsAndCallNative(Player& player, const Invocation& call, si
   for (size_t i = 0; i < arguments.size(); ++i) arguments.Set(i, stack.Peek(i));
   stack.Drop(argumentCount);
   return allocated ? CallNative(player, call, arguments.Span()) : ScriptValue::Undefined();
+}
+
+[[gnu::always_inline]] inline bool CallNativeFromStack(Player& player, const Invocation& call,
+                                                       size_t argumentCount) {
+  if (IsMachineStackLow()) player.ReportStackOverflow(DebugNotice::RecursionLimit);
+  if (player.abortScripts) return AnswerUndefined(player, argumentCount);
+  player.PushValue(PopArgumentsAndCallNative(player, call, argumentCount));
+  return false;
+}
+
+// True when a script function's frame was pushed; otherwise the answer is on the stack.
+template <Site kSite>
+[[gnu::always_inline]] inline bool Call(Player& player, const CallRequest& request, int argumentCount) {
+  // No script can make the stack yield more than it holds.
+  const auto onStack = [&] [[gnu::always_inline]] {
+    return std::min<size_t>(std::max(argumentCount, 0), player.valueStack.Size());
+  };
+  if (player.abortScripts) return AnswerUndefined(player, onStack());
+  if (MustWaitForDebugWorker(player)) [[unlikely]]
+    return DeferCall(player, request, onStack());
+
+  Invocation call = FindFunction<kSite>(player, request);
+  if (std::max(player.runFrames.Depth(), player.actionNesting) >= player.limits.maxRecursion) [[unlikely]] {
+    player.ReportStackOverflow(DebugNotice::RecursionLimit);
+  }
+  if (!call.function || player.abortScripts) [[unlikely]]
+    return AnswerUndefined(player, onStack());
+  if (HasShortcut(call) && AnsweredByShortcut(player, call, onStack())) return false;
+
+  SecurityScope scope(player);
+  if (call.function->Domain() != player.currentContext) [[unlikely]]
+    scope.Enter(call.function->Domain());
+  if (ScriptObject* wrapped = call.function->WrappedObject()) [[unlikely]]
+    RedirectToSuperConstructor(player, call, *wrapped);
+  if (kSite.mayConstruct && call.construct) PrepareInstance(player, request, call);
+
+  if (call.function->Ext().dispatcher) return CallNativeFromStack(player, call, onStack());
+  FunctionObject* function = call.function->AsFunction();
+  if (!function) [[unlikely]]
+    return AnswerUndefined(player, onStack());
+  EnterScriptFunction(player, *function, call, onStack());
+  if (kSite.mayConstruct && call.construct) player.PushValue(player.runFrames.Top()->thisValue);
+  return true;
 }
 
 // A script function given as it is, called without "this": how native code mostly calls back into script, a
@@ -226,36 +289,32 @@ ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* 
 
 }  // namespace
 
+template <Site kSite>
+bool call_path::CallFromAction(Player& player, ScriptObject* thisObject, ScriptValue name, Timeline* clip,
+                               int argumentCount) {
+  const CallRequest request{.thisObject = kSite.givesThis ? thisObject : nullptr,
+                            .name = name,
+                            .clip = clip,
+                            .construct = kSite.mayConstruct,
+                            .resolve = true};
+  return Call<kSite>(player, request, argumentCount);
+}
+
+template bool call_path::CallFromAction<Site{
+    .givesFunction = false, .givesThis = false, .mayConstruct = false}>(Player&, ScriptObject*, ScriptValue,
+                                                                        Timeline*, int);
+template bool call_path::CallFromAction<Site{
+    .givesFunction = false, .givesThis = false, .mayConstruct = true}>(Player&, ScriptObject*, ScriptValue,
+                                                                       Timeline*, int);
+template bool call_path::CallFromAction<Site{
+    .givesFunction = false, .givesThis = true, .mayConstruct = false}>(Player&, ScriptObject*, ScriptValue,
+                                                                       Timeline*, int);
+template bool call_path::CallFromAction<Site{
+    .givesFunction = false, .givesThis = true, .mayConstruct = true}>(Player&, ScriptObject*, ScriptValue,
+                                                                      Timeline*, int);
+
 bool Player::CallMethod(const CallRequest& request, int argumentCount) {
-  // No script can make the stack yield more than it holds.
-  const auto onStack = [&] { return std::min<size_t>(std::max(argumentCount, 0), valueStack.Size()); };
-  if (abortScripts) return AnswerUndefined(*this, onStack());
-  if (MustWaitForDebugWorker(*this)) return DeferCall(*this, request, onStack());
-
-  Invocation call = FindFunction(*this, request);
-  if (std::max(runFrames.Depth(), actionNesting) >= limits.maxRecursion) {
-    ReportStackOverflow(DebugNotice::RecursionLimit);
-  }
-  if (!call.function || abortScripts) return AnswerUndefined(*this, onStack());
-  if (HasShortcut(call) && AnsweredByShortcut(*this, call, onStack())) return false;
-
-  SecurityScope scope(*this);
-  if (call.function->Domain() != currentContext) scope.Enter(call.function->Domain());
-  if (ScriptObject* wrapped = call.function->WrappedObject())
-    RedirectToSuperConstructor(*this, call, *wrapped);
-  if (call.construct) PrepareInstance(*this, request, call);
-
-  if (call.function->Ext().dispatcher) {
-    if (IsMachineStackLow()) ReportStackOverflow(DebugNotice::RecursionLimit);
-    if (abortScripts) return AnswerUndefined(*this, onStack());
-    PushValue(PopArgumentsAndCallNative(*this, call, onStack()));
-    return false;
-  }
-  FunctionObject* function = call.function->AsFunction();
-  if (!function) return AnswerUndefined(*this, onStack());
-  EnterScriptFunction(*this, *function, call, onStack());
-  if (call.construct) PushValue(runFrames.Top()->thisValue);
-  return true;
+  return Call<Site{}>(*this, request, argumentCount);
 }
 
 ScriptValue Player::CallFunctionAndRun(const CallRequest& request, int argumentCount) {

@@ -36,15 +36,15 @@ struct Invocation {
 
 namespace function_entry {
 
-inline int VersionOfFunction(const Player& player, const FunctionObject& function) {
+[[gnu::always_inline]] inline int VersionOfFunction(const Player& player, const FunctionObject& function) {
   const Timeline* clip = function.definingClip;
   return clip && !clip->IsDisposed() && clip->movie ? clip->movie->ContentVersion()
                                                     : player.CurrentContentVersion();
 }
 
 // Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
-inline Timeline* TargetOfBody(Player& player, const FunctionObject& function, const Invocation& call,
-                              int version) {
+[[gnu::always_inline]] inline Timeline* TargetOfBody(Player& player, const FunctionObject& function,
+                                                     const Invocation& call, int version) {
   const auto caller = [&call]() -> Timeline* {
     return call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
   };
@@ -57,7 +57,8 @@ inline Timeline* TargetOfBody(Player& player, const FunctionObject& function, co
 }
 
 // The function's own context, unless it is one that acts for others.
-inline SecurityContext* ContextOfBody(const Player& player, const Timeline* clip, SecurityContext* own) {
+[[gnu::always_inline]] inline SecurityContext* ContextOfBody(const Player& player, const Timeline* clip,
+                                                             SecurityContext* own) {
   return own && !own->isCopy ? own : ContextForQueuedCode(player, clip, own);
 }
 
@@ -65,14 +66,15 @@ inline SecurityContext* ContextOfBody(const Player& player, const Timeline* clip
 ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
 
 // Only from version 6 is a function a closure.
-inline ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
+[[gnu::always_inline]] inline ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
   ScopeNode* scope = frame.version < 6 ? TimelineScope(player, frame) : frame.function->scope.Get();
   return frame.activation ? ScopeChain::Push(player.gc, frame.activation, scope) : scope;
 }
 
 // A body that can name "this", a construction (whose value it is) and a debugger's view of the frame take it
 // as any value of the object is made. For other bodies the frame only holds the object, alive, for the call.
-inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags, const Invocation& call) {
+[[gnu::always_inline]] inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags,
+                                                      const Invocation& call) {
   ScriptObject* self = call.thisObject;
   if (!self) return ScriptValue::Undefined();
   while (ScriptObject* inner = self->WrappedObject()) self = inner;
@@ -84,8 +86,8 @@ inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags, const 
 // For a function whose parameters all live in registers and which keeps no arguments. `next()` gives one
 // argument after the other, from argument 0.
 template <class Next>
-[[gnu::always_inline]] inline void BindRegisters(RunFrame& frame, const FunctionCode& code, size_t argumentCount,
-                                                 Next next) {
+[[gnu::always_inline]] inline void BindRegisters(RunFrame& frame, const FunctionCode& code,
+                                                 size_t argumentCount, Next next) {
   const std::span<const FunctionParameter> parameters = code.Parameters();
   const size_t bound = std::min(argumentCount, parameters.size());
   for (size_t i = 0; i < bound; ++i) {
@@ -96,10 +98,11 @@ template <class Next>
   for (size_t i = bound; i < argumentCount; ++i) next();
 }
 
-// The rest of the entry of a function with locals, "arguments", "super" or other preloads: the stack holds the
-// arguments, argument 0 on top, or they are given.
+// The rest of the entry of a function with locals, "arguments", "super" or other preloads: the stack holds
+// the arguments, argument 0 on top, or they are given.
 void EnterFully(Player& player, RunFrame& frame, const Invocation& call, size_t argumentCount);
-void EnterFully(Player& player, RunFrame& frame, const Invocation& call, std::span<const ScriptValue> arguments);
+void EnterFully(Player& player, RunFrame& frame, const Invocation& call,
+                std::span<const ScriptValue> arguments);
 
 // The arguments that are on the value stack are counted in its height at the start of the frame.
 template <class Next, class Arguments>
@@ -138,8 +141,8 @@ template <class Next, class Arguments>
                                                        const Invocation& call, size_t argumentCount) {
   ScriptStack& stack = player.valueStack;
   // Argument 0 is on top.
-  function_entry::Enter(player, function, call, argumentCount, argumentCount, [&stack] { return stack.Pop(); },
-                        argumentCount);
+  function_entry::Enter(
+      player, function, call, argumentCount, argumentCount, [&stack] { return stack.Pop(); }, argumentCount);
 }
 
 // The same with arguments from elsewhere, argument 0 first.
@@ -147,7 +150,8 @@ template <class Next, class Arguments>
                                                        const Invocation& call,
                                                        std::span<const ScriptValue> arguments) {
   size_t i = 0;
-  function_entry::Enter(player, function, call, arguments.size(), 0, [&] { return arguments[i++]; }, arguments);
+  function_entry::Enter(
+      player, function, call, arguments.size(), 0, [&] { return arguments[i++]; }, arguments);
 }
 
 }  // namespace lirra
