@@ -11,14 +11,19 @@
 namespace lirra {
 namespace {
 
-// Timeline code can be pointed at a clip of another domain with the set-target actions.
-bool TargetIsClosed(const ActionContext& action) {
+[[gnu::noinline]] bool IsClosedToRunningCode(Player& player, const Timeline* target) {
+  const SecurityWarningScope silence(player, false);
+  return !Sandbox::CanAccessMovie(player, target);
+}
+
+// Timeline code can be pointed at a clip of another domain with the set-target actions. In line in each variable
+// action, since the target is nearly always open.
+[[gnu::always_inline]] inline bool TargetIsClosed(const ActionContext& action) {
   const Timeline* target = action.Target();
   const ScriptObject* object = target ? target->scriptObject.Get() : nullptr;
-  if (!object || Sandbox::IsInCurrentDomain(action.player, *object) || action.frame->HasLocals())
+  if (!object || Sandbox::IsInCurrentDomain(action.player, *object) || action.frame->HasLocals()) [[likely]]
     return false;
-  const SecurityWarningScope silence(action.player, false);
-  return !Sandbox::CanAccessMovie(action.player, target);
+  return IsClosedToRunningCode(action.player, target);
 }
 
 // The way back out of a closed clip stays open.
