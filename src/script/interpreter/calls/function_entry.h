@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "script/objects/function_code.h"
 #include "script/objects/function_object.h"
+#include "script/objects/sandbox.h"
 #include "script/objects/scope_chain.h"
 
 namespace lirra {
@@ -73,13 +74,17 @@ ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
 
 // A body that can name "this", a construction (whose value it is) and a debugger's view of the frame take it
 // as any value of the object is made. For other bodies the frame only holds the object, alive, for the call.
+// A plain object of the running domain is its own value.
 [[gnu::always_inline]] inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags,
                                                       const Invocation& call) {
   ScriptObject* self = call.thisObject;
   if (!self) return ScriptValue::Undefined();
   while (ScriptObject* inner = self->WrappedObject()) self = inner;
-  if (!flags.suppressThis || flags.preloadThis || call.construct || player.debugger->IsActive()) [[likely]]
+  if (!flags.suppressThis || flags.preloadThis || call.construct || player.debugger->IsActive()) [[likely]] {
+    if (self->IsOrdinary() && Sandbox::IsInCurrentDomain(player, *self))
+      return ScriptValue::FromObjectUnchecked(self);
     return ScriptValue::FromObject(self);
+  }
   return ScriptValue::FromObjectUnchecked(self);
 }
 
