@@ -403,6 +403,8 @@ class StepFuser {
       temporary = FreeTemporary(operands);
     }
     LoopStep& operation = Operation(kind, k, operands);
+    // A fuser that has given up has not taken the operands, so there may be no room left for the result.
+    if (!ok_) return k;
     operation.dest = &body_.temporaries[temporary];
     Wait({operation.dest, temporary, -1});
     return k;

@@ -205,5 +205,25 @@ TEST(Bytecode, RegisterStoredWhileItsOldValueWaits) {
   TracesBackToBackAndOneAtATime(kLoop, "70000\n139999\n");
 }
 
+
+// Eight copies of r1 wait on the stack beneath ninety increments of the top one, more values held back than a
+// decoding keeps a list of; r1 counts to 3000, so that the turns after the count runs out are decoded. The
+// decoding must give up cleanly, and the loop run as the plain loop runs it.
+TEST(Bytecode, TooManyHeldBackValuesGiveUpTheFusedTurn) {
+  std::string loop("\x96\x05\x00\x07\x00\x00\x00\x00" "\x87\x01\x00\x01" "\x17"sv);
+  std::string body;
+  for (int i = 0; i < 8; ++i) body += "\x96\x02\x00\x04\x01"sv;
+  body += std::string(90, '\x50');
+  body += std::string(8, '\x17');
+  body += "\x96\x02\x00\x04\x01" "\x96\x05\x00\x07\x01\x00\x00\x00" "\x47" "\x87\x01\x00\x01" "\x17"sv;
+  body += "\x96\x07\x00\x04\x01\x07\xB8\x0B\x00\x00" "\x48"sv;
+  const int back = -static_cast<int>(body.size() + 5);
+  body += "\x9D\x02\x00"sv;
+  body += static_cast<char>(back & 0xFF);
+  body += static_cast<char>((back >> 8) & 0xFF);
+  loop += body;
+  loop += "\x96\x02\x00\x04\x01" "\x26"sv;
+  TracesBackToBackAndOneAtATime(loop, "3000\n");
+}
 }  // namespace
 }  // namespace lirra
