@@ -44,19 +44,38 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
 }
 
 [[gnu::flatten]] bool Interpreter::RunFramesAbove(int depth) {
-  while (player_.runFrames.Depth() > depth && !player_.abortScripts) {
-    if (!player_.runFrames.Top()->isCall) ScheduleActionLists();
-    RunFrame& frame = *player_.runFrames.Top();
+  Player& player = player_;
+  RunFrameStack& frames = player.runFrames;
+  while (frames.Depth() > depth && !player.abortScripts) {
+    if (!frames.Top()->isCall) ScheduleActionLists();
+    RunFrame* frame = frames.Top();
     // A frame that an interpreter has started on has run its code up to a call, or it runs a new block.
-    const bool resumed = std::exchange(frame.claimed, true);
-    if (!frame.code) {
-      frame.list->IsEmpty() ? EndFrame(frame, false) : StartBlock(frame);
-      if (player_.runFrames.Top() != &frame || !frame.code) continue;
+    const bool resumed = std::exchange(frame->claimed, true);
+    if (!frame->code) {
+      frame->list->IsEmpty() ? EndFrame(*frame, false) : StartBlock(*frame);
+      if (frames.Top() != frame || !frame->code) continue;
     }
 
-    const Flow flow = RunCode(frame, resumed);
-    if (flow == Flow::Stop) return player_.abortScripts;
-    if (flow != Flow::Suspend) EndCode(frame, flow == Flow::Return);
+    Flow flow = RunCode(*frame, resumed);
+    // A call into a function and the return to its caller go straight on to the other frame, as the head of
+    // the loop would, for as long as neither needs more than a function's code does.
+    for (;;) {
+      if (flow == Flow::Stop) return player.abortScripts;
+      if (flow == Flow::Suspend) {
+        RunFrame& callee = *frames.Top();
+        if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts) break;
+        callee.claimed = true;
+        frame = &callee;
+        flow = RunCode(callee, false);
+        continue;
+      }
+      EndCode(*frame, flow == Flow::Return);
+      if (frames.Depth() <= depth || player.abortScripts) break;
+      RunFrame& caller = *frames.Top();
+      if (&caller == frame || !caller.IsFunctionFrame() || !caller.claimed || !caller.code) break;
+      frame = &caller;
+      flow = RunCode(caller, true);
+    }
   }
   return true;
 }
@@ -146,23 +165,48 @@ void Interpreter::EnterContext(SecurityContext* context) {
   }
 }
 
+// Entered only where the abort flag was last seen clear, and nothing has run since that could set it.
 Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
+  Player& player = player_;
   if (frame.IsCancelled()) return Flow::EndOfCode;
   action_.frame = &frame;
   action_.skipCount = 0;
   AdoptMovieRules(frame);
   EnterContext(frame.context);
-  if (!frame.IsFunctionFrame()) BuildTimelineScope(frame);
-  const bool debugging = player_.debugger->IsActive();
-  if (debugging) [[unlikely]] {
-    player_.run.codeMovie = FindMovieForCode(player_, frame);
-    if (frame.activation) player_.debugger->SendTarget(frame.activation);
+  Flow flow;
+  if (frame.IsFunctionFrame() && !player.debugger->IsActive() && player.run.exception == ExceptionState::None &&
+      !player.run.oneActionAtATime) [[likely]] {
+    flow = resumed ? ResumeQuietly(frame) : StartQuietly(frame);
+  } else {
+    if (!frame.IsFunctionFrame()) BuildTimelineScope(frame);
+    const bool debugging = player.debugger->IsActive();
+    if (debugging) [[unlikely]] {
+      player.run.codeMovie = FindMovieForCode(player, frame);
+      if (frame.activation) player.debugger->SendTarget(frame.activation);
+    }
+    flow = resumed && ResumesInWindow(frame, debugging) ? RunInWindow(frame, frame.resumeWindow)
+                                                        : RunNextActions(frame, true, debugging, !resumed);
   }
-
-  Flow flow = resumed && ResumesInWindow(frame, debugging) ? RunInWindow(frame, frame.resumeWindow)
-                                                          : RunNextActions(frame, true, debugging, !resumed);
   while (flow == Flow::Continue || flow == Flow::Recheck) flow = RunNextActions(frame, false, false, false);
   return flow;
+}
+
+// The first actions of a function's code, with nothing thrown, no debugger and no try block begun yet: what
+// the first look between two actions would do then.
+Flow Interpreter::StartQuietly(RunFrame& frame) {
+  ScopeNode* const scope = ScopeChain::DropExpired(frame.scope, frame.position);
+  frame.scope = scope;
+  action_.bytes = frame.code->buffer->Bytes();
+  const int32_t codeEnd = std::min(frame.limit, static_cast<int32_t>(action_.bytes.size()));
+  if (frame.position < 0 || frame.position >= codeEnd) return Flow::EndOfCode;
+  return RunInWindow(frame, QuietWindow(nullptr, scope, codeEnd));
+}
+
+// The same for code that goes on after a call it made.
+Flow Interpreter::ResumeQuietly(RunFrame& frame) {
+  if (!frame.resumeWindow.Contains(frame.position)) return RunNextActions(frame, true, false, false);
+  action_.bytes = frame.code->buffer->Bytes();
+  return RunActionsInWindow(action_, frame.resumeWindow);
 }
 
 // Does what has to be done between two actions, then runs as many as need none of it.

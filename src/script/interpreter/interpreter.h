@@ -37,6 +37,8 @@ class Interpreter {
   void EnterContext(SecurityContext* context);
   void BuildTimelineScope(RunFrame& frame);
   Flow RunCode(RunFrame& frame, bool resumed);
+  Flow StartQuietly(RunFrame& frame);
+  Flow ResumeQuietly(RunFrame& frame);
   Flow RunNextActions(RunFrame& frame, bool first, bool debugging, bool unclaimed);
   bool ResumesInWindow(RunFrame& frame, bool debugging);
   Flow RunInWindow(RunFrame& frame, CodeRange window);

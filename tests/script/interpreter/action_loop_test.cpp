@@ -242,6 +242,25 @@ constexpr Program kPrograms[] = {
        try { boom(id(3)); } catch (e) { log += e; }
        return log + o.v;
      })"},
+    // Frames that hand over to each other: calls nested in calls, constructors with and without a value of
+    // their own, bodies that end without a return, throws that leave two frames, and calls from native code.
+    {"CallsAndReturnsBetweenFrames", R"(function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
+     function none(x) { x += 1; }
+     function Point(x) { this.x = x; }
+     function Boxed(x) { this.x = x; return {x: -x}; }
+     Point.prototype.twice = function () { return this.x * 2; };
+     function deep(n) { if (n == 0) throw "deep"; return deep(n - 1) + 1; }
+     function later(n) { try { return n * 3; } finally { none(n); } }
+     function run() {
+       var log = fib(9) + "," + none(1) + "," + new Point(4).twice() + "," + new Boxed(5).x;
+       for (var i = 0; i < 4; i++) {
+         try { log += deep(i); } catch (e) { log += e + i; }
+         log += later(fib(i)) + typeof none(later(i));
+       }
+       var a = [3, 1, 2];
+       a.sort(function (p, q) { return fib(p) - fib(q); });
+       return log + a;
+     })"},
 };
 
 struct Outcome {
