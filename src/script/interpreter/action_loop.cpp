@@ -702,44 +702,53 @@ class ActionLoop {
 
 // ---- Turns of a decoded loop ----
 
-// A plain member of the object beneath the name on top of the stack takes the object's place, as the plain
-// loop reads it. Kept out of the turns, whose registers it would take. `guess` is the step's, which the
-// member's slot is tried at first, and which learns where it was found.
-[[gnu::noinline]] bool GetMemberSearching(Player& player, ScriptValue* top, bool exact, uint32_t& guess) {
-  if (top[-2].Tag() != ValueTag::Object) return false;
-  const ScriptValue name = AtomAtHand(player, top[-1]);
+// A plain member `name` of `object`, as the plain loop reads it, goes into `into`. Kept out of the turns,
+// whose registers it would take. `guess` is the step's, which the member's slot is tried at first, and which
+// learns where it was found.
+[[gnu::noinline]] bool GetMemberSearching(Player& player, ScriptValue object, ScriptValue name, bool exact,
+                                          uint32_t& guess, ScriptValue& into) {
+  if (object.Tag() != ValueTag::Object) return false;
+  name = AtomAtHand(player, name);
   if (name.Tag() != ValueTag::Atom) return false;
-  const CountedValue* found = PlainMembers::Find(player, *top[-2].AsObject(), name, exact, &guess);
+  const CountedValue* found = PlainMembers::Find(player, *object.AsObject(), name, exact, &guess);
   if (!found) return false;
-  top[-2] = *found;
+  into = *found;
   return true;
 }
 
-[[gnu::noinline]] bool GetMemberInPlace(Player& player, ScriptValue* top, bool exact, uint32_t& guess) {
-  if (top[-2].Tag() == ValueTag::Object && top[-1].Tag() == ValueTag::Atom) {
-    if (const CountedValue* found =
-            PlainMembers::FindAtGuess(player, *top[-2].AsObject(), top[-1], exact, guess)) {
-      top[-2] = *found;
+[[gnu::noinline]] bool GetMemberOf(Player& player, ScriptValue object, ScriptValue name, bool exact,
+                                   uint32_t& guess, ScriptValue& into) {
+  if (object.Tag() == ValueTag::Object && name.Tag() == ValueTag::Atom) {
+    if (const CountedValue* found = PlainMembers::FindAtGuess(player, *object.AsObject(), name, exact, guess)) {
+      into = *found;
       return true;
     }
   }
-  return GetMemberSearching(player, top, exact, guess);
+  return GetMemberSearching(player, object, name, exact, guess, into);
 }
 
-// The value on top of the stack overwrites a plain member of the object beneath its name.
-[[gnu::noinline]] bool SetMemberSearching(Player& player, ScriptValue* top, uint32_t& guess) {
-  if (top[-3].Tag() != ValueTag::Object) return false;
-  const ScriptValue name = AtomAtHand(player, top[-2]);
-  return name.Tag() == ValueTag::Atom &&
-         PlainMembers::Overwrite(player, *top[-3].AsObject(), name, top[-1], &guess);
+// `value` overwrites a plain member `name` of `object`.
+[[gnu::noinline]] bool SetMemberSearching(Player& player, ScriptValue object, ScriptValue name, ScriptValue value,
+                                          uint32_t& guess) {
+  if (object.Tag() != ValueTag::Object) return false;
+  name = AtomAtHand(player, name);
+  return name.Tag() == ValueTag::Atom && PlainMembers::Overwrite(player, *object.AsObject(), name, value, &guess);
 }
 
-[[gnu::noinline]] bool SetMemberInPlace(Player& player, ScriptValue* top, uint32_t& guess) {
-  if (top[-3].Tag() == ValueTag::Object && top[-2].Tag() == ValueTag::Atom &&
-      PlainMembers::OverwriteAtGuess(player, *top[-3].AsObject(), top[-2], top[-1], guess)) {
+[[gnu::noinline]] bool SetMemberOf(Player& player, ScriptValue object, ScriptValue name, ScriptValue value,
+                                   uint32_t& guess) {
+  if (object.Tag() == ValueTag::Object && name.Tag() == ValueTag::Atom &&
+      PlainMembers::OverwriteAtGuess(player, *object.AsObject(), name, value, guess)) {
     return true;
   }
-  return SetMemberSearching(player, top, guess);
+  return SetMemberSearching(player, object, name, value, guess);
+}
+
+// Whether the words alone tell strict equality, as the plain loop takes it: undefined, null or a boolean on
+// either side, which equals only itself, and no attached name on the other.
+bool WordsTellEquality(ScriptValue a, ScriptValue b) {
+  return (a.Tag() == ValueTag::Special || b.Tag() == ValueTag::Special) && a.Tag() != ValueTag::Indirect &&
+         b.Tag() != ValueTag::Indirect;
 }
 
 // Runs whole turns of `body`, whose head is the frame's position, for as long as each goes round and the
@@ -790,9 +799,10 @@ class ActionLoop {
       &&pushFrom, &&move, &&fusedIncrement, &&fusedDecrement, &&fusedAdd, &&fusedSubtract, &&fusedMultiply,
       &&fusedDivide, &&fusedModulo, &&fusedBitAnd, &&fusedBitOr, &&fusedBitXor, &&fusedShiftLeft,
       &&fusedShiftRight, &&fusedShiftRightUnsigned, &&fusedLess, &&fusedGreater, &&fusedEquals,
+      &&fusedGetMember, &&fusedSetMember,
   };
   // clang-format on
-  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::FusedEquals) + 1);
+  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::FusedSetMember) + 1);
 
 #define LIRRA_STEP() goto* kSteps[static_cast<uint8_t>(step->kind)]
 #define LIRRA_NEXT_STEP() \
@@ -827,13 +837,15 @@ class ActionLoop {
     if (std::isunordered(a, b)) goto plain;                   \
     truth = relation(a, b);                                   \
   }                                                           \
-  pop();                                                      \
-  pop();                                                      \
-  if (step->pushes) {                                         \
-    *top++ = ScriptValue::FromBool(truth != step->flips);     \
-    LIRRA_NEXT_STEP();                                        \
-  }                                                           \
-  to = truth ? step->ifTrue : step->ifFalse;                  \
+  LIRRA_COMPARED();
+#define LIRRA_COMPARED()                                  \
+  pop();                                                  \
+  pop();                                                  \
+  if (step->pushes) {                                     \
+    *top++ = ScriptValue::FromBool(truth != step->flips); \
+    LIRRA_NEXT_STEP();                                    \
+  }                                                       \
+  to = truth ? step->ifTrue : step->ifFalse;              \
   goto moved;
 
 // The same on the operands of a fused step, which puts back what it held when it declines.
@@ -945,11 +957,11 @@ shiftRight:
 shiftRightUnsigned:
   LIRRA_BITS(ShiftRightUnsignedBits)
 getMember:
-  if (!GetMemberInPlace(player, top, exact, step->slot)) goto plain;
+  if (!GetMemberOf(player, top[-2], top[-1], exact, step->slot, top[-2])) goto plain;
   pop();
   LIRRA_NEXT_STEP();
 setMember:
-  if (!SetMemberInPlace(player, top, step->slot)) goto plain;
+  if (!SetMemberOf(player, top[-3], top[-2], top[-1], step->slot)) goto plain;
   pop();
   pop();
   pop();
@@ -959,6 +971,10 @@ less:
 greater:
   LIRRA_COMPARE(std::greater())
 equals:
+  if (step->strict && WordsTellEquality(top[-2], top[-1])) {
+    truth = top[-2] == top[-1];
+    LIRRA_COMPARED();
+  }
   LIRRA_COMPARE(std::equal_to())
 jump:
   to = step->ifTrue;
@@ -1029,7 +1045,17 @@ fusedLess:
 fusedGreater:
   LIRRA_FUSED_COMPARE(std::greater())
 fusedEquals:
+  if (step->strict && WordsTellEquality(*step->a, *step->b)) {
+    to = *step->a == *step->b ? step->ifTrue : step->ifFalse;
+    goto moved;
+  }
   LIRRA_FUSED_COMPARE(std::equal_to())
+fusedGetMember:
+  if (!GetMemberOf(player, *step->a, *step->b, exact, step->slot, *step->dest)) goto handOver;
+  LIRRA_NEXT_STEP();
+fusedSetMember:
+  if (!SetMemberOf(player, *step->a, *step->b, *step->c, step->slot)) goto handOver;
+  LIRRA_NEXT_STEP();
 
 // A fused step that declines pushes the values that the plain program would have on the stack here, and the
 // turn goes on in the plain program at the step's action.
@@ -1070,6 +1096,7 @@ leave:
 #undef LIRRA_FUSED_COMPARE
 #undef LIRRA_FUSED_BITS
 #undef LIRRA_FUSED_CALCULATE
+#undef LIRRA_COMPARED
 #undef LIRRA_COMPARE
 #undef LIRRA_BITS
 #undef LIRRA_CALCULATE

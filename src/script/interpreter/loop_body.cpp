@@ -160,8 +160,12 @@ class BodyDecoder {
       case ActionCode::LessValues: return TakeComparison(Kind::Less, at, action);
       case ActionCode::GreaterValues: return TakeComparison(Kind::Greater, at, action);
       case ActionCode::NumericEquals:
-      case ActionCode::EqualValues:
-      case ActionCode::SameTypeEquals: return TakeComparison(Kind::Equals, at, action);
+      case ActionCode::EqualValues: return TakeComparison(Kind::Equals, at, action);
+      case ActionCode::SameTypeEquals: {
+        const int64_t next = TakeComparison(Kind::Equals, at, action);
+        body_.steps[body_.stepCount - 1].strict = true;
+        return next;
+      }
       case ActionCode::Jump:
       case ActionCode::BranchIfTrue: {
         // The length that compilers give them, and a byte after them.
@@ -356,6 +360,15 @@ class StepFuser {
         const Kind kind = step.kind == Kind::Increment ? Kind::FusedIncrement : Kind::FusedDecrement;
         return Operate(kind, k, 1, storeFollows);
       }
+      case Kind::GetMember:
+        if (pendingCount_ < 2) break;
+        return Operate(Kind::FusedGetMember, k, 2, storeFollows);
+      case Kind::SetMember:
+        if (pendingCount_ < 3) break;
+        // What lies beneath goes on the stack, so that no member read waits across the write.
+        Flush(pendingCount_ - 3);
+        Operation(Kind::FusedSetMember, k, 3);
+        return k;
       default:
         if (IsCalculation(step.kind) && pendingCount_ >= 2) {
           const auto kind = static_cast<Kind>(static_cast<int>(Kind::FusedAdd) + static_cast<int>(step.kind) -
@@ -373,6 +386,7 @@ class StepFuser {
           compare.follows = step.follows;
           compare.trueStep = step.trueStep;
           compare.falseStep = step.falseStep;
+          compare.strict = step.strict;
           return k;
         }
         break;
@@ -421,13 +435,15 @@ class StepFuser {
     operation.pendingStart = start;
     operation.pendingCount = static_cast<uint8_t>(pendingCount_);
     operation.fallback = static_cast<int16_t>(k);
-    operation.a = pending_[pendingCount_ - operands].where;
-    if (operands == 2) {
-      const Pending& b = pending_[pendingCount_ - 1];
+    const Pending* const taken = &pending_[pendingCount_ - operands];
+    operation.a = taken[0].where;
+    if (operands >= 2) {
+      const Pending& b = taken[1];
       operation.b = b.where;
       operation.literalB = b.literal && b.where->IsNumber();
       if (operation.literalB) operation.bNumber = b.where->AsNumber();
     }
+    if (operands == 3) operation.c = taken[2].where;
     pendingCount_ -= operands;
     return operation;
   }

@@ -11,7 +11,9 @@
 // every value on the stack as the action loop does. The fused program runs the same turn with fewer steps:
 // a value that is pushed only to be taken by the next operation is not pushed, but read where it is, from a
 // register or a literal, and a result that is stored into a register and popped is written there at once;
-// one that the next operation takes waits in a temporary. A fused step that meets values it does not take
+// one that the next operation takes waits in a temporary. A member read from an object and a name that wait
+// so is read where they are too, and a member written from three waiting values is written from them. A
+// fused step that meets values it does not take
 // first pushes what it held back, so that the stack is what the plain program would have there, and then the
 // turn goes on in the plain program at its action.
 #pragma once
@@ -60,7 +62,8 @@ struct LoopStep {
     Jump,
     BranchIfTrue,
     // Only in the fused program: pushes `*a`; stores `*a` into `*dest`; and the operations above that read
-    // `*a` (and `*b`) and write `*dest`. The fused comparisons branch.
+    // `*a` (and `*b`) and write `*dest`. The fused comparisons branch. The member read takes the member `*b`
+    // of `*a` into `*dest`; the member write stores `*c` into the member `*b` of `*a`.
     PushFrom,
     Move,
     FusedIncrement,
@@ -79,6 +82,8 @@ struct LoopStep {
     FusedLess,
     FusedGreater,
     FusedEquals,
+    FusedGetMember,
+    FusedSetMember,
   };
 
   Kind kind;
@@ -87,6 +92,8 @@ struct LoopStep {
   // turn the result over.
   bool pushes = false;
   bool flips = false;
+  // Whether an equality is strict, so that undefined, null and a boolean equal only themselves.
+  bool strict = false;
   // The actions of the turn before this step's own.
   uint16_t action = 0;
   // Where the step's action starts; and for a step that may move, where the next step's starts (-1 for the
@@ -104,6 +111,7 @@ struct LoopStep {
   // A fused step's operands and result: a register, a literal or a temporary.
   const ScriptValue* a = nullptr;
   const ScriptValue* b = nullptr;
+  const ScriptValue* c = nullptr;
   ScriptValue* dest = nullptr;
   // The actions of the turn before the first action that the step stands for, where a branch may land.
   uint16_t firstAction = 0;
@@ -144,7 +152,9 @@ struct LoopBody {
   uint16_t fusedCount = 0;
   std::array<LoopStep, kMaxSteps> fused;
   const ScriptValue* registers = nullptr;
-  // Results that wait for the next operation; they only ever hold numbers that the word holds.
+  // Results that wait for the next operation: numbers that the word holds, or members just read. Nothing is
+  // made between the step that writes one and the step that takes it or pushes it, so nothing is collected
+  // in between, and the collector need not see them.
   std::array<ScriptValue, kMaxTemporaries> temporaries;
   uint16_t pendingUsed = 0;
   std::array<const ScriptValue*, kMaxPending> pending;

@@ -215,6 +215,40 @@ constexpr Program kPrograms[] = {
        }
        return out.join(",");
      })"},
+    // Members read from objects and names that the steps hold back, into registers, into the operands of the
+    // next step, and as the object of another read or write; written from values held back, with others
+    // waiting beneath.
+    {"MembersOfHeldValues", R"(function run() {
+       var list = [{x: 1, y: 2, n: null}, {x: 3.5, y: -0, n: null}, {x: "7", y: 1e300, n: null}];
+       list[0].n = list[1]; list[1].n = list[2]; list[2].n = list[0];
+       var p = list[0], s = 0, t = 0, names = ["x", "y", "n", 0];
+       for (var i = 0; i < 90; i++) {
+         var q = list[i % 3];
+         q.y = q.x * 2 - q.y;
+         s = (s + q.n.x) % 1009;
+         p = p.n;
+         p.n.x = p.x;
+         t = t + (q.y > p.y ? 1 : 0) + (q[names[i % 4]] === p.n.n.n ? 2 : 0);
+         list[i % 2].m = i - (q.n.n.m = i % 5);
+       }
+       return [s, t, p.x, list[0].y, list[1].y, 1 / list[2].y, list[0].m, list[2].m].join(",");
+     })"},
+    // Strict equality of every kind of value with every other, and the end test of a loop over names.
+    {"StrictEqualityOfEveryKind", R"(function run() {
+       var o = {}, names = [], n = 0, values = [undefined, null, true, false, 0, "", "a", 1.5, 0 / 0, {}, -0];
+       for (var k = 0; k < 12; k++) o["k" + k] = k % 3 ? k : (k % 2 ? null : "s" + k);
+       for (var r = 0; r < 4; r++) {
+         for (var p in o) { n += o[p] === null ? 1 : (o[p] === undefined ? 100 : 0); names.push(p); }
+       }
+       for (var i = 0; i < 121; i++) {
+         var a = values[i % 11], b = values[(i / 11) | 0];
+         if (a === b) n += i;
+         if (!(a === b)) n -= 1;
+         if (a === null) n++;
+         if (true === a) n += 1000;
+       }
+       return n + ":" + names.join(",");
+     })"},
     {"TextInALoop", R"(function run() {
        var text = "", n = 0;
        for (var i = 0; i < 60; i++) { n = n + i; if (i > 24) text = text + i; }
