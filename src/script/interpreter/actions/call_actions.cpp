@@ -50,48 +50,6 @@ void OpDefineFunction(ActionContext& action) {
   }
 }
 
-void SwitchToPushedFrame(ActionContext& action) {
-  action.player.runFrames.Top()->countsInDepth = true;
-  ++action.player.run.depth;
-  action.flow = Flow::Suspend;
-}
-
-// Each call action takes a call made for the requests that it makes: no function value is given, and it
-// constructs or not.
-template <call_path::Site kSite>
-[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject,
-                                             ScriptValue name, Timeline* clip, int argumentCount) {
-  if (call_path::CallFromAction<kSite>(action.player, thisObject, name, clip, argumentCount)) {
-    SwitchToPushedFrame(action);
-  } else if (action.frame->IsCancelled()) {
-    action.flow = Flow::EndOfCode;
-  }
-}
-
-template <bool kConstruct>
-void OpCallByName(ActionContext& action) {
-  const ScriptValue name = action.PopName();
-  const int32_t argumentCount = action.PopInt32();
-  constexpr call_path::Site kByName{.givesFunction = false, .givesThis = false, .mayConstruct = kConstruct};
-  StartCall<kByName>(action, nullptr, name, action.Target(), argumentCount);
-}
-
-template <bool kConstruct>
-void OpCallMethod(ActionContext& action) {
-  const ScriptValue nameValue = action.Pop();
-  ScriptObject* object = action.PopObject();
-  const int32_t argumentCount = action.PopInt32();
-  if (!object) {
-    action.stack.Drop(std::max(argumentCount, 0));
-    return action.Push(ScriptValue::Undefined());
-  }
-  // Without a name the object itself is called.
-  const ScriptValue name = nameValue.IsUndefined() ? nameValue : action.player.AsNameAtom(nameValue);
-  Timeline* clip = object->GetTimeline();
-  constexpr call_path::Site kOnObject{.givesFunction = false, .mayConstruct = kConstruct};
-  StartCall<kOnObject>(action, object, name, clip ? clip : action.Target(), argumentCount);
-}
-
 void OpCallFrame(ActionContext& action) {
   Player& player = action.player;
   if (player.runFrames.Depth() >= player.limits.maxRecursion) {
@@ -101,7 +59,7 @@ void OpCallFrame(ActionContext& action) {
   if (!target) return;
   action.NoteWork(target->clip->Tags().Bytes().size());
   AppendFrameActions(*target->clip, target->frame, player.PushRunFrame().ownList);
-  SwitchToPushedFrame(action);
+  call_path::SwitchToPushedFrame(action);
 }
 
 }  // namespace
@@ -109,10 +67,10 @@ void OpCallFrame(ActionContext& action) {
 void AddCallActions(ActionTable& table) {
   table.Set(ActionCode::DefineFunction, OpDefineFunction<false>);
   table.Set(ActionCode::DefineFunctionEx, OpDefineFunction<true>);
-  table.Set(ActionCode::CallFunction, OpCallByName<false>);
-  table.Set(ActionCode::NewByName, OpCallByName<true>);
-  table.Set(ActionCode::CallMethod, OpCallMethod<false>);
-  table.Set(ActionCode::NewByMethod, OpCallMethod<true>);
+  table.Set(ActionCode::CallFunction, call_path::OpCallByName<false>);
+  table.Set(ActionCode::NewByName, call_path::OpCallByName<true>);
+  table.Set(ActionCode::CallMethod, call_path::OpCallMethod<false>);
+  table.Set(ActionCode::NewByMethod, call_path::OpCallMethod<true>);
   table.Set(ActionCode::CallFrame, OpCallFrame);
 }
 

@@ -3,13 +3,9 @@
 // the one for any request.
 #pragma once
 
-#include "foundation/values/script_value.h"
-
 namespace lirra {
 
-class Player;
-class ScriptObject;
-class Timeline;
+class ActionContext;
 
 namespace call_path {
 
@@ -21,11 +17,15 @@ struct Site {
   bool mayConstruct = true;
 };
 
-// The call of a call action, which gives no function value: true when a script function's frame was pushed,
-// otherwise the answer is on the stack. `thisObject` is null for a call by name. One for each call action.
-template <Site kSite>
-bool CallFromAction(Player& player, ScriptObject* thisObject, ScriptValue name, Timeline* clip,
-                    int argumentCount);
+// The call actions, which take their operands off the stack themselves: by name, or of a method of an
+// object, constructing or not. When a script function's frame was pushed, the interpreter runs it next.
+template <bool kConstruct>
+void OpCallByName(ActionContext& action);
+template <bool kConstruct>
+void OpCallMethod(ActionContext& action);
+
+// Makes the interpreter run the frame that an action has just pushed, and this one after it.
+void SwitchToPushedFrame(ActionContext& action);
 
 }  // namespace call_path
 }  // namespace lirra

@@ -10,6 +10,7 @@
 #include "platform/machine_stack.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
+#include "script/interpreter/action_context.h"
 #include "script/interpreter/calls/call_path.h"
 #include "script/interpreter/calls/function_entry.h"
 #include "script/interpreter/calls/queued_call.h"
@@ -79,6 +80,12 @@ bool AnswerUndefined(Player& player, size_t argumentCount) {
   player.Warn(WarningLevel::Serious, Warning::NotAFunction, request.name.ToCString());
 }
 
+// The version of the running code, asked of the player only when no frame with a version of its own runs.
+[[gnu::always_inline]] inline int RunningVersion(const Player& player) {
+  const RunFrame* running = player.runFrames.Top();
+  return running && running->version != 0 ? running->version : player.CurrentContentVersion();
+}
+
 template <Site kSite>
 [[gnu::always_inline]] inline Invocation FindFunction(Player& player, const CallRequest& request) {
   Invocation call{.thisObject = request.thisObject, .callingClip = request.clip};
@@ -98,7 +105,7 @@ template <Site kSite>
     member = Sandbox::IsInCurrentDomain(player, *object)
                  ? LookUp(player, *object, request.name, resolve)
                  : FindForeignMethod(player, *object, request.name, resolve);
-    if (!call.construct && member.heir && player.CurrentContentVersion() >= 7) call.heir = member.heir;
+    if (!call.construct && member.heir && RunningVersion(player) >= 7) call.heir = member.heir;
   } else {
     const VariableLookup variable = player.GetVariable(request.clip, request.name, resolve);
     member = variable;
@@ -289,29 +296,63 @@ ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* 
 
 }  // namespace
 
+void call_path::SwitchToPushedFrame(ActionContext& action) {
+  action.player.runFrames.Top()->countsInDepth = true;
+  ++action.player.run.depth;
+  action.flow = Flow::Suspend;
+}
+
+namespace {
+
+// Each call action takes a call made for the requests that it makes: no function value is given, and it
+// constructs or not.
 template <Site kSite>
-bool call_path::CallFromAction(Player& player, ScriptObject* thisObject, ScriptValue name, Timeline* clip,
-                               int argumentCount) {
+[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject, ScriptValue name,
+                                             Timeline* clip, int argumentCount) {
   const CallRequest request{.thisObject = kSite.givesThis ? thisObject : nullptr,
                             .name = name,
                             .clip = clip,
                             .construct = kSite.mayConstruct,
                             .resolve = true};
-  return Call<kSite>(player, request, argumentCount);
+  if (Call<kSite>(action.player, request, argumentCount)) {
+    call_path::SwitchToPushedFrame(action);
+  } else if (action.frame->IsCancelled()) {
+    action.flow = Flow::EndOfCode;
+  }
 }
 
-template bool call_path::CallFromAction<Site{
-    .givesFunction = false, .givesThis = false, .mayConstruct = false}>(Player&, ScriptObject*, ScriptValue,
-                                                                        Timeline*, int);
-template bool call_path::CallFromAction<Site{
-    .givesFunction = false, .givesThis = false, .mayConstruct = true}>(Player&, ScriptObject*, ScriptValue,
-                                                                       Timeline*, int);
-template bool call_path::CallFromAction<Site{
-    .givesFunction = false, .givesThis = true, .mayConstruct = false}>(Player&, ScriptObject*, ScriptValue,
-                                                                       Timeline*, int);
-template bool call_path::CallFromAction<Site{
-    .givesFunction = false, .givesThis = true, .mayConstruct = true}>(Player&, ScriptObject*, ScriptValue,
-                                                                      Timeline*, int);
+}  // namespace
+
+template <bool kConstruct>
+void call_path::OpCallByName(ActionContext& action) {
+  const ScriptValue name = action.PopName();
+  const int32_t argumentCount = action.PopInt32();
+  constexpr Site kByName{.givesFunction = false, .givesThis = false, .mayConstruct = kConstruct};
+  StartCall<kByName>(action, nullptr, name, action.Target(), argumentCount);
+}
+
+template <bool kConstruct>
+void call_path::OpCallMethod(ActionContext& action) {
+  const ScriptValue nameValue = action.Pop();
+  // Mostly an object already, which is its own callee and needs no conversion.
+  const ScriptValue callee = action.Pop();
+  ScriptObject* object = callee.IsObject() ? callee.AsObject() : action.player.ValueToObject(callee);
+  const int32_t argumentCount = action.PopInt32();
+  if (!object) {
+    action.stack.Drop(std::max(argumentCount, 0));
+    return action.Push(ScriptValue::Undefined());
+  }
+  // Without a name the object itself is called.
+  const ScriptValue name = nameValue.IsUndefined() ? nameValue : action.player.AsNameAtom(nameValue);
+  Timeline* clip = object->GetTimeline();
+  constexpr Site kOnObject{.givesFunction = false, .mayConstruct = kConstruct};
+  StartCall<kOnObject>(action, object, name, clip ? clip : action.Target(), argumentCount);
+}
+
+template void call_path::OpCallByName<false>(ActionContext&);
+template void call_path::OpCallByName<true>(ActionContext&);
+template void call_path::OpCallMethod<false>(ActionContext&);
+template void call_path::OpCallMethod<true>(ActionContext&);
 
 bool Player::CallMethod(const CallRequest& request, int argumentCount) {
   return Call<Site{}>(*this, request, argumentCount);

@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "script/objects/function_code.h"
 #include "script/objects/function_object.h"
+#include "script/objects/running_rules.h"
 #include "script/objects/sandbox.h"
 #include "script/objects/scope_chain.h"
 
@@ -43,6 +44,19 @@ namespace function_entry {
                                                     : player.CurrentContentVersion();
 }
 
+// The first clip of the chain as ScopeChain::FirstClip finds it. Mostly the first clip met is open to the
+// running domain and is the answer; any other is left to the full search, from that node on.
+[[gnu::always_inline]] inline Timeline* FirstClipOf(Player& player, const ScopeNode* chain) {
+  for (; chain; chain = chain->Outer()) {
+    const ScriptObject* object = chain->ObjectInHand();
+    Timeline* clip = object ? object->GetTimeline() : nullptr;
+    if (!clip && !chain->RefersToClip()) continue;
+    if (clip && !Running::IsLibraryMovie(*clip) && Sandbox::IsInCurrentDomain(player, *object)) return clip;
+    return ScopeChain::FirstClip(player, chain);
+  }
+  return nullptr;
+}
+
 // Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
 [[gnu::always_inline]] inline Timeline* TargetOfBody(Player& player, const FunctionObject& function,
                                                      const Invocation& call, int version) {
@@ -53,7 +67,7 @@ namespace function_entry {
     if (Timeline* thisClip = call.thisObject ? call.thisObject->GetTimeline() : nullptr) return thisClip;
     if (Timeline* clip = caller()) return clip;
   }
-  Timeline* definer = ScopeChain::FirstClip(player, function.scope);
+  Timeline* definer = FirstClipOf(player, function.scope);
   return definer ? definer : caller();
 }
 
