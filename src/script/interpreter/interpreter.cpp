@@ -194,12 +194,13 @@ Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
 // The first actions of a function's code, with nothing thrown, no debugger and no try block begun yet: what
 // the first look between two actions would do then.
 Flow Interpreter::StartQuietly(RunFrame& frame) {
-  ScopeNode* const scope = ScopeChain::DropExpired(frame.scope, frame.position);
-  frame.scope = scope;
+  // A scope that ends somewhere is left to the full look.
+  if (frame.scope && frame.scope->HasRange()) [[unlikely]]
+    return RunNextActions(frame, true, false, true);
   action_.bytes = frame.code->buffer->Bytes();
   const int32_t codeEnd = std::min(frame.limit, static_cast<int32_t>(action_.bytes.size()));
   if (frame.position < 0 || frame.position >= codeEnd) return Flow::EndOfCode;
-  return RunInWindow(frame, QuietWindow(nullptr, scope, codeEnd));
+  return RunInWindow(frame, CodeRange{0, codeEnd});
 }
 
 // The same for code that goes on after a call it made.
