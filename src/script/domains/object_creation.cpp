@@ -24,13 +24,15 @@ inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& ob
   return slot;
 }
 
-// Nothing when the object's domain has no such class, or the class no prototype. `ownConstructor`, when
-// given, is the object's "constructor" in place of the class.
-[[gnu::always_inline]] inline void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom,
-                                               SlotFlags prototypeFlags, bool withConstructor,
-                                               ScriptObject* ownConstructor = nullptr) {
-  const SecurityScope scope(player, object.Domain());
-  const ScriptObject* global = player.GetGlobalObject();
+// The class of that name in the running domain, and the slot of its prototype; no slot when the domain has no
+// such class or the class no prototype.
+struct ClassLink {
+  ScriptValue constructor;
+  const PropertySlot* prototypeSlot = nullptr;
+};
+
+[[gnu::always_inline]] inline ClassLink FindClass(Player& player, const ScriptObject* global,
+                                                  ScriptValue classAtom) {
   ClassLinkHints::Entry& hint = player.classLinkHints.For(classAtom);
   const PropertySlot* classSlot =
       global ? FindSlotHinted(player, *global, classAtom, hint.classSlot) : nullptr;
@@ -39,6 +41,16 @@ inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& ob
       constructor.IsObject()
           ? FindSlotHinted(player, *constructor.AsObject(), player.names.prototype, hint.prototypeSlot)
           : nullptr;
+  return {constructor, prototypeSlot};
+}
+
+// Nothing when the object's domain has no such class, or the class no prototype. `ownConstructor`, when
+// given, is the object's "constructor" in place of the class.
+[[gnu::always_inline]] inline void LinkToClass(Player& player, ScriptObject& object, ScriptValue classAtom,
+                                               SlotFlags prototypeFlags, bool withConstructor,
+                                               ScriptObject* ownConstructor = nullptr) {
+  const SecurityScope scope(player, object.Domain());
+  const auto [constructor, prototypeSlot] = FindClass(player, player.GetGlobalObject(), classAtom);
   const ScriptValue own = ScriptValue::FromObjectUnchecked(ownConstructor);
   if (!prototypeSlot) {
     if (ownConstructor) object.SetNewMember(player.names.constructor, own, SlotFlags::Internal);
@@ -99,8 +111,26 @@ ScriptObject* Player::NewObjectOfClass(std::string_view className) {
 
 FunctionObject* Player::NewFunctionObject(const FunctionCode& code) {
   auto* function = gc.New<FunctionObject>(*this, code);
-  AttachClassPrototype(*function, names.functionClass, true);
-  AddPrototypeObject(*function);
+  // The function and its prototype object belong to the running domain, in whose global both classes are
+  // found, and while no debugger looks on, neither can tell its two links from the whole writes.
+  const ScriptObject* global = GetGlobalObject();
+  const ClassLink functionClass = FindClass(*this, global, names.functionClass);
+  if (!functionClass.prototypeSlot || debugger->IsConnected()) {
+    AttachClassPrototype(*function, names.functionClass, true);
+    AddPrototypeObject(*function);
+    return function;
+  }
+  function->LinkNew(functionClass.constructor, functionClass.prototypeSlot->Value(),
+                    SlotFlags::NeedsVersion6);
+  ScriptObject* prototype = NewObject();
+  const ClassLink objectClass = FindClass(*this, global, names.objectClass);
+  const ScriptValue constructor = ScriptValue::FromObjectUnchecked(function);
+  if (objectClass.prototypeSlot) {
+    prototype->LinkNew(constructor, objectClass.prototypeSlot->Value(), SlotFlags::None);
+  } else {
+    prototype->SetNewMember(names.constructor, constructor, SlotFlags::Internal);
+  }
+  function->SetNewMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
   return function;
 }
 

@@ -332,21 +332,29 @@ void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
   if (player_.debugger->IsConnected()) player_.debugger->ReportWatchedProperties(*this);
 }
 
+// An empty table has room for both.
+[[gnu::always_inline]] inline void ScriptObject::WriteLinks(ScriptValue constructor, ScriptValue prototype,
+                                                            SlotFlags prototypeFlags) {
+  PropertySlot* link = slots_.Append(player_.names.constructor.AsString());
+  link->flags = Without(SlotFlags::Internal, SlotFlags::Force);
+  link->value = Running::Checked(player_, constructor);
+  link = slots_.Append(player_.names.proto.AsString());
+  link->flags = Without(prototypeFlags | SlotFlags::Internal, SlotFlags::Force);
+  link->value = Running::Checked(player_, prototype);
+  MemberWrite::NotePrototype(*this, link->value);
+}
+
 // As SetNewMember of "constructor" and then SetPrototype would add them to an object that lacks both.
 bool ScriptObject::LinkUnseen(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags) {
   // Without members and prototype the object inherits no setter, and no search can miss either name.
   if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ || !TakesUnseenMembers())
     return false;
-  PropertySlot* link = slots_.Append(player_.names.constructor.AsString());
-  if (!link) return false;
-  link->flags = Without(SlotFlags::Internal, SlotFlags::Force);
-  link->value = Running::Checked(player_, constructor);
-  // Every table has room for two members.
-  link = slots_.Append(player_.names.proto.AsString());
-  link->flags = Without(prototypeFlags | SlotFlags::Internal, SlotFlags::Force);
-  link->value = Running::Checked(player_, prototype);
-  MemberWrite::NotePrototype(*this, link->value);
+  WriteLinks(constructor, prototype, prototypeFlags);
   return true;
+}
+
+void ScriptObject::LinkNew(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags) {
+  WriteLinks(constructor, prototype, prototypeFlags);
 }
 
 bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor) {

@@ -171,6 +171,9 @@ class ScriptObject : public CountedObject {
   // written straight into its table when nothing could tell that from the two whole writes, as for an
   // object that nothing has seen yet. False, having changed nothing, when they need more.
   bool LinkUnseen(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
+  // The same writes, for an object made just now by the running code while no debugger is connected, which
+  // has neither members nor prototype yet and so always takes them.
+  void LinkNew(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
   // The links of an object without members that `new` made to its prototype and constructor: as
   // SetPrototype, then SetNewMember of the case-blind rule's "constructor" and SetNewClassMember of
   // "__constructor__" would add them, by the same writes where the prototype brings accessors. False,
@@ -282,6 +285,8 @@ class ScriptObject : public CountedObject {
   // AppendUnseen for any name but "__proto__", "__resolve" and those of handlers.
   PropertySlot* AppendUnseenHidden(ScriptValue name, ScriptValue value, SlotFlags flags);
   PropertySlot* AppendAbsent(ScriptValue name, ScriptValue value, SlotFlags flags);
+  // The two links of LinkUnseen, to a table without members.
+  void WriteLinks(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
 
   Timeline* LiveTimeline() const;
   ScriptObject* Unwrap() const;

@@ -244,6 +244,61 @@ TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
   EXPECT_EQ(parse(kAllSuppressed, 1, {0x17})->body.Bytes().size(), 1u);
 }
 
+// A new function takes the links that its class and then an object of its own would give it one write after
+// the other, whatever the scripts have done to the two classes.
+TEST(FunctionMakingTest, ANewFunctionIsLinkedAsItsClassAndItsOwnPrototypeLinkIt) {
+  const char* const changes[] = {
+      "",
+      "Function.prototype.addProperty('prototype', function () { return 1; }, function (v) { seen = v; });",
+      "Object.prototype.addProperty('constructor', function () { return 1; }, function (v) { seen = v; });",
+      "Object.prototype = 5;",
+      "delete Object.prototype;",
+      "_global.Object = 5;",
+      "Function.prototype = {own: 1};",
+      "delete Function.prototype;",
+      "_global.Function = undefined;",
+  };
+  for (const int version : {5, 8}) {
+    for (const char* change : changes) {
+      SCOPED_TRACE(testing::Message() << "version " << version << ": " << change);
+      TestPlayer player;
+      player.PlayScript(std::string("function f() {} seen = 0; ") + change, version);
+      ScriptObject& root = *player.rootMovie->scriptObject;
+      const SecurityScope scope(player, root.Domain());
+      const auto members = [&](const ScriptObject& object) {
+        std::vector<std::string> list;
+        object.ForEachSlot([&](const PropertySlot& slot) {
+          const ScriptValue value = slot.Value();
+          list.push_back(
+              slot.Name().ToCString() + "=" +
+              (value.IsObject() ? player.DebugClassName(*value.AsObject()) : player.ValueToText(value)) +
+              "/" + std::to_string(static_cast<int>(slot.flags)));
+        });
+        return list;
+      };
+      const FunctionCode& code = *player.ValueToObject(root.Get("f"))->AsFunction()->code;
+      FunctionObject& made = *player.NewFunctionObject(code);
+      const std::string madeSeen = player.ValueToText(root.Get("seen"));
+      root.Set("seen", 0);
+      FunctionObject& linked = *player.gc.New<FunctionObject>(player, code);
+      player.AttachClassPrototype(linked, player.names.functionClass, true);
+      player.AddPrototypeObject(linked);
+      EXPECT_EQ(madeSeen, player.ValueToText(root.Get("seen")));
+      EXPECT_EQ(members(made), members(linked));
+      EXPECT_EQ(made.CachedPrototype(), linked.CachedPrototype());
+      const std::optional<ScriptValue> madePrototype = made.GetOwn(player.names.prototype);
+      const std::optional<ScriptValue> linkedPrototype = linked.GetOwn(player.names.prototype);
+      ASSERT_EQ(madePrototype.has_value(), linkedPrototype.has_value());
+      if (!madePrototype || !madePrototype->IsObject()) continue;
+      ScriptObject& ownPrototype = *madePrototype->AsObject();
+      EXPECT_EQ(members(ownPrototype), members(*linkedPrototype->AsObject()));
+      EXPECT_EQ(ownPrototype.CachedPrototype(), linkedPrototype->AsObject()->CachedPrototype());
+      const std::optional<ScriptValue> constructor = ownPrototype.GetOwn(player.names.constructor);
+      EXPECT_TRUE(constructor && constructor->ObjectOrNull() == &made);
+    }
+  }
+}
+
 // An array made by pushes keeps its elements as bare values while scripts read them, overwrite them and sort
 // them, rather than giving each a slot and a name.
 TEST_F(ObjectModelTest, ElementsStayWithoutSlotsThroughReadsWritesAndSorts) {
