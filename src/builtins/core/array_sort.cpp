@@ -1,10 +1,12 @@
 #include "builtins/core/array_sort.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/memory/buffer.h"
 #include "foundation/values/rooted_value.h"
 #include "script/interpreter/call_request.h"
+#include "script/interpreter/calls/repeated_call.h"
 #include "script/objects/native_call.h"
 #include "script/objects/running_rules.h"
 
@@ -42,7 +44,8 @@ class ArraySorter {
   }
 
   void Run() {
-    compareRequest_ = {.function = compareFunction, .clip = call_.clip};
+    if (compareFunction)
+      compare_.emplace(player_, CallRequest{.function = compareFunction, .clip = call_.clip});
     if (!CopyElements() || !SortOrder()) return;
     if (options.descending) std::reverse(order_.begin(), order_.end());
     if (options.unique && HasEqualNeighbors()) return call_.Return(0);
@@ -119,8 +122,7 @@ class ArraySorter {
     stopped_ = stopped_ || !player_.ContinueNativeLoop();
     if (stopped_) return false;
     if (!compareFunction) return CompareElements(order_[first], order_[second]) > 0;
-    return player_.Invoke(compareRequest_, {values_[order_[first]], values_[order_[second]]}).ToNumber(player_) >
-           0;
+    return (*compare_)({values_[order_[first]], values_[order_[second]]}).ToNumber(player_) > 0;
   }
 
   bool HasEqualNeighbors() {
@@ -190,7 +192,7 @@ class ArraySorter {
   Buffer<int32_t> order_;
   RootedValueVector fieldNames_;
   Buffer<SortOptions> fieldOptions_;
-  CallRequest compareRequest_;
+  std::optional<RepeatedCall> compare_;
   bool stopped_ = false;
 };
 

@@ -22,6 +22,9 @@ class NestingScope {
 
   bool IsOutermost() const { return player_.actionNesting == 1; }
 
+  // A run that would begin this deep overflows instead.
+  static constexpr int kMostNestedRuns = 255;
+
  private:
   Player& player_;
 };

@@ -15,8 +15,6 @@
 namespace lirra {
 namespace {
 
-constexpr int kMaxNestedRuns = 255;
-
 bool BelongsOnDebugWorker(const Player& player) {
   if (!player.debugger->IsActive() && !player.run.debugRunPending) return false;
   // A script that began on this thread stays here, with all that it calls.
@@ -59,7 +57,7 @@ void FinishOutermostRun(Player& player, bool nested) {
 template <bool kFramePushed>
 [[gnu::always_inline]] inline void RunFramesOnThisThread(Player& player, bool nested) {
   const FpuControlGuard fpu;
-  if (player.actionNesting >= kMaxNestedRuns || IsMachineStackLow())
+  if (player.actionNesting >= NestingScope::kMostNestedRuns || IsMachineStackLow())
     player.ReportStackOverflow(DebugNotice::RecursionLimit);
   const NestingScope nesting(player);
   RunFrameStack& frames = player.runFrames;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "net/security/security_manager.h"
 #include "net/security/security_scope.h"
 #include "player/movie/movie.h"
+#include "script/interpreter/calls/repeated_call.h"
+#include "script/interpreter/nesting_scope.h"
 #include "script/objects/script_object.h"
 #include "support/test_player.h"
 
@@ -105,8 +108,9 @@ TEST(Runner, NativeCodeCallsScripts) {
   EXPECT_TRUE(player.runFrames.IsEmpty());
 }
 
-// Native code calls a function value by a shorter way than any other call. Each case runs in two players,
-// once that way and once through the general call, and must end the same.
+// Native code calls a function value by a shorter way than any other call, and one that it calls over and
+// over by a shorter way still; inside a run, the function's frame runs at once. Each case runs in fresh
+// players, each way, outside a run and inside one, and must end the same.
 TEST(Runner, AFunctionValueIsCalledAsAnyOtherCallWouldCallIt) {
   const struct {
     const char* function;
@@ -122,31 +126,45 @@ TEST(Runner, AFunctionValueIsCalledAsAnyOtherCallWouldCallIt) {
       {"function (a) { return [3, 1, 2].sort(function (x, y) { return a * (x - y); }).join(); }", {-1}},
       {"function () { trace('ran'); return 1; }", {}, true},
       {"function (n) { return [2, 1].sort(function () { return f(n + 1); }).join(); }", {0}},
+      {"function (a) { try { throw a; } catch (e) { return e + 1; } }", {4}},
+      {"function () { _root.q = function () { throw 'deep'; }; return [2, 1].sort(_root.q).join(); }", {}},
   };
+  enum class Way { Repeated, Invoked, General };
   for (const auto& each : cases) {
-    std::string outcomes[2];
-    for (const bool general : {false, true}) {
-      TestPlayer player;
-      player.PlayScript(std::string("f = ") + each.function + ";");
-      ScriptObject& root = *player.rootMovie->scriptObject;
-      const CallRequest request{.function = root.Get("f").AsObject(), .clip = root.GetTimeline()};
-      std::vector<ScriptValue> arguments;
-      for (const int argument : each.arguments) arguments.push_back(ScriptValue::FromSmallInt(argument));
-      player.PushValue(ScriptValue::FromSmallInt(99));
-      player.abortScripts = each.abortedBefore;
-      ScriptValue result;
-      if (general) {
-        for (size_t i = arguments.size(); i-- > 0;) player.PushValue(arguments[i]);
-        result = player.CallFunctionAndRun(request, static_cast<int>(arguments.size()));
-      } else {
-        result = player.Invoke(request, arguments);
+    for (const bool inRun : {false, true}) {
+      std::string outcomes[3];
+      for (const Way way : {Way::Repeated, Way::Invoked, Way::General}) {
+        TestPlayer player;
+        player.PlayScript(std::string("f = ") + each.function + ";");
+        ScriptObject& root = *player.rootMovie->scriptObject;
+        const CallRequest request{.function = root.Get("f").AsObject(), .clip = root.GetTimeline()};
+        std::vector<ScriptValue> arguments;
+        for (const int argument : each.arguments) arguments.push_back(ScriptValue::FromSmallInt(argument));
+        player.PushValue(ScriptValue::FromSmallInt(99));
+        player.abortScripts = each.abortedBefore;
+        ScriptValue result;
+        {
+          std::optional<NestingScope> run;
+          if (inRun) run.emplace(player);
+          if (way == Way::General) {
+            for (size_t i = arguments.size(); i-- > 0;) player.PushValue(arguments[i]);
+            result = player.CallFunctionAndRun(request, static_cast<int>(arguments.size()));
+          } else if (way == Way::Invoked) {
+            result = player.Invoke(request, arguments);
+          } else {
+            RepeatedCall call(player, request);
+            result = call(arguments);
+          }
+        }
+        outcomes[static_cast<int>(way)] =
+            player.ValueToText(result) + " | " + player.TakeTrace() + player.TakeWarnings() + " | " +
+            std::to_string(player.valueStack.Size()) + " " + std::to_string(player.abortScripts.load()) +
+            " " + std::to_string(player.runFrames.Depth()) + " " + std::to_string(player.actionNesting) +
+            " " + std::to_string(player.run.depth);
       }
-      outcomes[general] =
-          player.ValueToText(result) + " | " + player.TakeTrace() + player.TakeWarnings() + " | " +
-          std::to_string(player.valueStack.Size()) + " " + std::to_string(player.abortScripts.load()) + " " +
-          std::to_string(player.runFrames.Depth()) + " " + std::to_string(player.actionNesting);
+      EXPECT_EQ(outcomes[0], outcomes[2]) << each.function << inRun;
+      EXPECT_EQ(outcomes[1], outcomes[2]) << each.function << inRun;
     }
-    EXPECT_EQ(outcomes[0], outcomes[1]) << each.function;
   }
 }
 

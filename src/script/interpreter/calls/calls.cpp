@@ -5,6 +5,7 @@
 
 #include "debugger/debug_worker.h"
 #include "debugger/debugger_client.h"
+#include "foundation/numbers/fpu_control_guard.h"
 #include "foundation/values/rooted_value.h"
 #include "net/security/security_scope.h"
 #include "platform/machine_stack.h"
@@ -14,6 +15,8 @@
 #include "script/interpreter/calls/call_path.h"
 #include "script/interpreter/calls/function_entry.h"
 #include "script/interpreter/calls/queued_call.h"
+#include "script/interpreter/calls/repeated_call.h"
+#include "script/interpreter/interpreter.h"
 #include "script/interpreter/nesting_scope.h"
 #include "script/objects/function_object.h"
 #include "script/objects/native_call.h"
@@ -258,11 +261,43 @@ template <Site kSite>
 
 // A script function given as it is, called without "this": how native code mostly calls back into script, a
 // sort's compare function thousands of times over. CallFunctionValue runs it with what CallMethod and
-// CallFunctionAndRun do for it, without the steps that cannot apply.
-bool IsPlainFunctionCall(const Player& player, const CallRequest& request) {
+// CallFunctionAndRun do for it, without the steps that cannot apply. None of what makes the call plain can
+// change for the same request, but for the wait for the debug worker.
+FunctionObject* PlainFunctionOf(const CallRequest& request) {
   ScriptObject* function = request.function;
-  return function && !request.thisObject && !request.construct && !player.waitingForScriptThread &&
-         !function->Ext().dispatcher && !function->WrappedObject() && function->AsFunction();
+  const bool plain = function && !request.thisObject && !request.construct && !function->Ext().dispatcher &&
+                     !function->WrappedObject();
+  return plain ? function->AsFunction() : nullptr;
+}
+
+bool IsPlainFunctionCall(const Player& player, const CallRequest& request) {
+  return !player.waitingForScriptThread && PlainFunctionOf(request);
+}
+
+// A function that native code calls while a run is in progress, with no debugger to hand the run to, runs
+// here and now: RunPushedFrame would come to the same, through all that a first run has to look after.
+[[gnu::always_inline]] inline bool RunsPushedFrameInLine(const Player& player) {
+  const int nesting = player.actionNesting;
+  return nesting > 0 && nesting < NestingScope::kMostNestedRuns && !player.abortScripts &&
+         !player.debugger->IsActive() && !player.run.debugRunPending && player.frame.rootMovieStarted &&
+         !player.runFrames.Top()->claimed && !IsMachineStackLow();
+}
+
+// False when the debug worker has taken the run over.
+[[gnu::always_inline]] inline bool RunPushedFrame(Player& player) {
+  if (!RunsPushedFrameInLine(player)) [[unlikely]]
+    return player.RunPushedFrame();
+  {
+    const FpuControlGuard fpu;
+    const NestingScope nesting(player);
+    RunFrameStack& frames = player.runFrames;
+    const int depthBelow = frames.Depth() - 1;
+    ++player.run.depth;
+    Interpreter(player).RunFramesAbove(depthBelow);
+    --player.run.depth;
+    if (frames.Depth() > depthBelow) player.PopRunFrames(depthBelow);
+  }
+  return !player.waitingForScriptThread;
 }
 
 ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* clip,
@@ -286,7 +321,7 @@ ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* 
     }
   }
   if (!entered) AnswerUndefined(player, 0);
-  if (entered && !player.RunPushedFrame()) return ScriptValue::Undefined();
+  if (entered && !RunPushedFrame(player)) return ScriptValue::Undefined();
   const bool hasResult =
       stack.Size() > base && player.run.exception == ExceptionState::None && !player.abortScripts;
   const ScriptValue result = hasResult ? stack.Top() : ScriptValue::Undefined();
@@ -365,6 +400,15 @@ ScriptValue Player::CallFunctionAndRun(const CallRequest& request, int argumentC
   const ScriptValue result = hasResult ? valueStack.Peek() : ScriptValue::Undefined();
   valueStack.Truncate(std::max(base, run.held.values));
   return result;
+}
+
+RepeatedCall::RepeatedCall(Player& player, const CallRequest& request)
+    : player_(player), request_(request), plain_(PlainFunctionOf(request)) {}
+
+ScriptValue RepeatedCall::operator()(CallArguments arguments) {
+  if (!plain_ || player_.waitingForScriptThread) [[unlikely]]
+    return player_.Invoke(request_, arguments);
+  return CallFunctionValue(player_, *plain_, request_.clip, arguments);
 }
 
 ScriptValue Player::Invoke(const CallRequest& request, CallArguments arguments) {
