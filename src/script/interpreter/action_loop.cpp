@@ -744,6 +744,35 @@ class ActionLoop {
   return SetMemberSearching(player, object, name, value, guess);
 }
 
+// What a fused calculation gives: on numbers, on integers, and on 32-bit integers.
+[[gnu::always_inline]] inline double ArithmeticOf(LoopStep::Kind op, double a, double b) {
+  switch (op) {
+    case LoopStep::Kind::FusedAdd: return a + b;
+    case LoopStep::Kind::FusedSubtract: return a - b;
+    case LoopStep::Kind::FusedMultiply: return a * b;
+    default: return a / b;
+  }
+}
+
+[[gnu::always_inline]] inline int64_t IntegersOf(LoopStep::Kind op, int64_t a, int64_t b) {
+  switch (op) {
+    case LoopStep::Kind::FusedAdd: return a + b;
+    case LoopStep::Kind::FusedSubtract: return a - b;
+    default: return a * b;
+  }
+}
+
+[[gnu::always_inline]] inline int32_t BitsOf(LoopStep::Kind op, int32_t a, int32_t b) {
+  switch (op) {
+    case LoopStep::Kind::FusedBitAnd: return a & b;
+    case LoopStep::Kind::FusedBitOr: return a | b;
+    case LoopStep::Kind::FusedBitXor: return a ^ b;
+    case LoopStep::Kind::FusedShiftLeft: return ShiftLeftBits(a, b);
+    case LoopStep::Kind::FusedShiftRight: return ShiftRightBits(a, b);
+    default: return ShiftRightUnsignedBits(a, b);
+  }
+}
+
 // Whether the words alone tell strict equality, as the plain loop takes it: undefined, null or a boolean on
 // either side, which equals only itself, and no attached name on the other.
 bool WordsTellEquality(ScriptValue a, ScriptValue b) {
@@ -782,8 +811,11 @@ bool WordsTellEquality(ScriptValue a, ScriptValue b) {
   int64_t to;
   bool wentRound = false;
   bool truth;
-  double a, b;
-  ScriptValue result, x, y;
+  double a, b, c;
+  int32_t bits;
+  int64_t whole;
+  ScriptValue result, x, y, z;
+  const LoopStep* next;
 
   const auto pop = [&top] { return std::exchange(*--top, {}); };
   const auto tagsOfTwo = [&top] { return uint8_t(top[-1].Tag()) | uint8_t(top[-2].Tag()); };
@@ -799,10 +831,10 @@ bool WordsTellEquality(ScriptValue a, ScriptValue b) {
       &&pushFrom, &&move, &&fusedIncrement, &&fusedDecrement, &&fusedAdd, &&fusedSubtract, &&fusedMultiply,
       &&fusedDivide, &&fusedModulo, &&fusedBitAnd, &&fusedBitOr, &&fusedBitXor, &&fusedShiftLeft,
       &&fusedShiftRight, &&fusedShiftRightUnsigned, &&fusedLess, &&fusedGreater, &&fusedEquals,
-      &&fusedGetMember, &&fusedSetMember,
+      &&fusedGetMember, &&fusedSetMember, &&chainNumbers, &&chainBits, &&chainModulo,
   };
   // clang-format on
-  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::FusedSetMember) + 1);
+  static_assert(std::size(kSteps) == static_cast<size_t>(Kind::ChainModulo) + 1);
 
 #define LIRRA_STEP() goto* kSteps[static_cast<uint8_t>(step->kind)]
 #define LIRRA_NEXT_STEP() \
@@ -1056,6 +1088,66 @@ fusedGetMember:
 fusedSetMember:
   if (!SetMemberOf(player, *step->a, *step->b, *step->c, step->slot)) goto handOver;
   LIRRA_NEXT_STEP();
+
+// A chained calculation runs as its own step wherever it would decline, and leaves the next step to run
+// alone, with the result in its temporary, wherever that one would.
+chainNumbers:
+  x = *step->a;
+  y = *step->b;
+  if (((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double)) goto* kSteps[static_cast<uint8_t>(step->op)];
+  // Integers give the same by either arithmetic: exactly, or rounded once. A division by zero gives a number
+  // that needs a cell, so that the step runs alone and leaves it to the handler.
+  a = ArithmeticOf(step->op, x.AsNumber(), step->literalB ? step->bNumber : y.AsNumber());
+  // The temporary would hold -0 as 0, and a number that needs a cell would not be fused.
+  if (a == 0) {
+    a = 0;
+  } else if (!ScriptValue::ImmediateDouble(a, result)) {
+    goto* kSteps[static_cast<uint8_t>(step->op)];
+  }
+  next = step + 1;
+  z = step->chainsIntoB ? *next->a : *next->b;
+  if (z.Tag() > ValueTag::Double) goto chainedNumberAlone;
+  c = !step->chainsIntoB && next->literalB ? next->bNumber : z.AsNumber();
+  if (!ScriptValue::ImmediateNumber(step->chainsIntoB ? ArithmeticOf(next->op, c, a) : ArithmeticOf(next->op, a, c),
+                                    result)) {
+    goto chainedNumberAlone;
+  }
+  *next->dest = result;
+  step += 2;
+  LIRRA_STEP();
+chainedNumberAlone:
+  ScriptValue::ImmediateNumber(a, *step->dest);
+  LIRRA_NEXT_STEP();
+chainBits:
+  x = *step->a;
+  y = *step->b;
+  if (((x.Word() | y.Word()) & kTagMask) > uint8_t(ValueTag::Double)) goto* kSteps[static_cast<uint8_t>(step->op)];
+  bits = BitsOf(step->op, Int32InTurn(x), Int32InTurn(y));
+  next = step + 1;
+  z = step->chainsIntoB ? *next->a : *next->b;
+  if (z.Tag() > ValueTag::Double) {
+    *step->dest = ScriptValue::FromInt(gc, bits);
+    LIRRA_NEXT_STEP();
+  }
+  *next->dest = ScriptValue::FromInt(gc, step->chainsIntoB ? BitsOf(next->op, Int32InTurn(z), bits)
+                                                          : BitsOf(next->op, bits, Int32InTurn(z)));
+  step += 2;
+  LIRRA_STEP();
+chainModulo:
+  x = *step->a;
+  y = *step->b;
+  if (((x.Word() | y.Word()) & kTagMask) != uint8_t(ValueTag::Int)) goto* kSteps[static_cast<uint8_t>(step->op)];
+  whole = IntegersOf(step->op, IntegerOf(x), IntegerOf(y));
+  if (!ScriptValue::FitsInt(whole)) goto* kSteps[static_cast<uint8_t>(step->op)];
+  next = step + 1;
+  z = *next->b;
+  if (z.Tag() != ValueTag::Int || z == ScriptValue::FromSmallInt(0)) {
+    *step->dest = ScriptValue::FromSmallInt(static_cast<int32_t>(whole));
+    LIRRA_NEXT_STEP();
+  }
+  *next->dest = ScriptValue::FromSmallInt(static_cast<int32_t>(whole) % IntegerOf(z));
+  step += 2;
+  LIRRA_STEP();
 
 // A fused step that declines pushes the values that the plain program would have on the stack here, and the
 // turn goes on in the plain program at the step's action.

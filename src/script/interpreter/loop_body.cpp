@@ -311,6 +311,7 @@ class StepFuser {
         step.falseStep = static_cast<int16_t>(landsAt[plainOf_[k] + step.falseStep] - k);
     }
     body_.fusedCount = static_cast<uint16_t>(fusedCount_);
+    Chain();
   }
 
  private:
@@ -325,6 +326,37 @@ class StepFuser {
   };
 
   static bool IsCalculation(Kind kind) { return kind >= Kind::Add && kind <= Kind::ShiftRightUnsigned; }
+  static bool IsFusedArithmetic(Kind kind) { return kind >= Kind::FusedAdd && kind <= Kind::FusedDivide; }
+  static bool IsFusedBits(Kind kind) { return kind >= Kind::FusedBitAnd && kind <= Kind::FusedShiftRightUnsigned; }
+
+  bool IsTemporary(const ScriptValue* value) const {
+    return value >= body_.temporaries.data() && value < body_.temporaries.data() + LoopBody::kMaxTemporaries;
+  }
+
+  // Joins each fused calculation whose result waits in a temporary for the very next step, a calculation of
+  // the same family that takes it as one operand only, with that step. Nothing else reads the temporary,
+  // since a waiting value is taken once, and no branch lands between them, since nothing waits where one
+  // may land.
+  void Chain() {
+    for (int k = 0; k < fusedCount_; ++k) body_.fused[k].op = body_.fused[k].kind;
+    for (int k = 0; k + 1 < fusedCount_; ++k) {
+      LoopStep& step = body_.fused[k];
+      const LoopStep& next = body_.fused[k + 1];
+      if (!IsTemporary(step.dest) || (next.a == step.dest) == (next.b == step.dest)) continue;
+      const bool intoB = next.b == step.dest;
+      if (IsFusedArithmetic(step.op) && IsFusedArithmetic(next.op)) {
+        step.kind = Kind::ChainNumbers;
+      } else if (IsFusedBits(step.op) && IsFusedBits(next.op)) {
+        step.kind = Kind::ChainBits;
+      } else if (step.op != Kind::FusedDivide && IsFusedArithmetic(step.op) && next.op == Kind::FusedModulo &&
+                 !intoB) {
+        step.kind = Kind::ChainModulo;
+      } else {
+        continue;
+      }
+      step.chainsIntoB = intoB;
+    }
+  }
   static bool IsComparison(Kind kind) { return kind >= Kind::Less && kind <= Kind::Equals; }
 
   // Takes the plain step `k`, and any that it fuses with; returns the last step taken.

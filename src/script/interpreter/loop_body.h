@@ -84,14 +84,24 @@ struct LoopStep {
     FusedEquals,
     FusedGetMember,
     FusedSetMember,
+    // A fused calculation, `op`, whose result the next step alone takes: both run as one, and the result
+    // between them is written to its temporary only where the next one does not run with it. Numbers by the
+    // four operations, 32-bit integers by the bitwise ones, and integers into a remainder.
+    ChainNumbers,
+    ChainBits,
+    ChainModulo,
   };
 
   Kind kind;
+  // What a fused calculation calculates, chained or not.
+  Kind op = Kind::PushValue;
   uint8_t reg = 0;
   // Whether a comparison pushes its result rather than branching on it, and whether the negations after it
   // turn the result over.
   bool pushes = false;
   bool flips = false;
+  // For a chained calculation, whether the next step takes the result as its second operand.
+  bool chainsIntoB = false;
   // Whether an equality is strict, so that undefined, null and a boolean equal only themselves.
   bool strict = false;
   // The actions of the turn before this step's own.

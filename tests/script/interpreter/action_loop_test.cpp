@@ -233,6 +233,25 @@ constexpr Program kPrograms[] = {
        }
        return [s, t, p.x, list[0].y, list[1].y, 1 / list[2].y, list[0].m, list[2].m].join(",");
      })"},
+    // Calculations that take the result of the one before at once, with operands of other kinds at either,
+    // results between them that leave the word or are -0, and zero divisors.
+    {"CalculationsThatFollowEachOther", R"(function run() {
+       var odd = [2, "3", 1e300, undefined, 0 / 0, 2.5, -0, true, null, 268435455, -2147483648, "",
+                  {valueOf: function() { return 6; }}, 1e-30, 0], out = [];
+       for (var k = 0; k < odd.length; k++) {
+         var v = odd[k], s = 1, t = 2, u = 3, w = 7, e = 0;
+         for (var j = 0; j < 30; j++) {
+           var x = j == 11 ? v : j + 0.5, y = j == 23 ? v : 3, n = j == 17 ? v : j;
+           s = (s * 1.5 + x) / y - 0.25;
+           t = (t * y + n) % 1009 + (n * 9 - t) % (j - 5) + (t - n) / (n - j);
+           u = ((u << 3) ^ x) >>> (y & 7) | (n >> (u & 3)) - (268435455 + n + n);
+           w = x * 1e30 * 1e30 / y + 1e-30 * x * 1e-30;
+           e = e + 1 / (x * -0 - y * 0) + 1 / (n - j);
+         }
+         out.push([s, t, u, w, e].join("/"));
+       }
+       return out.join(",");
+     })"},
     // Strict equality of every kind of value with every other, and the end test of a loop over names.
     {"StrictEqualityOfEveryKind", R"(function run() {
        var o = {}, names = [], n = 0, values = [undefined, null, true, false, 0, "", "a", 1.5, 0 / 0, {}, -0];
