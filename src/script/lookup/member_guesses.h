@@ -1,8 +1,9 @@
-// Where members read by name were last found: for an object and a name, the number of the slot that held it.
-// A number is only a guess, which the reader checks against the live object before it trusts it (the slot
-// must bear exactly that name), so the table needs no upkeep when objects change or die. The object and the
-// name are only compared, never read, and a dead object's address taken by a new one yields nothing worse
-// than a guess that fails its check. Few entries, in place of one another where they meet.
+// Where members read by name were last found: for a name, the number of the slot that held it in the object
+// where it was last found. A number is only a guess, which the reader checks against the live object before
+// it trusts it (the slot must bear exactly that name), so the table needs no upkeep when objects change or
+// die. Objects made alike keep a name in the same slot, so that one guess serves all of them; objects made
+// otherwise only make it fail its check. The name is only compared, never read. Few entries, in place of one
+// another where they meet.
 #pragma once
 
 #include <array>
@@ -10,22 +11,19 @@
 
 namespace lirra {
 
-class ScriptObject;
 class ScriptString;
 
 class MemberGuesses {
  public:
   struct Entry {
-    const ScriptObject* object = nullptr;
     const ScriptString* name = nullptr;
     uint32_t slot = 0;
   };
 
-  // The only entry that the pair may have; it is theirs when both match.
-  Entry& For(const ScriptObject* object, const ScriptString* name) {
-    const uintptr_t key =
-        (reinterpret_cast<uintptr_t>(object) >> 4) ^ (reinterpret_cast<uintptr_t>(name) >> 3);
-    return entries_[(key ^ (key >> 7)) % entries_.size()];
+  // The only entry that the name may have; it is the name's when the name matches.
+  Entry& For(const ScriptString* name) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(name);
+    return entries_[((key >> 4) ^ (key >> 10)) % entries_.size()];
   }
 
  private:

@@ -178,52 +178,84 @@ class MemberSearch {
 [[gnu::noinline]] PropertySlot* FindAndRemember(const ScriptObject& object, ScriptValue name,
                                                 MemberGuesses::Entry& guess) {
   PropertySlot* slot = object.FindSlotUnchecked(name, true);
-  if (slot) guess = {&object, name.AsString(), 0};
-  if (slot) PlainMembers::KeepGuess(object, *slot, &guess.slot);
+  if (slot) {
+    guess.name = name.AsString();
+    PlainMembers::KeepGuess(object, *slot, &guess.slot);
+  }
   return slot;
 }
 
-// The same, tried first where it was found last in a table that is searched through its index; a smaller one
-// is scanned at once.
+// The same, tried first where the name was found last in a table that is searched through its index; a
+// smaller one is scanned at once. Bare elements, which the name cannot bear, take no part in either.
 [[gnu::always_inline]] inline PropertySlot* FindExactly(Player& player, const ScriptObject& object,
                                                         ScriptValue name) {
-  if (object.MemberCount() <= SlotTable::kMaxScannedCapacity) return object.FindSlotUnchecked(name, true);
-  MemberGuesses::Entry& guess = player.memberGuesses.For(&object, name.AsString());
-  if (guess.object == &object && guess.name == name.AsString()) {
+  if (PlainMembers::SlotsAsTheyStand(object).size() <= SlotTable::kMaxScannedCapacity)
+    return object.FindSlotUnchecked(name, true);
+  MemberGuesses::Entry& guess = player.memberGuesses.For(name.AsString());
+  if (guess.name == name.AsString()) {
     if (PropertySlot* slot = PlainMembers::SlotAtGuess(object, name, guess.slot)) return slot;
   }
   return FindAndRemember(object, name, guess);
 }
 
-// PlainMembers::FindStored, inline in the search that asks it first.
-[[gnu::always_inline]] inline bool FindStoredQuickly(Player& player, ScriptObject& start, ScriptValue name,
-                                                     MemberLookup& found) {
-  constexpr SlotFlags kSpecial = SlotFlags::Accessor | SlotFlags::NeedsVersion8;
-  if (name.Tag() != ValueTag::Atom || !start.IsOrdinary() || PlainMembers::MayNameElement(start, name) ||
-      !Sandbox::IsInCurrentDomain(player, start)) {
-    return false;
-  }
-  ScriptObject* holder = &start;
-  const PropertySlot* slot = FindExactly(player, start, name);
-  if (!slot) {
-    // Unless old rules or the text of a field answer first, the search goes on to the prototype.
-    holder = start.CachedPrototype();
-    if (!holder || !holder->IsOrdinary() || PlainMembers::MayNameElement(*holder, name) ||
-        start.Ext().variableName->IsAtom() || player.LegacyRulesInForce()) {
-      return false;
-    }
-    slot = FindExactly(player, *holder, name);
-  }
-  if (!slot || slot->Has(kSpecial)) return false;
-  const bool inherited = holder != &start;
-  found = {Running::Checked(player, slot->value), true, inherited ? holder : nullptr,
-           inherited ? &start : nullptr};
-  return true;
+// A stored member with a getter, or hidden from older content, is left to the whole search.
+constexpr SlotFlags kSpecialStored = SlotFlags::Accessor | SlotFlags::NeedsVersion8;
+// How far the quick search follows prototypes.
+constexpr int kMostQuickLinks = 8;
+
+// Whether the quick search may look for the name among the object's own slots: an ordinary object of the
+// running code's own domain, where no bare element could bear the name.
+[[gnu::always_inline]] inline bool MaySearchQuickly(const Player& player, const ScriptObject& object,
+                                                    ScriptValue name) {
+  return name.Tag() == ValueTag::Atom && object.IsOrdinary() && !PlainMembers::MayNameElement(object, name) &&
+         Sandbox::IsInCurrentDomain(player, object);
 }
 
-[[gnu::noinline]] void SearchExactlyInto(Player& player, ScriptObject& object, ScriptValue name,
-                                         Resolve resolve, MemberLookup& found) {
-  if (name.IsAtom()) found = MemberSearch<true>(player, name.Direct()).From(object, resolve);
+// Running::Checked for a value found from an object of the running code's own domain: an object made in the
+// same context as that one is open to the code as it is.
+[[gnu::always_inline]] inline ScriptValue CheckedFrom(const Player& player, const ScriptObject& start,
+                                                      ScriptValue value) {
+  if (value.Tag() < ValueTag::Object) return value;
+  if (value.Tag() == ValueTag::Object) {
+    const ScriptObject& object = *value.AsObject();
+    if (object.Domain() == start.Domain() && !object.GetTimeline()) return value;
+  }
+  return Running::Checked(player, value);
+}
+
+// The quick search of the prototypes of an object that lacks the name: a chain of ordinary objects, none of
+// which would answer otherwise for the name, up to one that holds it as a stored value. False, having
+// changed nothing, where the whole search must decide.
+[[gnu::always_inline]] inline bool FindInPrototypes(Player& player, ScriptObject& start, ScriptValue name,
+                                                    MemberLookup& found) {
+  if (player.LegacyRulesInForce()) return false;
+  ScriptObject* heir = &start;
+  for (int links = 0; links < kMostQuickLinks; ++links) {
+    // The text of a field answers before the prototype.
+    if (heir->Ext().variableName->IsAtom()) return false;
+    ScriptObject* holder = heir->CachedPrototype();
+    if (!holder || !holder->IsOrdinary() || PlainMembers::MayNameElement(*holder, name)) return false;
+    if (const PropertySlot* slot = FindExactly(player, *holder, name)) {
+      if (slot->Has(kSpecialStored)) return false;
+      found = {CheckedFrom(player, start, slot->value), true, holder, heir};
+      return true;
+    }
+    heir = holder;
+  }
+  return false;
+}
+
+[[gnu::noinline]] MemberLookup SearchWhole(Player& player, ScriptObject& object, ScriptValue name,
+                                           Resolve resolve) {
+  return name.IsAtom() ? MemberSearch<true>(player, name.Direct()).From(object, resolve) : MemberLookup();
+}
+
+// The rest of Player::GetMemberCaseSensitive where the object itself is known to lack the name.
+[[gnu::noinline]] MemberLookup SearchFromPrototypes(Player& player, ScriptObject& start, ScriptValue name,
+                                                    Resolve resolve) {
+  MemberLookup found;
+  if (!FindInPrototypes(player, start, name, found)) found = SearchWhole(player, start, name, resolve);
+  return found;
 }
 
 }  // namespace
@@ -260,20 +292,45 @@ MemberLookup Player::GetMember(ScriptObject& object, ScriptValue name, Resolve r
 
 bool PlainMembers::FindStored(Player& player, ScriptObject& start, ScriptValue nameAtom,
                               MemberLookup& found) {
-  return FindStoredQuickly(player, start, nameAtom, found);
+  if (!MaySearchQuickly(player, start, nameAtom)) return false;
+  const PropertySlot* slot = FindExactly(player, start, nameAtom);
+  if (!slot) return FindInPrototypes(player, start, nameAtom, found);
+  if (slot->Has(kSpecialStored)) return false;
+  found = {CheckedFrom(player, start, slot->value), true};
+  return true;
 }
 
 MemberLookup PlainMembers::SearchExactly(Player& player, ScriptObject& start, ScriptValue name,
                                          Resolve resolve) {
+  return SearchWhole(player, start, name, resolve);
+}
+
+namespace {
+
+[[gnu::noinline]] MemberLookup SearchFromStart(Player& player, ScriptObject& start, ScriptValue name,
+                                               Resolve resolve) {
   MemberLookup found;
-  SearchExactlyInto(player, start, name, resolve, found);
+  if (!PlainMembers::FindStored(player, start, name, found)) found = SearchWhole(player, start, name, resolve);
   return found;
 }
 
+}  // namespace
+
+// PlainMembers::FindStored, then the whole search. A value stored in the object itself is read in line;
+// everything else is left to the search out of line.
 MemberLookup Player::GetMemberCaseSensitive(ScriptObject& object, ScriptValue name, Resolve resolve) {
-  MemberLookup found;
-  if (!FindStoredQuickly(*this, object, name, found)) SearchExactlyInto(*this, object, name, resolve, found);
-  return found;
+  if (!MaySearchQuickly(*this, object, name)) return SearchWhole(*this, object, name, resolve);
+  const PropertySlot* slot = FindExactly(*this, object, name);
+  if (!slot) return SearchFromPrototypes(*this, object, name, resolve);
+  if (!slot->Has(kSpecialStored)) {
+    const ScriptValue value = slot->value;
+    if (value.Tag() < ValueTag::Object) return {value, true};
+    if (value.Tag() == ValueTag::Object && value.AsObject()->Domain() == object.Domain() &&
+        !value.AsObject()->GetTimeline()) {
+      return {value, true};
+    }
+  }
+  return SearchFromStart(*this, object, name, resolve);
 }
 
 MemberLookup Player::GetMemberByName(ScriptObject& object, std::string_view name) {

@@ -112,10 +112,11 @@ inline bool TakesStore(const ScriptObject& object, const PropertySlot& slot) {
   return initial != u'_' && initial != u'o' && !object.Is(NativeKind::Array);
 }
 
-// Player::GetMemberCaseSensitive's answer for a member that is a value stored in the object itself or in its
-// prototype, where nothing else of the search could matter: ordinary objects of the running code's own domain
-// without bare elements, a slot with no getter or gate. False, having changed nothing, otherwise. Objects of
-// more members than are scanned are tried first at the slot where the member was last found.
+// Player::GetMemberCaseSensitive's answer for a member that is a value stored in the object itself or in one
+// of its first prototypes, where nothing else of the search could matter: an ordinary object of the running
+// code's own domain, ordinary prototypes, no bare element that could bear the name, a slot with no getter or
+// gate. False, having changed nothing, otherwise. Tables of more slots than are scanned are tried first at
+// the slot where the name was last found.
 bool FindStored(Player& player, ScriptObject& start, ScriptValue nameAtom, MemberLookup& found);
 // The whole search of Player::GetMemberCaseSensitive, which asks FindStored first.
 MemberLookup SearchExactly(Player& player, ScriptObject& start, ScriptValue name, Resolve resolve);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "net/security/security_scope.h"
 #include "player/movie/movie.h"
 #include "script/lookup/plain_members.h"
@@ -33,6 +35,13 @@ constexpr const char* kObjects = R"(
   var big = {}; for (var i = 0; i < 20; i++) big["m" + i] = i;
   var heirOfBig = {}; heirOfBig.__proto__ = big;
   var more = {m3: "other"}; more.__proto__ = big;
+  var longList = []; for (var i = 0; i < 20; i++) longList.push(i * 10);
+  longList.m3 = "named";
+  var mirrored = {}; for (var i = 19; i >= 0; i--) mirrored["m" + i] = -i;
+  var heirOfMirrored = {}; heirOfMirrored.__proto__ = mirrored;
+  // A chain of twelve prototypes, each with a member of its own.
+  var deep = {}; var link = deep;
+  for (var i = 0; i < 12; i++) { link.__proto__ = {}; link = link.__proto__; link["d" + i] = i; }
   // The same names in other slots, and other names in theirs.
   function reshape() {
     for (var i = 0; i < 20; i += 2) delete big["m" + i];
@@ -100,30 +109,42 @@ TEST_F(QuickSearchTest, AgreesWithTheFullSearchWheneverItAnswers) {
 }
 
 // Whatever the exact search answers from a stored value, its whole search answers too, also where the slot
-// that it remembered from the first round holds another member in the second.
+// that it remembered from the first round holds another member in the second, or where objects made
+// otherwise keep the same name in other slots. The exact search as a whole answers as its whole search.
 TEST_F(QuickSearchTest, StoredMembersAgreeWithTheWholeSearch) {
   std::vector<ScriptObject*> objects = {&Root(), player.GetGlobalObject()};
   for (const char* holder : kHolders) objects.push_back(player.ValueToObject(Root().Get(holder)));
   objects.push_back(player.ValueToObject(player.GetGlobalObject()->Get("Math")));
-  for (const char* holder : {"big", "heirOfBig", "more"})
+  for (const char* holder : {"big", "heirOfBig", "more", "mirrored", "heirOfMirrored", "deep", "longList"})
     objects.push_back(player.ValueToObject(Root().Get(holder)));
   std::vector<ScriptValue> names;
   for (const char* name : kNames) names.push_back(player.InternInScope(name));
-  for (const char* name : {"m0", "m3", "m19", "floor", "PI", "Math"})
+  for (const char* name : {"m0", "m3", "m19", "floor", "PI", "Math", "d0", "d1", "d6", "d7", "d11", "push", "12"})
     names.push_back(player.InternInScope(name));
 
-  int answered = 0, inherited = 0;
+  int answered = 0, inherited = 0, deepest = 0;
   const auto compare = [&](ScriptObject& object, ScriptValue atom) {
-    MemberLookup stored;
-    if (!PlainMembers::FindStored(player, object, atom, stored)) return;
     SCOPED_TRACE(testing::Message() << object.ClassNameValue().ToCString() << " " << atom.ToCString());
     const MemberLookup whole = PlainMembers::SearchExactly(player, object, atom, Resolve::Yes);
+    const MemberLookup exact = player.GetMemberCaseSensitive(object, atom, Resolve::Yes);
+    EXPECT_EQ(exact.found, whole.found);
+    // A value made by the search, such as a clip's property, is made anew each time.
+    if (exact.value.IsString() && whole.value.IsString()) {
+      EXPECT_EQ(exact.value.ToCString(), whole.value.ToCString());
+    } else {
+      EXPECT_EQ(exact.value, whole.value);
+    }
+    EXPECT_EQ(exact.holder, whole.holder);
+    EXPECT_EQ(exact.heir, whole.heir);
+    MemberLookup stored;
+    if (!PlainMembers::FindStored(player, object, atom, stored)) return;
     ASSERT_TRUE(whole.found);
     EXPECT_EQ(stored.value, whole.value);
     EXPECT_EQ(stored.holder, whole.holder);
     EXPECT_EQ(stored.heir, whole.heir);
     ++answered;
     inherited += stored.holder != nullptr;
+    deepest += atom.ToCString() == "d6";
   };
   for (int round = 0; round < 2; ++round) {
     for (ScriptObject* object : objects) {
@@ -134,6 +155,8 @@ TEST_F(QuickSearchTest, StoredMembersAgreeWithTheWholeSearch) {
   }
   EXPECT_GT(answered, 60);
   EXPECT_GT(inherited, 10);
+  // Seven links up, in both rounds.
+  EXPECT_EQ(deepest, 2);
 }
 
 // Where a script could tell the difference, the quick search leaves the answer to the full one.
