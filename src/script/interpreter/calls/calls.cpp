@@ -289,19 +289,21 @@ bool IsPlainFunctionCall(const Player& player, const CallRequest& request) {
     return player.RunPushedFrame();
   {
     const FpuControlGuard fpu;
-    const NestingScope nesting(player);
+    // Not the outermost level, so neither its clock nor its uncaught exception is this run's to look after.
+    ++player.actionNesting;
     RunFrameStack& frames = player.runFrames;
     const int depthBelow = frames.Depth() - 1;
     ++player.run.depth;
     Interpreter(player).RunFramesAbove(depthBelow);
     --player.run.depth;
     if (frames.Depth() > depthBelow) player.PopRunFrames(depthBelow);
+    --player.actionNesting;
   }
   return !player.waitingForScriptThread;
 }
 
-ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* clip,
-                              CallArguments arguments) {
+[[gnu::flatten]] ScriptValue CallFunctionValue(Player& player, ScriptObject& function, Timeline* clip,
+                                               CallArguments arguments) {
   ScriptStack& stack = player.valueStack;
   // A call fails where its arguments would find no room on the stack, as any other call does.
   if (!stack.Reserve(arguments.size())) return ScriptValue::Undefined();
@@ -342,8 +344,8 @@ namespace {
 // Each call action takes a call made for the requests that it makes: no function value is given, and it
 // constructs or not.
 template <Site kSite>
-[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject, ScriptValue name,
-                                             Timeline* clip, int argumentCount) {
+[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject,
+                                             ScriptValue name, Timeline* clip, int argumentCount) {
   const CallRequest request{.thisObject = kSite.givesThis ? thisObject : nullptr,
                             .name = name,
                             .clip = clip,
@@ -405,9 +407,15 @@ ScriptValue Player::CallFunctionAndRun(const CallRequest& request, int argumentC
 RepeatedCall::RepeatedCall(Player& player, const CallRequest& request)
     : player_(player), request_(request), plain_(PlainFunctionOf(request)) {}
 
-ScriptValue RepeatedCall::operator()(CallArguments arguments) {
+// Out of line, so that the plain call alone is taken in line.
+[[gnu::noinline]] static ScriptValue InvokeAsRequested(Player& player, const CallRequest& request,
+                                                       CallArguments arguments) {
+  return player.Invoke(request, arguments);
+}
+
+[[gnu::flatten]] ScriptValue RepeatedCall::operator()(CallArguments arguments) {
   if (!plain_ || player_.waitingForScriptThread) [[unlikely]]
-    return player_.Invoke(request_, arguments);
+    return InvokeAsRequested(player_, request_, arguments);
   return CallFunctionValue(player_, *plain_, request_.clip, arguments);
 }
 
