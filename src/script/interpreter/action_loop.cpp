@@ -111,6 +111,7 @@ constexpr auto ShiftRightUnsignedBits = [](int32_t a, int32_t b) {
 // their handler. The order is that of the loop's table of places.
 enum Route : uint8_t {
   kHandler,
+  kSwitchingHandler,
   kPush,
   kPop,
   kDuplicateTop,
@@ -172,6 +173,10 @@ constexpr std::array<uint8_t, 256> MakeRoutes() {
   route(ActionCode::SameTypeEquals, kSameTypeEquals);
   route(ActionCode::GetMember, kGetMember);
   route(ActionCode::SetMember, kSetMember);
+  for (const ActionCode code : {ActionCode::CallFunction, ActionCode::NewByName, ActionCode::CallMethod,
+                                ActionCode::NewByMethod, ActionCode::CallFrame, ActionCode::Return}) {
+    route(code, kSwitchingHandler);
+  }
   return routes;
 }
 
@@ -255,7 +260,9 @@ class ActionLoop {
     return Holds(position_, 0);
   }
 
-  // Any result but Continue leaves the state written back.
+  // Any result but Continue leaves the state written back. A handler that may call or return, and so switch
+  // to another frame, is asked first whether it did.
+  template <bool kMaySwitchFrames = false>
   Flow RunHandler(ActionCode code) {
     context_.payloadStart = static_cast<int32_t>(position_ + kLongActionHeaderSize);
     if (code == ActionCode::End || !StepOver(code)) return Leave(Flow::EndOfCode);
@@ -268,12 +275,17 @@ class ActionLoop {
     nameKept_ = context_.lastName != ScriptValue();
 
     Player& player = context_.player;
+    if (kMaySwitchFrames && context_.flow != Flow::Continue) return LeaveAfterHandler(player);
     const bool interrupted = player.run.exception != ExceptionState::None ||
                              player.abortScripts.load(std::memory_order_relaxed) || Memory::IsExhausted();
     if (context_.flow == Flow::Continue && !interrupted) [[likely]] {
       Load();
       return Flow::Continue;
     }
+    return LeaveAfterHandler(player);
+  }
+
+  Flow LeaveAfterHandler(Player& player) {
     // A step that found no memory may be tried again and again, each time at a cost.
     if (Memory::IsExhausted()) player.abortScripts = true;
     if (--player.run.actionsUntilTimeCheck == 0) CheckScriptLimits(player);
@@ -1271,6 +1283,7 @@ Flow TakeUpLoop(ActionContext& context) {
   loop.windowEnd_ = window.end;
   static constexpr const void* kTargets[] = {
       &&handler,
+      &&switchingHandler,
       &&push,
       &&pop,
       &&duplicateTop,
@@ -1355,6 +1368,10 @@ getMember:
 compareNumbers:
   if (!loop.CompareDoubles()) goto handler;
   loop.ForgetName();
+  goto moved;
+switchingHandler:
+  if (const Flow flow = loop.RunHandler<true>(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
+    return flow;
   goto moved;
 handler:
   if (const Flow flow = loop.RunHandler(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
