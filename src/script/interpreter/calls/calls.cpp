@@ -41,6 +41,30 @@ constexpr size_t kArgumentsOnMachineStack = 8;
   return player.waitingForScriptThread.load(std::memory_order_relaxed) && WorkerIsBusyElsewhere(player);
 }
 
+// What a call action asks for. The rest is the same for every call action, and the request is made whole only
+// for the steps off the common path that keep it or pass it on.
+template <bool kConstruct>
+struct ActionRequest {
+  ScriptObject* thisObject;
+  ScriptValue name;
+  Timeline* clip;
+  static constexpr ScriptObject* function = nullptr;
+  static constexpr bool construct = kConstruct;
+  static constexpr bool resolve = true;
+  static constexpr bool silent = false;
+};
+
+[[gnu::always_inline]] inline const CallRequest& Whole(const CallRequest& request) { return request; }
+
+template <bool kConstruct>
+[[gnu::always_inline]] inline CallRequest Whole(const ActionRequest<kConstruct>& request) {
+  return {.thisObject = request.thisObject,
+          .name = request.name,
+          .clip = request.clip,
+          .construct = kConstruct,
+          .resolve = request.resolve};
+}
+
 bool AnswerUndefined(Player& player, size_t argumentCount) {
   player.valueStack.Drop(argumentCount);
   player.PushValue(ScriptValue::Undefined());
@@ -78,9 +102,9 @@ bool AnswerUndefined(Player& player, size_t argumentCount) {
   return {};
 }
 
-[[gnu::noinline]] void WarnOfMissingFunction(Player& player, const CallRequest& request) {
-  if (player.FindClipEvent(request.name, false) != ClipEvent::None) return;
-  player.Warn(WarningLevel::Serious, Warning::NotAFunction, request.name.ToCString());
+[[gnu::noinline]] void WarnOfMissingFunction(Player& player, ScriptValue name) {
+  if (player.FindClipEvent(name, false) != ClipEvent::None) return;
+  player.Warn(WarningLevel::Serious, Warning::NotAFunction, name.ToCString());
 }
 
 // The version of the running code, asked of the player only when no frame with a version of its own runs.
@@ -89,8 +113,8 @@ bool AnswerUndefined(Player& player, size_t argumentCount) {
   return running && running->version != 0 ? running->version : player.CurrentContentVersion();
 }
 
-template <Site kSite>
-[[gnu::always_inline]] inline Invocation FindFunction(Player& player, const CallRequest& request) {
+template <Site kSite, class Request>
+[[gnu::always_inline]] inline Invocation FindFunction(Player& player, const Request& request) {
   Invocation call{.thisObject = request.thisObject, .callingClip = request.clip};
   if constexpr (kSite.mayConstruct) call.construct = request.construct;
   if constexpr (kSite.givesFunction) {
@@ -116,7 +140,7 @@ template <Site kSite>
   }
   call.function = member.value.ObjectOrNull();
   if (!member && !player.quiet && !request.silent) [[unlikely]]
-    WarnOfMissingFunction(player, request);
+    WarnOfMissingFunction(player, request.name);
   return call;
 }
 
@@ -225,15 +249,15 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
 }
 
 // True when a script function's frame was pushed; otherwise the answer is on the stack.
-template <Site kSite>
-[[gnu::always_inline]] inline bool Call(Player& player, const CallRequest& request, int argumentCount) {
+template <Site kSite, class Request>
+[[gnu::always_inline]] inline bool Call(Player& player, const Request& request, int argumentCount) {
   // No script can make the stack yield more than it holds.
   const auto onStack = [&] [[gnu::always_inline]] {
     return std::min<size_t>(std::max(argumentCount, 0), player.valueStack.Size());
   };
   if (player.abortScripts) return AnswerUndefined(player, onStack());
   if (MustWaitForDebugWorker(player)) [[unlikely]]
-    return DeferCall(player, request, onStack());
+    return DeferCall(player, Whole(request), onStack());
 
   Invocation call = FindFunction<kSite>(player, request);
   if (std::max(player.runFrames.Depth(), player.actionNesting) >= player.limits.maxRecursion) [[unlikely]] {
@@ -248,7 +272,7 @@ template <Site kSite>
     scope.Enter(call.function->Domain());
   if (ScriptObject* wrapped = call.function->WrappedObject()) [[unlikely]]
     RedirectToSuperConstructor(player, call, *wrapped);
-  if (kSite.mayConstruct && call.construct) PrepareInstance(player, request, call);
+  if (kSite.mayConstruct && call.construct) PrepareInstance(player, Whole(request), call);
 
   if (call.function->Ext().dispatcher) return CallNativeFromStack(player, call, onStack());
   FunctionObject* function = call.function->AsFunction();
@@ -346,11 +370,8 @@ namespace {
 template <Site kSite>
 [[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject,
                                              ScriptValue name, Timeline* clip, int argumentCount) {
-  const CallRequest request{.thisObject = kSite.givesThis ? thisObject : nullptr,
-                            .name = name,
-                            .clip = clip,
-                            .construct = kSite.mayConstruct,
-                            .resolve = true};
+  const ActionRequest<kSite.mayConstruct> request{
+      .thisObject = kSite.givesThis ? thisObject : nullptr, .name = name, .clip = clip};
   if (Call<kSite>(action.player, request, argumentCount)) {
     call_path::SwitchToPushedFrame(action);
   } else if (action.frame->IsCancelled()) {
