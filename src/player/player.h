@@ -350,6 +350,8 @@ class Player {
   MemberGuesses memberGuesses;
   // None of these gives null. A new object has no prototype; `capacity` is a hint.
   ScriptObject* NewObject(uint32_t capacity = 0);
+  // With the prototype and "constructor" of Object, as a literal makes it.
+  ScriptObject* NewPlainObject(uint32_t capacity = 0);
   ScriptObject* NewArrayObject(uint32_t capacity = 0);
   ScriptObject* NewArrayOf(CallArguments elements);
   // An object with the prototype of a global class, whose constructor is not run.

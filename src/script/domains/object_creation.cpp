@@ -88,6 +88,19 @@ ScriptObject* Player::NewObject(uint32_t capacity) {
   return object;
 }
 
+ScriptObject* Player::NewPlainObject(uint32_t capacity) {
+  ScriptObject* object = NewObject(capacity);
+  // As for a new function, the links of an object of the running domain are unseen while no debugger looks
+  // on.
+  const ClassLink objectClass = FindClass(*this, GetGlobalObject(), names.objectClass);
+  if (objectClass.prototypeSlot && !debugger->IsConnected()) {
+    object->LinkNew(objectClass.constructor, objectClass.prototypeSlot->Value(), SlotFlags::None);
+  } else {
+    AttachClassPrototype(*object, names.objectClass);
+  }
+  return object;
+}
+
 ScriptObject* Player::NewArrayObject(uint32_t capacity) {
   // Besides its elements it has a length, a constructor and a prototype.
   ScriptObject* array = NewObject(capacity + 3);
@@ -130,7 +143,7 @@ FunctionObject* Player::NewFunctionObject(const FunctionCode& code) {
   } else {
     prototype->SetNewMember(names.constructor, constructor, SlotFlags::Internal);
   }
-  function->SetNewMember(names.prototype, ScriptValue::FromObjectUnchecked(prototype), SlotFlags::Internal);
+  function->AddOwnPrototype(*prototype);
   return function;
 }
 

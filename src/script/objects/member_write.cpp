@@ -357,6 +357,20 @@ void ScriptObject::LinkNew(ScriptValue constructor, ScriptValue prototype, SlotF
   WriteLinks(constructor, prototype, prototypeFlags);
 }
 
+// AppendUnseen would find neither of the two links under this name, and take an object of the running
+// domain as it is.
+void ScriptObject::AddOwnPrototype(ScriptObject& prototype) {
+  const ScriptValue value = ScriptValue::FromObjectUnchecked(&prototype);
+  if (MemberWrite::MayInheritAccessorFrom(*this)) {
+    SetMember(player_.names.prototype, value, SlotFlags::Internal);
+    return;
+  }
+  PropertySlot* slot = slots_.Append(player_.names.prototype.AsString());
+  slot->flags = SlotFlags::Internal;
+  slot->value = value;
+  Restamp();
+}
+
 bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor) {
   if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ || !TakesUnseenMembers())
     return false;

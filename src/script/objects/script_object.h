@@ -174,6 +174,9 @@ class ScriptObject : public CountedObject {
   // The same writes, for an object made just now by the running code while no debugger is connected, which
   // has neither members nor prototype yet and so always takes them.
   void LinkNew(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
+  // SetNewMember of the "prototype" of a function that LinkNew has just linked, where the value is a new
+  // object of the running domain.
+  void AddOwnPrototype(ScriptObject& prototype);
   // The links of an object without members that `new` made to its prototype and constructor: as
   // SetPrototype, then SetNewMember of the case-blind rule's "constructor" and SetNewClassMember of
   // "__constructor__" would add them, by the same writes where the prototype brings accessors. False,

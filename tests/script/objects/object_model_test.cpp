@@ -245,8 +245,8 @@ TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
 }
 
 // A new function takes the links that its class and then an object of its own would give it one write after
-// the other, whatever the scripts have done to the two classes.
-TEST(FunctionMakingTest, ANewFunctionIsLinkedAsItsClassAndItsOwnPrototypeLinkIt) {
+// the other, and a new plain object those of Object, whatever the scripts have done to the two classes.
+TEST(ObjectMakingTest, NewFunctionsAndObjectsAreLinkedAsTheirClassesLinkThem) {
   const char* const changes[] = {
       "",
       "Function.prototype.addProperty('prototype', function () { return 1; }, function (v) { seen = v; });",
@@ -276,6 +276,13 @@ TEST(FunctionMakingTest, ANewFunctionIsLinkedAsItsClassAndItsOwnPrototypeLinkIt)
         });
         return list;
       };
+      for (const uint32_t capacity : {0u, 12u}) {
+        ScriptObject& plain = *player.NewPlainObject(capacity);
+        ScriptObject& attached = *player.NewObject(capacity);
+        player.AttachClassPrototype(attached, player.names.objectClass);
+        EXPECT_EQ(members(plain), members(attached));
+        EXPECT_EQ(plain.CachedPrototype(), attached.CachedPrototype());
+      }
       const FunctionCode& code = *player.ValueToObject(root.Get("f"))->AsFunction()->code;
       FunctionObject& made = *player.NewFunctionObject(code);
       const std::string madeSeen = player.ValueToText(root.Get("seen"));

@@ -32,8 +32,7 @@ void OpMakeObject(ActionContext& action) {
   const std::optional<uint32_t> count = PopItemCount(action);
   if (!count) return action.Push(ScriptValue::Undefined());
   Player& player = action.player;
-  ScriptObject* object = player.NewObject(*count + kClassMembers);
-  player.AttachClassPrototype(*object, player.names.objectClass);
+  ScriptObject* object = player.NewPlainObject(*count + kClassMembers);
   // The same names are mostly written to the same table again, which a layout takes in one step.
   SlotLayout* layout = nullptr;
   if (const ScriptValue first = action.stack.Peek(1); *count > 0 && first.Tag() == ValueTag::Atom) {
