@@ -224,25 +224,24 @@ constexpr int kMostQuickLinks = 8;
 }
 
 // The quick search of the prototypes of an object that lacks the name: a chain of ordinary objects, none of
-// which would answer otherwise for the name, up to one that holds it as a stored value. False, having
-// changed nothing, where the whole search must decide.
-[[gnu::always_inline]] inline bool FindInPrototypes(Player& player, ScriptObject& start, ScriptValue name,
-                                                    MemberLookup& found) {
-  if (player.LegacyRulesInForce()) return false;
-  ScriptObject* heir = &start;
+// which would answer otherwise for the name, up to one that holds it as a stored value, whose slot it gives,
+// with the prototype that holds it and the object that inherits from that one. Null, having changed nothing,
+// where the whole search must decide.
+[[gnu::always_inline]] inline const PropertySlot* FindInPrototypes(Player& player, ScriptObject& start,
+                                                                   ScriptValue name, ScriptObject*& holder,
+                                                                   ScriptObject*& heir) {
+  if (player.LegacyRulesInForce()) return nullptr;
+  heir = &start;
   for (int links = 0; links < kMostQuickLinks; ++links) {
     // The text of a field answers before the prototype.
-    if (heir->Ext().variableName->IsAtom()) return false;
-    ScriptObject* holder = heir->CachedPrototype();
-    if (!holder || !holder->IsOrdinary() || PlainMembers::MayNameElement(*holder, name)) return false;
-    if (const PropertySlot* slot = FindExactly(player, *holder, name)) {
-      if (slot->Has(kSpecialStored)) return false;
-      found = {CheckedFrom(player, start, slot->value), true, holder, heir};
-      return true;
-    }
+    if (heir->Ext().variableName->IsAtom()) return nullptr;
+    holder = heir->CachedPrototype();
+    if (!holder || !holder->IsOrdinary() || PlainMembers::MayNameElement(*holder, name)) return nullptr;
+    if (const PropertySlot* slot = FindExactly(player, *holder, name))
+      return slot->Has(kSpecialStored) ? nullptr : slot;
     heir = holder;
   }
-  return false;
+  return nullptr;
 }
 
 [[gnu::noinline]] MemberLookup SearchWhole(Player& player, ScriptObject& object, ScriptValue name,
@@ -253,9 +252,11 @@ constexpr int kMostQuickLinks = 8;
 // The rest of Player::GetMemberCaseSensitive where the object itself is known to lack the name.
 [[gnu::noinline]] MemberLookup SearchFromPrototypes(Player& player, ScriptObject& start, ScriptValue name,
                                                     Resolve resolve) {
-  MemberLookup found;
-  if (!FindInPrototypes(player, start, name, found)) found = SearchWhole(player, start, name, resolve);
-  return found;
+  ScriptObject* holder;
+  ScriptObject* heir;
+  if (const PropertySlot* slot = FindInPrototypes(player, start, name, holder, heir))
+    return {CheckedFrom(player, start, slot->value), true, holder, heir};
+  return SearchWhole(player, start, name, resolve);
 }
 
 }  // namespace
@@ -294,9 +295,11 @@ bool PlainMembers::FindStored(Player& player, ScriptObject& start, ScriptValue n
                               MemberLookup& found) {
   if (!MaySearchQuickly(player, start, nameAtom)) return false;
   const PropertySlot* slot = FindExactly(player, start, nameAtom);
-  if (!slot) return FindInPrototypes(player, start, nameAtom, found);
-  if (slot->Has(kSpecialStored)) return false;
-  found = {CheckedFrom(player, start, slot->value), true};
+  ScriptObject* holder = nullptr;
+  ScriptObject* heir = nullptr;
+  if (!slot) slot = FindInPrototypes(player, start, nameAtom, holder, heir);
+  if (!slot || slot->Has(kSpecialStored)) return false;
+  found = {CheckedFrom(player, start, slot->value), true, holder, heir};
   return true;
 }
 
