@@ -38,6 +38,7 @@ class VariableCache {
   static constexpr uint32_t kMaxAge = uint32_t{1} << 30;
   static constexpr int kMaxSteps = 12;
   static constexpr size_t kEntryCount = 256;
+  static constexpr uint64_t kNeverChecked = ~uint64_t{0};
 
   // One object that the search passed.
   struct Step {
@@ -64,14 +65,23 @@ class VariableCache {
     uint32_t slot = 0;      // Its number in the last object passed, which holds the name.
     std::array<Step, kMaxSteps> steps;
 
-    // What a quick reading needs, good while the count of changes is `checked`.
-    uint64_t checked = ~uint64_t{0};
+    // What a quick reading needs, good while the count of changes is `checked`: only the frame's locals and
+    // the current target's object, of all the scope objects, are looked at. kNeverChecked when it may not be
+    // read so.
+    uint64_t checked = kNeverChecked;
     const SecurityContext* context = nullptr;
-    // Only the frame's locals and the current target's object, of all the scope objects, are looked at.
-    bool quick = false;
     bool withLocals = false;  // The first step is the frame's locals, left out of the chain.
     int8_t targetStep = -1;   // The step of the current target's object, -1 when the search stopped before it.
     uint8_t ownerStep = 0;    // The first step of the holder's scope.
+    // The same worked out for a frame without locals: the current target's object, whose stamp is compared
+    // when it does not hold the name, the object that holds it, and what the search gives besides the value.
+    bool targetStamped = false;
+    uint32_t targetStamp = 0;
+    const ScriptObject* targetObject = nullptr;
+    ScriptObject* holderObject = nullptr;
+    ScriptObject* owner = nullptr;
+    ScriptObject* holder = nullptr;
+    ScriptObject* heir = nullptr;
   };
 
   uint32_t NewStamp() { return ++clock_; }

@@ -177,7 +177,7 @@ class RememberedSearch {
 // target's object, and the frame's locals, if first, have no prototype.
 [[gnu::noinline]] void NoteQuickReading(Player& player, const RunFrame* frame, Timeline* clip,
                                         VariableCache::Entry& entry) {
-  entry.quick = false;
+  entry.checked = VariableCache::kNeverChecked;
   if (!entry.chain) return;
   const ScopeNode* node = frame->scope;
   const Timeline& target = clip ? *clip : *player.rootMovie;
@@ -214,7 +214,13 @@ class RememberedSearch {
     do ++step;
     while (step <= last && !step->startsScope);
   }
-  entry.quick = true;
+  entry.targetStamped = entry.targetStep >= 0 && first + entry.targetStep != last;
+  entry.targetObject = entry.targetStep >= 0 ? first[entry.targetStep].object : nullptr;
+  entry.targetStamp = entry.targetStep >= 0 ? first[entry.targetStep].stamp : 0;
+  entry.holderObject = last->object;
+  entry.owner = first[entry.ownerStep].object;
+  entry.heir = last->startsScope ? nullptr : last[-1].object;
+  entry.holder = entry.heir ? last->object : nullptr;
   entry.checked = player.variableCache.Changes();
   entry.context = player.currentContext;
   entry.chain->KeepForLookups();
@@ -317,33 +323,103 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   return SearchPlainVariable(player, clip, atom, resolve);
 }
 
-}  // namespace
-
-// The cache of variables answers most lookups that the quick search would answer.
-[[gnu::flatten]] VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
+// The whole lookup: the cache of variables answers most lookups that the quick search would answer.
+[[gnu::flatten, gnu::noinline]] VariableLookup GetVariableFully(Player& player, Timeline* clip, ScriptValue name,
+                                                                Resolve resolve) {
   // Names come as atoms in the word; any other form takes the long way.
   const ScriptValue atom = name;
-  const RunFrame* frame = runFrames.Top();
-  if (atom.Tag() != ValueTag::Atom || atom.AsString()->HasPathUnits() || !scopeMovie->caseSensitive ||
+  const RunFrame* frame = player.runFrames.Top();
+  if (atom.Tag() != ValueTag::Atom || atom.AsString()->HasPathUnits() || !player.scopeMovie->caseSensitive ||
       (frame && frame->legacy)) {
-    return SearchVariable(*this, clip, name, resolve);
+    return SearchVariable(player, clip, name, resolve);
   }
   const ScopeNode* chain = ChainOfSearch(frame);
-  VariableCache::Entry& entry = variableCache.EntryFor(atom.AsString(), chain, clip);
+  VariableCache& cache = player.variableCache;
+  VariableCache::Entry& entry = cache.EntryFor(atom.AsString(), chain, clip);
   // A search that passed no "__resolve" handler holds for one that would call it.
   if (entry.name != atom.AsString() || entry.chain != chain || entry.clip != clip ||
       !(entry.resolves || resolve == Resolve::No)) {
     // What the first object holds itself is not remembered.
     VariableLookup found;
-    if (frame && frame->scope && ReadFirstScope(*this, *frame->scope, atom, found)) return found;
-    return SearchPlainVariable(*this, clip, atom, resolve);
+    if (frame && frame->scope && ReadFirstScope(player, *frame->scope, atom, found)) return found;
+    return SearchPlainVariable(player, clip, atom, resolve);
   }
-  if (!entry.quick || entry.checked != variableCache.Changes() || entry.context != currentContext)
-    return ReadRemembered(*this, entry, clip, atom, resolve);
+  if (entry.checked != cache.Changes() || entry.context != player.currentContext)
+    return ReadRemembered(player, entry, clip, atom, resolve);
   VariableLookup found;
-  if (variableCache.IsYoung(entry) && RememberedSearch(*this, entry, atom, resolve).ReadQuickly(*frame, clip, found))
+  if (cache.IsYoung(entry) && RememberedSearch(player, entry, atom, resolve).ReadQuickly(*frame, clip, found))
     return found;
-  return SearchPlainVariable(*this, clip, atom, resolve);
+  return SearchPlainVariable(player, clip, atom, resolve);
+}
+
+// The quick reading of an entry for a frame without locals, whose chain is the one that the entry is filed
+// under, with all that does not depend on the frame worked out beforehand. It gives what ReadQuickly gives,
+// or nothing when that needs more than is looked at here, such as a value that is a clip's object.
+[[gnu::always_inline]] inline bool ReadWithoutLocals(const Player& player, const VariableCache::Entry& entry,
+                                                     const Timeline* clip, ScriptValue atom, ScriptValue& value) {
+  if (entry.targetObject) {
+    const Timeline& target = clip ? *clip : *player.rootMovie;
+    const ScriptObject* object = target.scriptObject.Get();
+    if (object != entry.targetObject || Running::IsLibraryMovie(target) ||
+        !Sandbox::IsInCurrentDomain(player, *object)) {
+      return false;
+    }
+    if (entry.targetStamped && (object->Stamp() != entry.targetStamp || !player.variableCache.IsYoung(entry)))
+      return false;
+  }
+  const ScriptObject& holder = *entry.holderObject;
+  if (!holder.Elements().empty() || holder.Ext().variableName->IsAtom()) return false;
+  const std::span<const PropertySlot> slots = holder.Slots();
+  if (entry.slot >= slots.size()) return false;
+  const PropertySlot& slot = slots[entry.slot];
+  if (slot.name.Get() != atom.AsString() || slot.Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) ||
+      (!player.bindings.IsEmpty() && !holder.IsOrdinary())) {
+    return false;
+  }
+  // What Running::Checked gives without a call.
+  value = slot.value;
+  if (value.Tag() == ValueTag::Object) {
+    const ScriptObject& object = *value.AsObject();
+    return Sandbox::IsInCurrentDomain(player, object) && object.IsOrdinary();
+  }
+  return value.Tag() != ValueTag::Indirect;
+}
+
+// No entry answers the search from this chain: what GetVariableFully does then, for a frame with a chain.
+[[gnu::noinline]] VariableLookup SearchWithoutEntry(Player& player, const ScopeNode& scope, Timeline* clip,
+                                                    ScriptValue atom, Resolve resolve) {
+  if (atom.AsString()->HasPathUnits()) return SearchVariable(player, clip, atom, resolve);
+  VariableLookup found;
+  if (ReadFirstScope(player, scope, atom, found)) return found;
+  return SearchPlainVariable(player, clip, atom, resolve);
+}
+
+}  // namespace
+
+// Most lookups come from a frame with a chain and no legacy rules, and are answered by an entry that has held
+// with nothing changed since; for a frame without locals those are read here, all others in full.
+VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
+  const RunFrame* frame = runFrames.Top();
+  if (name.Tag() != ValueTag::Atom || !frame || frame->legacy || !frame->scope || !scopeMovie->caseSensitive)
+    [[unlikely]] {
+    return GetVariableFully(*this, clip, name, resolve);
+  }
+  const ScopeNode* const scope = frame->scope;
+  // The node of a clip never holds the locals.
+  const bool withLocals = frame->activation && !scope->RefersToClip() && scope->ObjectInHand() == frame->activation;
+  const ScopeNode* const chain = withLocals ? scope->Outer() : scope;
+  const VariableCache::Entry& entry = variableCache.EntryFor(name.AsString(), chain, clip);
+  // A search that passed no "__resolve" handler holds for one that would call it.
+  if (entry.name != name.AsString() || entry.chain != chain || entry.clip != clip ||
+      !(entry.resolves || resolve == Resolve::No)) {
+    return SearchWithoutEntry(*this, *scope, clip, name, resolve);
+  }
+  ScriptValue value;
+  if (entry.checked != variableCache.Changes() || entry.context != currentContext || withLocals ||
+      entry.withLocals || !ReadWithoutLocals(*this, entry, clip, name, value)) {
+    return GetVariableFully(*this, clip, name, resolve);
+  }
+  return {{.value = value, .found = true, .holder = entry.holder, .heir = entry.heir}, entry.owner};
 }
 
 // The end of a chain that answers are filed under is a change for them, since another chain may be made in

@@ -6,6 +6,7 @@
 #include "net/security/security_scope.h"
 #include "player/movie/movie.h"
 #include "script/lookup/scope_objects.h"
+#include "script/objects/native_call.h"
 #include "support/test_player.h"
 
 namespace lirra {
@@ -137,6 +138,18 @@ class CachedLookupTest : public ::testing::Test {
       createEmptyMovieClip("kid", 1);
     )";
     script += "function probe(name) { return eval(name); }\n";
+    // For the lookups from inside functions without locals of their own.
+    script += R"(
+      function lookAll() {
+        check("g"); check("t"); check("p"); check("kid"); check("fresh"); check("missing");
+        check("Math"); check("toString");
+      }
+      var o = {p: "with"};
+      function lookWith() { with (o) { check("p"); check("g"); check("t"); } }
+      kid.lookAll = lookAll;
+      function make(t) { return function () { check("t"); check("g"); }; }
+      var inner = make("enclosing");
+    )";
     for (size_t i = 0; i < std::size(kSteps); ++i)
       script += "function change" + std::to_string(i) + "() { " + kSteps[i] + " }\n";
     player.PlayScript(script, 8);
@@ -198,6 +211,72 @@ TEST_F(CachedLookupTest, AgreesWithTheFullSearchThroughChanges) {
     Change(step);
     ExpectAgreement(kSteps[step]);
   }
+}
+
+// The lookups of the running code itself, from functions without locals of their own, which the cache answers
+// for the most part without a walk: a native function compares what the cache gives for a name, read twice
+// from the calling function's frame, with the full search from the same frame.
+class LookupInFunctionTest : public CachedLookupTest {
+ protected:
+  void SetUp() override {
+    CachedLookupTest::SetUp();
+    running = this;
+    ScriptObject* check = player.NewNativeFunction(&Check, 0);
+    player.GetGlobalObject()->Set("check", ScriptValue::FromObject(check));
+  }
+  void TearDown() override { running = nullptr; }
+
+  static void Check(NativeCall& call) {
+    LookupInFunctionTest& test = *running;
+    Player& player = call.player;
+    const RunFrame* frame = player.runFrames.Top();
+    ASSERT_TRUE(frame && frame->scope);
+    if (!frame->activation) ++test.withoutLocals;
+    Timeline* target = frame->Target();
+    const ScriptValue atom = player.InternInScope(call.args[0].ToCString());
+    VariableLookup full;
+    VisitScopeObjects(player, target, [&](ScriptObject& object) {
+      if (const MemberLookup lookup = player.GetMemberCaseSensitive(object, atom, Resolve::Yes))
+        full = {lookup, &object};
+      return full.found;
+    });
+    for (int time = 0; time < 2; ++time) {
+      const VariableLookup cached = player.GetVariable(target, atom, Resolve::Yes);
+      SCOPED_TRACE(testing::Message() << test.after << ": " << atom.ToCString() << " #" << time);
+      ASSERT_EQ(cached.found, full.found);
+      EXPECT_EQ(cached.value, full.value);
+      EXPECT_EQ(cached.owner, full.owner);
+      EXPECT_EQ(cached.holder, full.holder);
+      EXPECT_EQ(cached.heir, full.heir);
+    }
+  }
+
+  void LookEverywhere(const char* after) {
+    this->after = after;
+    for (int time = 0; time < 2; ++time) {
+      player.Invoke(Root(), "lookAll");
+      player.Invoke(Root(), "lookWith");
+      // The clip is renamed and then removed by the changes.
+      for (const char* clip : {"kid", "fresh"}) {
+        ScriptObject* object = player.ValueToObject(Root().Get(clip));
+        if (object && object->GetTimeline()) player.Invoke(*object, "lookAll");
+      }
+      player.Invoke(Root(), "inner");
+    }
+  }
+
+  static inline LookupInFunctionTest* running = nullptr;
+  const char* after = "";
+  int withoutLocals = 0;
+};
+
+TEST_F(LookupInFunctionTest, AgreesWithTheFullSearchThroughChanges) {
+  LookEverywhere("at first");
+  for (size_t step = 0; step < std::size(kSteps); ++step) {
+    Change(step);
+    LookEverywhere(kSteps[step]);
+  }
+  EXPECT_GT(withoutLocals, 0);
 }
 
 }  // namespace
