@@ -352,6 +352,16 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   return SearchPlainVariable(player, clip, atom, resolve);
 }
 
+// What Running::Checked gives for the slot's value, when that needs no call.
+[[gnu::always_inline]] inline bool ReadPlainly(const Player& player, const PropertySlot& slot, ScriptValue& value) {
+  value = slot.value;
+  if (value.Tag() == ValueTag::Object) {
+    const ScriptObject& object = *value.AsObject();
+    return Sandbox::IsInCurrentDomain(player, object) && object.IsOrdinary();
+  }
+  return value.Tag() != ValueTag::Indirect;
+}
+
 // The quick reading of an entry for a frame without locals, whose chain is the one that the entry is filed
 // under, with all that does not depend on the frame worked out beforehand. It gives what ReadQuickly gives,
 // or nothing when that needs more than is looked at here, such as a value that is a clip's object.
@@ -376,22 +386,43 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
       (!player.bindings.IsEmpty() && !holder.IsOrdinary())) {
     return false;
   }
-  // What Running::Checked gives without a call.
-  value = slot.value;
-  if (value.Tag() == ValueTag::Object) {
-    const ScriptObject& object = *value.AsObject();
-    return Sandbox::IsInCurrentDomain(player, object) && object.IsOrdinary();
+  return ReadPlainly(player, slot, value);
+}
+
+// ReadFirstScope for a value that needs no call to be read, else nothing.
+[[gnu::always_inline]] inline ScriptObject* ReadFirstScopePlainly(const Player& player, const ScopeNode& node,
+                                                                  ScriptValue atom, ScriptValue& value) {
+  if (node.Length() <= ScopeWalk::kTimelinePosition || node.RefersToClip()) return nullptr;
+  ScriptObject* object = node.ObjectInHand();
+  // An ordinary object wraps none and has no timeline.
+  if (!object || !object->IsOrdinary() || !Sandbox::IsInCurrentDomain(player, *object) ||
+      !object->Elements().empty() || object->Ext().variableName->IsAtom()) {
+    return nullptr;
   }
-  return value.Tag() != ValueTag::Indirect;
+  const PropertySlot* slot = object->FindSlotUnchecked(atom, true);
+  if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || !ReadPlainly(player, *slot, value))
+    return nullptr;
+  return object;
 }
 
 // No entry answers the search from this chain: what GetVariableFully does then, for a frame with a chain.
-[[gnu::noinline]] VariableLookup SearchWithoutEntry(Player& player, const ScopeNode& scope, Timeline* clip,
-                                                    ScriptValue atom, Resolve resolve) {
+[[gnu::noinline]] VariableLookup SearchWithoutEntryFully(Player& player, const ScopeNode& scope, Timeline* clip,
+                                                         ScriptValue atom, Resolve resolve) {
   if (atom.AsString()->HasPathUnits()) return SearchVariable(player, clip, atom, resolve);
   VariableLookup found;
   if (ReadFirstScope(player, scope, atom, found)) return found;
   return SearchPlainVariable(player, clip, atom, resolve);
+}
+
+// The same, with the first scope object read in line.
+[[gnu::noinline]] VariableLookup SearchWithoutEntry(Player& player, const ScopeNode& scope, Timeline* clip,
+                                                    ScriptValue atom, Resolve resolve) {
+  ScriptValue value;
+  if (ScriptObject* owner =
+          atom.AsString()->HasPathUnits() ? nullptr : ReadFirstScopePlainly(player, scope, atom, value)) {
+    return {{.value = value, .found = true}, owner};
+  }
+  return SearchWithoutEntryFully(player, scope, clip, atom, resolve);
 }
 
 }  // namespace
