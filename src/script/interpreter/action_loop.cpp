@@ -306,10 +306,12 @@ class ActionLoop {
       Load();
       if (!reserved) return false;
     }
-    // The pushes that loops are mostly made of, told apart by their length: up to three registers, an
-    // integer after as many as two, a literal after as many as one, a constant, undefined.
+    // The pushes that loops and calls are mostly made of, told apart by their length: registers, integers and
+    // constants in the orders that statements and calls give them, a literal after as many as one register,
+    // undefined. A constant is read so only where the frame has a table.
     const uint8_t* data = bytes_.data() + entry;
     const auto isA = [data](int at, PushType type) { return PushType{data[at]} == type; };
+    const bool constants = constants_ != nullptr;
     switch (mostValues) {
       case 1:
         if (!isA(0, PushType::Undefined)) break;
@@ -320,13 +322,20 @@ class ActionLoop {
           if (!StepsRegister(data[1])) *top_++ = RegisterValue(data[1]);
           return true;
         }
-        if (!isA(0, PushType::Constant8) || !constants_) break;
+        if (!isA(0, PushType::Constant8) || !constants) break;
         *top_++ = constants_->At(data[1]);
         return true;
       case 4:
-        if (!isA(0, PushType::Register) || !isA(2, PushType::Register)) break;
+        if (!isA(0, PushType::Register)) break;
+        if (isA(2, PushType::Register)) {
+          top_[0] = RegisterValue(data[1]);
+          top_[1] = RegisterValue(data[3]);
+          top_ += 2;
+          return true;
+        }
+        if (!isA(2, PushType::Constant8) || !constants) break;
         top_[0] = RegisterValue(data[1]);
-        top_[1] = RegisterValue(data[3]);
+        top_[1] = constants_->At(data[3]);
         top_ += 2;
         return true;
       case 5:
@@ -338,13 +347,33 @@ class ActionLoop {
         PushLastLiteral(ReadAt<float>(entry + 1));
         return true;
       case 6:
-        if (!isA(0, PushType::Register) || !isA(2, PushType::Register) || !isA(4, PushType::Register)) break;
+        if (!isA(0, PushType::Register)) break;
+        if (isA(2, PushType::Register)) {
+          if (isA(4, PushType::Register)) {
+            top_[2] = RegisterValue(data[5]);
+          } else if (isA(4, PushType::Constant8) && constants) {
+            top_[2] = constants_->At(data[5]);
+          } else {
+            break;
+          }
+          top_[1] = RegisterValue(data[3]);
+        } else if (isA(2, PushType::Constant8) && isA(4, PushType::Register) && constants) {
+          top_[1] = constants_->At(data[3]);
+          top_[2] = RegisterValue(data[5]);
+        } else {
+          break;
+        }
         top_[0] = RegisterValue(data[1]);
-        top_[1] = RegisterValue(data[3]);
-        top_[2] = RegisterValue(data[5]);
         top_ += 3;
         return true;
       case 7:
+        if (isA(0, PushType::Integer)) {
+          if (!isA(5, PushType::Constant8) || !constants) break;
+          top_[0] = IntegerAt(entry + 1);
+          top_[1] = constants_->At(data[6]);
+          top_ += 2;
+          return true;
+        }
         if (!isA(0, PushType::Register)) break;
         if (isA(2, PushType::Integer)) {
           top_[0] = RegisterValue(data[1]);
@@ -361,6 +390,14 @@ class ActionLoop {
           PushLastLiteral(DoubleAt(entry + 1));
           return true;
         }
+        if (isA(0, PushType::Integer)) {
+          if (!isA(5, PushType::Register) || !isA(7, PushType::Constant8) || !constants) break;
+          top_[0] = IntegerAt(entry + 1);
+          top_[1] = RegisterValue(data[6]);
+          top_[2] = constants_->At(data[8]);
+          top_ += 3;
+          return true;
+        }
         if (!isA(0, PushType::Register) || !isA(2, PushType::Register) || !isA(4, PushType::Integer)) break;
         top_[0] = RegisterValue(data[1]);
         top_[1] = RegisterValue(data[3]);
@@ -368,9 +405,22 @@ class ActionLoop {
         top_ += 3;
         return true;
       case 11:
-        if (!isA(0, PushType::Register) || !isA(2, PushType::Double)) break;
-        *top_++ = RegisterValue(data[1]);
-        PushLastLiteral(DoubleAt(entry + 3));
+        if (!isA(0, PushType::Register)) break;
+        if (isA(2, PushType::Double)) {
+          *top_++ = RegisterValue(data[1]);
+          PushLastLiteral(DoubleAt(entry + 3));
+          return true;
+        }
+        // The argument, the count and the object of a method call.
+        if (!isA(2, PushType::Integer) || !isA(7, PushType::Register) || !isA(9, PushType::Constant8) ||
+            !constants) {
+          break;
+        }
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = IntegerAt(entry + 3);
+        top_[2] = RegisterValue(data[8]);
+        top_[3] = constants_->At(data[10]);
+        top_ += 4;
         return true;
       default: break;
     }

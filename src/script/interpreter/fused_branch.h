@@ -25,6 +25,17 @@ inline int64_t BranchDistance(std::span<const uint8_t> bytes, int64_t position) 
 }
 
 inline FusedBranch FuseBranch(std::span<const uint8_t> bytes, int64_t next, bool result) {
+  // With room for two negations and a branch after it, the bytes are read without a test of the length each.
+  if (next + 2 + kBranchActionSize <= static_cast<int64_t>(bytes.size())) [[likely]] {
+    const uint8_t* const at = bytes.data() + next;
+    constexpr auto kNot = static_cast<uint8_t>(ActionCode::Not);
+    const int negations = at[0] != kNot ? 0 : at[1] != kNot ? 1 : 2;
+    result = result != (negations == 1);
+    next += negations;
+    if (ActionCode{at[negations]} != ActionCode::BranchIfTrue) return {next, false, result};
+    if (result) next += BranchDistance(bytes, next);
+    return {next + kBranchActionSize, true, result};
+  }
   const auto follows = [&](ActionCode code, int size) {
     return next + size <= static_cast<int64_t>(bytes.size()) && ActionCode{bytes[next]} == code;
   };
