@@ -57,7 +57,7 @@ SlotTable::~SlotTable() {
       return nullptr;
     }
   }
-  PropertySlot& slot = slots_[count_];
+  PropertySlot& slot = *std::construct_at(&slots_[count_]);
   slot.name = name;
   *free = ++count_;
   return &slot;
@@ -66,7 +66,7 @@ SlotTable::~SlotTable() {
 PropertySlot* SlotTable::AppendLayout(const SlotLayout& layout) {
   PropertySlot* first = slots_ + count_;
   for (uint32_t number = count_; number < layout.count; ++number)
-    slots_[number].name = const_cast<ScriptString*>(layout.names[number]);
+    std::construct_at(&slots_[number])->name = const_cast<ScriptString*>(layout.names[number]);
   // Each name takes the cell that it took in the table that the layout was made from.
   if (index_) std::copy_n(layout.cells.data(), cellCount_, index_.Get());
   count_ = layout.count;
@@ -108,12 +108,12 @@ void SlotTable::ReserveInRoom(Gc& gc, uint32_t capacity) {
     index = gc.NewDataArray<uint32_t>(std::bit_ceil(capacity * 2));
     if (!index) capacity = kMaxScannedCapacity;
   }
-  std::uninitialized_default_construct(slots_ + kInlineCapacity, slots_ + capacity);
+  // The room is zeroed, as the inline slots are, and so is the index, whose cells are then all empty.
+  static_assert(kEmptyCell == 0);
   capacity_ = capacity;
   if (index) {
     cellCount_ = std::bit_ceil(capacity * 2);
     index_ = index;
-    std::fill_n(index, cellCount_, kEmptyCell);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "script/objects/name_probe.h"
@@ -43,7 +44,8 @@ class SlotTable {
   static constexpr uint32_t kMaxScannedCapacity = 8;
   static constexpr uint32_t kMaxCapacity = 1 << 24;
 
-  SlotTable() : inline_() { slots_ = inline_.data(); }
+  // Only inside the zeroed storage of a new collected object: the slots are made as they are appended.
+  SlotTable() { slots_ = inline_.data(); }
   SlotTable(const SlotTable&) = delete;
   SlotTable& operator=(const SlotTable&) = delete;
   ~SlotTable();
@@ -82,7 +84,7 @@ class SlotTable {
   [[gnu::always_inline]] PropertySlot* Append(ScriptString* name) {
     if (IsFull() && !MakeRoom()) [[unlikely]]
       return nullptr;
-    PropertySlot& slot = slots_[count_];
+    PropertySlot& slot = *std::construct_at(&slots_[count_]);
     slot.name = name;
     if (const std::optional<int32_t> element = name->CachedInt(); element && *element >= 0)
       hasElementNames_ = true;
@@ -161,7 +163,9 @@ class SlotTable {
   // so this finds the others without a visit to the index.
   mutable uint32_t elementBase_ = 0;
   // No slot past the count holds anything, and the inline slots are emptied when the table moves out of them,
-  // so the destructor releases only the counted slots of wherever the table lies.
+  // so the destructor releases only the counted slots of wherever the table lies. The slots past the count
+  // may be bare zeroes, which read as no name but a value of 0, not undefined: a slot is made afresh when it
+  // is appended.
   union {
     std::array<PropertySlot, kInlineCapacity> inline_;
   };
