@@ -303,6 +303,16 @@ PropertySlot* ScriptObject::AppendUnseen(ScriptValue name, ScriptValue value, Sl
   return AppendAbsent(name, value, flags);
 }
 
+// TakesUnseenMembers() and AppendUnseen as one call, the cheaper test of the name first.
+PropertySlot* ScriptObject::AppendIfUnseen(ScriptValue name, ScriptValue value) {
+  if (!name.IsNonEmptyAtom()) return nullptr;
+  name = name.Direct();
+  const char16_t initial = name.AsString()->Units().front();
+  if (initial == u'_' || initial == u'o' || initial == u'O' || !MemberWrite::MayAppendUnseen(*this))
+    return nullptr;
+  return AppendAbsent(name, value, SlotFlags::None);
+}
+
 PropertySlot* ScriptObject::AppendUnseenHidden(ScriptValue name, ScriptValue value, SlotFlags flags) {
   if (!name.IsNonEmptyAtom()) return nullptr;
   name = name.Direct();
@@ -372,18 +382,36 @@ void ScriptObject::AddOwnPrototype(ScriptObject& prototype) {
 }
 
 bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor) {
-  if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ || !TakesUnseenMembers())
+  if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ ||
+      !MemberWrite::MayAppendUnseen(*this))
     return false;
   PropertySlot* link = slots_.Append(player_.names.proto.AsString());
   if (!link) return false;
   link->flags = SlotFlags::Internal;
   link->value = Running::Checked(player_, prototype);
-  MemberWrite::NotePrototype(*this, link->value);
+  prototype_ = link->value->ObjectOrNull();
+  Restamp();
+  // One walk tells both whether the new prototypes bring handlers of clip events and whether a setter among
+  // them may take either name; as each walk alone would, a chain too long for a walk counts for both.
+  bool handlers = false;
+  bool accessors = false;
+  int links = 0;
+  for (const ScriptObject* linked = prototype_; linked; linked = linked->prototype_) {
+    handlers = handlers || linked->eventMask_ != 0;
+    accessors = accessors || linked->hasAccessors_;
+    if (handlers && accessors) break;
+    if (++links > kPrototypeWalkLimit) {
+      handlers = accessors = true;
+      break;
+    }
+  }
+  bool& stale = player_.frame.eventMasksDirty;
+  stale = stale || handlers;
   const bool caseSensitive = Running::IsCaseSensitive(player_);
   constexpr SlotFlags kConstructorFlags = SlotFlags::DontEnum | SlotFlags::LegacyOnly;
   constexpr SlotFlags kClassFlags = SlotFlags::DontEnum | SlotFlags::NeedsVersion6;
   // A setter among the prototypes may take either name. Every table has room for three members.
-  if (MemberWrite::MayInheritAccessorFrom(*this)) {
+  if (accessors) {
     if (!caseSensitive) SetNewMember(player_.names.constructor, constructor, kConstructorFlags);
     SetNewClassMember(player_.names.hiddenConstructor, constructor, kClassFlags);
     return true;

@@ -157,6 +157,8 @@ class ScriptObject : public CountedObject {
   // name means nothing to the engine. Null, having changed nothing, when the object has the member or the
   // write needs more; SetMember then does it.
   PropertySlot* AppendUnseen(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None);
+  // AppendUnseen where TakesUnseenMembers(), in one step; null, having changed nothing, otherwise.
+  PropertySlot* AppendIfUnseen(ScriptValue name, ScriptValue value);
   // SetMember, for a member that the object most likely lacks.
   PropertySlot* SetNewMember(ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None) {
     PropertySlot* slot = TakesUnseenMembers() ? AppendUnseen(name, value, flags) : nullptr;

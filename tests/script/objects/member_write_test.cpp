@@ -44,10 +44,28 @@ constexpr const char* kNames[] = {"existing",  "fresh",           "viaSetter",  
                                   "__PROTO__", "__proto__",       "__resolve",  "onEnterFrame",
                                   "other",     "__constructor__", "constructor"};
 
+// Classes whose instances are linked each in a way of their own: prototypes that bring handlers of clip
+// events, one or two links up, and setters for the names of the links.
+constexpr const char* kClasses = R"(
+  function Plain() {}
+  function Handled() {}
+  Handled.prototype.onEnterFrame = function () {};
+  function Deep() {}
+  Deep.prototype = new Handled();
+  function Taken() {}
+  Taken.prototype.addProperty("__constructor__", function () { return "got"; },
+                              function (value) { _root.setterCalls++; });
+  Taken.prototype.addProperty("constructor", function () { return "got"; },
+                              function (value) { _root.setterCalls++; });
+  function TakenDeep() {}
+  TakenDeep.prototype = new Taken();
+  TakenDeep.prototype.onEnterFrame = function () {};
+)";
+
 class MemberWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    player.PlayScript(kMaker, Version());
+    player.PlayScript(std::string(kMaker) + kClasses, Version());
     scope.Enter(Root().Domain());
   }
   virtual int Version() const { return 8; }
@@ -102,16 +120,27 @@ TEST_F(MemberWriteTest, EveryWriteEndsAsTheWholeWayEndsIt) {
 // The quick appends for a member that is most likely new must end as the whole write ends, whatever the
 // object, the name, the flags asked for and the case rule: they decline whenever anything could tell the two
 // apart.
-using QuickWrite = PropertySlot* (ScriptObject::*)(ScriptValue, ScriptValue, SlotFlags);
+using QuickWrite = PropertySlot* (*)(ScriptObject&, ScriptValue, ScriptValue, SlotFlags);
 class NewMemberWriteTest : public MemberWriteTest,
                            public ::testing::WithParamInterface<std::tuple<QuickWrite, int>> {
  protected:
   int Version() const override { return std::get<1>(GetParam()); }
 };
 
+PropertySlot* NewMember(ScriptObject& object, ScriptValue name, ScriptValue value, SlotFlags flags) {
+  return object.SetNewMember(name, value, flags);
+}
+PropertySlot* NewClassMember(ScriptObject& object, ScriptValue name, ScriptValue value, SlotFlags flags) {
+  return object.SetNewClassMember(name, value, flags);
+}
+// As the action that writes a member tries it first, for a request without flags.
+PropertySlot* MemberIfUnseen(ScriptObject& object, ScriptValue name, ScriptValue value, SlotFlags flags) {
+  PropertySlot* slot = flags == SlotFlags::None ? object.AppendIfUnseen(name, value) : nullptr;
+  return slot ? slot : object.SetMember(name, value, flags);
+}
+
 INSTANTIATE_TEST_SUITE_P(Entries, NewMemberWriteTest,
-                         ::testing::Combine(::testing::Values(&ScriptObject::SetNewMember,
-                                                              &ScriptObject::SetNewClassMember),
+                         ::testing::Combine(::testing::Values(&NewMember, &NewClassMember, &MemberIfUnseen),
                                             ::testing::Values(6, 8)));
 
 TEST_P(NewMemberWriteTest, EndsAsTheWholeWayEndsIt) {
@@ -132,7 +161,7 @@ TEST_P(NewMemberWriteTest, EndsAsTheWholeWayEndsIt) {
                      << "object " << i << ", " << name << ", " << static_cast<int>(request));
         const ScriptValue atom = player.InternInScope(name);
         const int calls = Root().Get("setterCalls").AsInt();
-        const bool wrote = (quickObject.*std::get<0>(GetParam()))(atom, value, request) != nullptr;
+        const bool wrote = std::get<0>(GetParam())(quickObject, atom, value, request) != nullptr;
         const int quickCalls = Root().Get("setterCalls").AsInt() - calls;
         EXPECT_EQ(wholeObject.SetMember(atom, value, request) != nullptr, wrote);
         EXPECT_EQ(Root().Get("setterCalls").AsInt() - calls - quickCalls, quickCalls);
@@ -142,6 +171,60 @@ TEST_P(NewMemberWriteTest, EndsAsTheWholeWayEndsIt) {
       }
     }
   }
+}
+
+// The links that `new` gives a new object must end as the whole writes of its prototype and constructor end:
+// the members with their flags, the setters called, the event masks marked stale.
+class InstanceLinkTest : public MemberWriteTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int Version() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Versions, InstanceLinkTest, ::testing::Values(5, 6, 7, 8));
+
+TEST_P(InstanceLinkTest, EndsAsTheWholeWritesEnd) {
+  bool& stale = player.frame.eventMasksDirty;
+  const bool caseSensitive = player.scopeMovie->caseSensitive;
+  int setterCalls = 0;
+  int staleLinks = 0;
+  for (const char* name : {"Plain", "Handled", "Deep", "Taken", "TakenDeep"}) {
+    SCOPED_TRACE(name);
+    ScriptObject& function = *player.ValueToObject(Root().Get(name));
+    const ScriptValue prototype = function.Get("prototype");
+    const ScriptValue constructor = ScriptValue::FromObject(&function);
+    ScriptObject& quick = *player.NewObject();
+    ScriptObject& whole = *player.NewObject();
+
+    stale = false;
+    int calls = Root().Get("setterCalls").AsInt();
+    EXPECT_TRUE(quick.LinkInstanceUnseen(prototype, constructor));
+    const bool quickStale = stale;
+    const int quickCalls = Root().Get("setterCalls").AsInt() - calls;
+
+    stale = false;
+    calls = Root().Get("setterCalls").AsInt();
+    whole.SetMember(player.names.proto, prototype, SlotFlags::Internal);
+    if (!caseSensitive)
+      whole.SetMember(player.names.constructor, constructor, SlotFlags::DontEnum | SlotFlags::LegacyOnly);
+    whole.SetMember(player.names.hiddenConstructor, constructor,
+                    SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
+    EXPECT_EQ(Root().Get("setterCalls").AsInt() - calls, quickCalls);
+    EXPECT_EQ(stale, quickStale);
+    EXPECT_EQ(Members(quick), Members(whole));
+    EXPECT_EQ(quick.EventMask(), whole.EventMask());
+    setterCalls += quickCalls;
+    staleLinks += quickStale;
+
+    // An object that has members already is left as it is.
+    ScriptObject& used = *player.NewObject();
+    used.SetMember(player.InternInScope("a"), ScriptValue::FromSmallInt(1));
+    const std::vector<std::string> before = Members(used);
+    EXPECT_FALSE(used.LinkInstanceUnseen(prototype, constructor));
+    EXPECT_EQ(Members(used), before);
+  }
+  // Setters need version 6.
+  EXPECT_EQ(setterCalls > 0, GetParam() >= 6);
+  EXPECT_EQ(staleLinks, 3);
 }
 
 // A literal's members, the last pair on top, as the action that makes a literal finds them.

@@ -56,7 +56,7 @@ void OpSetMember(ActionContext& action) {
     function->NoteStoredAs(name, *object);
   }
   // What reaches this action is mostly a member that a plain object lacks; the loop replaces the others.
-  if (object->TakesUnseenMembers() && object->AppendUnseen(name, value)) return;
+  if (object->AppendIfUnseen(name, value)) return;
   object->PutMember(name, value);
 }
 

@@ -159,7 +159,11 @@ template <Site kSite, class Request>
   if (!request.function) call.thisObject = player.NewObject();
   if (ScriptObject* instance = call.thisObject) {
     const MemberLookup prototype = LookUp(player, *call.function, player.names.prototype);
-    const ScriptValue constructor = ScriptValue::FromObject(call.function);
+    // The function is mostly of the domain entered for it, and then needs no test.
+    const ScriptValue constructor =
+        Sandbox::IsInCurrentDomain(player, *call.function) && !call.function->GetTimeline()
+            ? ScriptValue::FromObjectUnchecked(call.function)
+            : ScriptValue::FromObject(call.function);
     if (!prototype || !instance->LinkInstanceUnseen(prototype.value, constructor)) {
       if (prototype) instance->SetPrototype(prototype.value);
       if (!player.scopeMovie->caseSensitive) {
