@@ -16,6 +16,8 @@
 
 namespace lirra {
 
+class Interpreter;
+
 // How the interpreter goes on after an action.
 enum class Flow : uint8_t {
   Continue,
@@ -40,7 +42,7 @@ T ReadOperand(std::span<const uint8_t> bytes, int64_t position) {
 
 class ActionContext {
  public:
-  explicit ActionContext(Player& owner) : player(owner), stack(owner.valueStack) {}
+  ActionContext(Player& owner, Interpreter& runner) : player(owner), stack(owner.valueStack), interpreter(runner) {}
 
   int Version() const { return frame->version; }
   Timeline* Target() const { return frame->Target(); }
@@ -82,11 +84,16 @@ class ActionContext {
   Player& player;
   ScriptStack& stack;
   const ActionTable& handlers = ActionTable::Instance();
+  // The one that runs the code.
+  Interpreter& interpreter;
   // Its position is that of the next action.
   RunFrame* frame = nullptr;
   // All that has arrived of the file which holds the running code.
   std::span<const uint8_t> bytes;
   int32_t payloadStart = 0;
+  // The window of the code that the action loop runs in, set whenever it starts.
+  int64_t windowStart;
+  int64_t windowEnd;
   Flow flow = Flow::Continue;
   // The number of actions to pass over.
   int skipCount = 0;

@@ -12,6 +12,7 @@
 #include "foundation/values/number_text.h"
 #include "script/interpreter/action_table.h"
 #include "script/interpreter/fused_branch.h"
+#include "script/interpreter/interpreter.h"
 #include "script/interpreter/loop_body.h"
 #include "script/lookup/plain_members.h"
 #include "script/objects/constant_table.h"
@@ -31,6 +32,13 @@ constexpr size_t kMaxValueStackSize = size_t{1} << 22;
 
 [[gnu::noinline]] void CheckScriptLimits(Player& player) {
   if (ReserveOperands(player, 0)) player.CheckScriptTime();
+}
+
+// What follows a return that the interpreter is to see to, as after any handler that ends the code.
+[[gnu::noinline]] Flow LeaveOnReturn(Player& player) {
+  if (Memory::IsExhausted()) player.abortScripts = true;
+  if (--player.run.actionsUntilTimeCheck == 0) CheckScriptLimits(player);
+  return Flow::Return;
 }
 
 // A literal in a loop is boxed once, if the word cannot hold it. NaN never compares equal here, so each keeps
@@ -112,6 +120,7 @@ constexpr auto ShiftRightUnsignedBits = [](int32_t a, int32_t b) {
 enum Route : uint8_t {
   kHandler,
   kSwitchingHandler,
+  kReturn,
   kPush,
   kPop,
   kDuplicateTop,
@@ -174,9 +183,10 @@ constexpr std::array<uint8_t, 256> MakeRoutes() {
   route(ActionCode::GetMember, kGetMember);
   route(ActionCode::SetMember, kSetMember);
   for (const ActionCode code : {ActionCode::CallFunction, ActionCode::NewByName, ActionCode::CallMethod,
-                                ActionCode::NewByMethod, ActionCode::CallFrame, ActionCode::Return}) {
+                                ActionCode::NewByMethod, ActionCode::CallFrame}) {
     route(code, kSwitchingHandler);
   }
+  route(ActionCode::Return, kReturn);
   return routes;
 }
 
@@ -271,7 +281,9 @@ class ActionLoop {
     // stack's alone.
     fresh_ = {};
     context_.handlers[code](context_);
-    if (code != ActionCode::GetMember && code != ActionCode::GetVariable) context_.lastName = {};
+    if (kMaySwitchFrames || (code != ActionCode::GetMember && code != ActionCode::GetVariable)) {
+      context_.lastName = {};
+    }
     nameKept_ = context_.lastName != ScriptValue();
 
     Player& player = context_.player;
@@ -283,6 +295,41 @@ class ActionLoop {
       return Flow::Continue;
     }
     return LeaveAfterHandler(player);
+  }
+
+  // After a call that the handler has made, goes on with the code of the frame that it pushed where the
+  // interpreter would go straight on to it; false where the interpreter has to look after the switch.
+  bool EnterPushedFrame(Flow flow) {
+    CodeRange window;
+    if (flow != Flow::Suspend || !context_.interpreter.EnterPushedFrame(window)) return false;
+    GoOnInFrame(window);
+    return true;
+  }
+
+  // A return from code with no try block, which the handler would only mark. Where the interpreter would go
+  // straight on with a caller that is a function, the loop goes on with it, the action counted as the
+  // handler's way counts it; otherwise the return is left to the interpreter, as after the handler.
+  Flow Return() {
+    ++position_;
+    ForgetName();
+    fresh_ = {};
+    Interpreter& interpreter = context_.interpreter;
+    Store();
+    if (countdown_ == 1 || !interpreter.ReturnsToCaller() || Memory::IsExhausted()) {
+      return LeaveOnReturn(context_.player);
+    }
+    GoOnInFrame(interpreter.ReturnToCaller());
+    --countdown_;
+    return Flow::Continue;
+  }
+
+  void GoOnInFrame(CodeRange window) {
+    bytes_ = context_.bytes;
+    registers_ = context_.Registers();
+    windowStart_ = window.start;
+    windowEnd_ = window.end;
+    spare_ = {};
+    Load();
   }
 
   Flow LeaveAfterHandler(Player& player) {
@@ -743,8 +790,9 @@ class ActionLoop {
   }
 
   ActionContext& context_;
-  const std::span<const uint8_t> bytes_;
-  const std::span<ScriptValue> registers_;
+  // The frame's, which change only where the loop switches frames.
+  std::span<const uint8_t> bytes_;
+  std::span<ScriptValue> registers_;
   // The frame's, which only a handler may change.
   const ConstantTable* constants_;
   int64_t position_;
@@ -752,8 +800,9 @@ class ActionLoop {
   ScriptValue* bottom_;
   ScriptValue* end_;
   uint16_t countdown_;
-  int64_t windowStart_ = 0;
-  int64_t windowEnd_ = 0;
+  // Kept by the context, where a switch of frames changes them.
+  int64_t& windowStart_ = context_.windowStart;
+  int64_t& windowEnd_ = context_.windowEnd;
   // Whether the context may hold a name that the next action must forget.
   bool nameKept_ = true;
   // The box of the last result, while only pushes have followed it: the stack alone refers to it then.
@@ -1334,6 +1383,7 @@ Flow TakeUpLoop(ActionContext& context) {
   static constexpr const void* kTargets[] = {
       &&handler,
       &&switchingHandler,
+      &&returning,
       &&push,
       &&pop,
       &&duplicateTop,
@@ -1420,9 +1470,16 @@ compareNumbers:
   loop.ForgetName();
   goto moved;
 switchingHandler:
-  if (const Flow flow = loop.RunHandler<true>(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
-    return flow;
+  if (const Flow flow = loop.RunHandler<true>(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue) {
+    // The action has been counted, and the position lies in the new window.
+    if (!loop.EnterPushedFrame(flow)) return flow;
+    LIRRA_DISPATCH();
+  }
   goto moved;
+returning:
+  if (!loop.context_.frame->handlers.empty()) goto switchingHandler;
+  if (const Flow flow = loop.Return(); flow != Flow::Continue) return flow;
+  LIRRA_DISPATCH();
 handler:
   if (const Flow flow = loop.RunHandler(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
     return flow;

@@ -46,6 +46,7 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
 [[gnu::flatten]] bool Interpreter::RunFramesAbove(int depth) {
   Player& player = player_;
   RunFrameStack& frames = player.runFrames;
+  floor_ = depth;
   while (frames.Depth() > depth && !player.abortScripts) {
     if (!frames.Top()->isCall) ScheduleActionLists();
     RunFrame* frame = frames.Top();
@@ -60,12 +61,13 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
     // A call into a function and the return to its caller go straight on to the other frame, as the head of
     // the loop would, for as long as neither needs more than a function's code does.
     for (;;) {
+      // The action loop may have gone on to other frames itself.
+      frame = action_.frame;
       if (flow == Flow::Stop) return player.abortScripts;
       if (flow == Flow::Suspend) {
         RunFrame& callee = *frames.Top();
         if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts) break;
         callee.claimed = true;
-        frame = &callee;
         flow = RunCode(callee, false);
         continue;
       }
@@ -73,7 +75,6 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
       if (frames.Depth() <= depth || player.abortScripts) break;
       RunFrame& caller = *frames.Top();
       if (&caller == frame || !caller.IsFunctionFrame() || !caller.claimed || !caller.code) break;
-      frame = &caller;
       flow = RunCode(caller, true);
     }
   }
@@ -134,14 +135,18 @@ void Interpreter::CallEventHandler(Timeline& clip, ClipEvent event) {
 }
 
 void Interpreter::AdoptMovieRules(RunFrame& frame) {
+  AdoptVersion(frame);
+  // A function frame is never legacy; it starts as none.
+  if (!frame.IsFunctionFrame()) frame.legacy = frame.version < 5;
+}
+
+void Interpreter::AdoptVersion(RunFrame& frame) {
   if (Movie* movie = frame.clip ? frame.clip->movie.Get() : nullptr) {
     player_.scopeMovie = movie;
     frame.version = static_cast<uint8_t>(movie->ContentVersion());
   } else {
     frame.version = static_cast<uint8_t>(player_.CurrentContentVersion());
   }
-  // A function frame is never legacy; it starts as none.
-  if (!frame.IsFunctionFrame()) frame.legacy = frame.version < 5;
 }
 
 // The context stays entered from one frame to the next as long as both have the same.
@@ -165,17 +170,38 @@ void Interpreter::EnterContext(SecurityContext* context) {
   }
 }
 
-// Entered only where the abort flag was last seen clear, and nothing has run since that could set it.
-Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
-  Player& player = player_;
-  if (frame.IsCancelled()) return Flow::EndOfCode;
+// Whether the code of a function frame can start or go on with no more than a window of its actions, as far as
+// the run is concerned.
+bool Interpreter::GoesOnQuietly() const {
+  const Player& player = player_;
+  return !player.debugger->IsActive() && player.run.exception == ExceptionState::None &&
+         !player.run.oneActionAtATime;
+}
+
+void Interpreter::BeginCode(RunFrame& frame) {
   action_.frame = &frame;
   action_.skipCount = 0;
   AdoptMovieRules(frame);
   EnterContext(frame.context);
+}
+
+// The same for the frame of a function, which the action loop goes on in.
+void Interpreter::BeginFunctionCode(RunFrame& frame) {
+  action_.frame = &frame;
+  action_.skipCount = 0;
+  AdoptVersion(frame);
+  EnterContext(frame.context);
+}
+
+// Entered only where the abort flag was last seen clear, and nothing has run since that could set it. The
+// frame that the code ends in is the action frame, which the action loop may have changed.
+Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
+  Player& player = player_;
+  action_.frame = &frame;
+  if (frame.IsCancelled()) return Flow::EndOfCode;
+  BeginCode(frame);
   Flow flow;
-  if (frame.IsFunctionFrame() && !player.debugger->IsActive() && player.run.exception == ExceptionState::None &&
-      !player.run.oneActionAtATime) [[likely]] {
+  if (frame.IsFunctionFrame() && GoesOnQuietly()) [[likely]] {
     flow = resumed ? ResumeQuietly(frame) : StartQuietly(frame);
   } else {
     if (!frame.IsFunctionFrame()) BuildTimelineScope(frame);
@@ -187,8 +213,60 @@ Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
     flow = resumed && ResumesInWindow(frame, debugging) ? RunInWindow(frame, frame.resumeWindow)
                                                         : RunNextActions(frame, true, debugging, !resumed);
   }
-  while (flow == Flow::Continue || flow == Flow::Recheck) flow = RunNextActions(frame, false, false, false);
+  while (flow == Flow::Continue || flow == Flow::Recheck) {
+    flow = RunNextActions(*action_.frame, false, false, false);
+  }
   return flow;
+}
+
+// What RunFramesAbove and RunCode would do for a function frame just pushed: the frame is claimed and its code
+// starts, as StartQuietly starts it, in one window of the whole code.
+bool Interpreter::EnterPushedFrame(CodeRange& window) {
+  Player& player = player_;
+  RunFrame& callee = *player.runFrames.Top();
+  if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts ||
+      player.run.takingUpLoop || !GoesOnQuietly() || callee.IsCancelled() ||
+      (callee.scope && callee.scope->HasRange())) {
+    return false;
+  }
+  const std::span<const uint8_t> bytes = callee.code->buffer->Bytes();
+  const int32_t codeEnd = std::min(callee.limit, static_cast<int32_t>(bytes.size()));
+  if (callee.position < 0 || callee.position >= codeEnd) return false;
+  callee.claimed = true;
+  BeginFunctionCode(callee);
+  action_.bytes = bytes;
+  window = callee.resumeWindow = CodeRange{0, codeEnd};
+  return true;
+}
+
+// The same for the return of a function with no try block, whose frame EndFrame would pop plainly, to a caller
+// that goes on in the window in which it made the call, as ResumeQuietly lets it.
+bool Interpreter::ReturnsToCaller() const {
+  const Player& player = player_;
+  const RunFrameStack& frames = player.runFrames;
+  const RunFrame& frame = *action_.frame;
+  // Neither the last frame of this run nor one that is held.
+  if (frames.Depth() - 1 <= floor_ || frames.Depth() - 1 <= player.run.held.frames || &frame != frames.Top() ||
+      !frame.IsFunctionFrame() || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly()) {
+    return false;
+  }
+  const RunFrame& caller = *frame.Below();
+  return caller.IsFunctionFrame() && caller.claimed && caller.code && !caller.IsCancelled() &&
+         caller.resumeWindow.Contains(caller.position);
+}
+
+CodeRange Interpreter::ReturnToCaller() {
+  Player& player = player_;
+  RunFrame& frame = *action_.frame;
+  RunFrame& caller = *frame.Below();
+  frame.code = nullptr;
+  // What EndFrame does for it.
+  if (frame.kind == FrameKind::Construct) action_.Pop();
+  if (frame.countsInDepth) --player.run.depth;
+  player.runFrames.Pop();
+  BeginFunctionCode(caller);
+  action_.bytes = caller.code->buffer->Bytes();
+  return caller.resumeWindow;
 }
 
 // The first actions of a function's code, with nothing thrown, no debugger and no try block begun yet: what

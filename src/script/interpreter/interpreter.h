@@ -15,7 +15,7 @@ class Interpreter {
   // In line, since native code starts one for each call of a function value.
   explicit Interpreter(Player& player)
       : player_(player),
-        action_(player),
+        action_(player, *this),
         movieGuard_(player),
         security_(player),
         enteredContext_(player.currentContext),
@@ -29,13 +29,26 @@ class Interpreter {
   // False when the debug worker was told to quit. After an abort, frames are left on the stack.
   bool RunFramesAbove(int depth);
 
+  // The action loop's own switch to the frame that a call has just pushed, where the interpreter would go
+  // straight on to it with nothing to look after: readies the frame and gives the window of its code to run
+  // in; false, with nothing changed, where the switch is left to the interpreter.
+  bool EnterPushedFrame(CodeRange& window);
+  // The same for the return from the action frame, which has no try block, to its caller: whether it can be
+  // done so, and then doing it.
+  bool ReturnsToCaller() const;
+  CodeRange ReturnToCaller();
+
  private:
   void ScheduleActionLists();
   void StartBlock(RunFrame& frame);
   void CallEventHandler(Timeline& clip, ClipEvent event);
   void AdoptMovieRules(RunFrame& frame);
+  void AdoptVersion(RunFrame& frame);
   void EnterContext(SecurityContext* context);
   void BuildTimelineScope(RunFrame& frame);
+  bool GoesOnQuietly() const;
+  void BeginCode(RunFrame& frame);
+  void BeginFunctionCode(RunFrame& frame);
   Flow RunCode(RunFrame& frame, bool resumed);
   Flow StartQuietly(RunFrame& frame);
   Flow ResumeQuietly(RunFrame& frame);
@@ -53,6 +66,8 @@ class Interpreter {
   // The context in force needs no entering: entering it would change nothing.
   SecurityContext* enteredContext_;
   const std::span<ScriptValue> outerRegisters_;
+  // The frames at or below this depth are not this run's to go back to.
+  int floor_ = 0;
 };
 
 // The movie whose file holds the frame's code; null for the player's own scripts and when it is gone.
