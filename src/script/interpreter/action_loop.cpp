@@ -458,16 +458,42 @@ class ActionLoop {
           PushLastLiteral(DoubleAt(entry + 3));
           return true;
         }
-        // The argument, the count and the object of a method call.
-        if (!isA(2, PushType::Integer) || !isA(7, PushType::Register) || !isA(9, PushType::Constant8) ||
-            !constants) {
+        if (!constants) break;
+        // The argument, the count and the object of a method call; or two values, the count and the name of
+        // a call.
+        if (isA(2, PushType::Integer) && isA(7, PushType::Register) && isA(9, PushType::Constant8)) {
+          top_[1] = IntegerAt(entry + 3);
+          top_[2] = RegisterValue(data[8]);
+        } else if (isA(2, PushType::Register) && isA(4, PushType::Integer) && isA(9, PushType::Constant8)) {
+          top_[1] = RegisterValue(data[3]);
+          top_[2] = IntegerAt(entry + 5);
+        } else {
           break;
         }
         top_[0] = RegisterValue(data[1]);
-        top_[1] = IntegerAt(entry + 3);
-        top_[2] = RegisterValue(data[8]);
         top_[3] = constants_->At(data[10]);
         top_ += 4;
+        return true;
+      case 13:
+        // Two values before the argument, the count and the object of a method call, or three before the
+        // count and the name of a call.
+        if (!constants || !isA(0, PushType::Register) || !isA(2, PushType::Register) ||
+            !isA(11, PushType::Constant8)) {
+          break;
+        }
+        if (isA(4, PushType::Integer) && isA(9, PushType::Register)) {
+          top_[2] = IntegerAt(entry + 5);
+          top_[3] = RegisterValue(data[10]);
+        } else if (isA(4, PushType::Register) && isA(6, PushType::Integer)) {
+          top_[2] = RegisterValue(data[5]);
+          top_[3] = IntegerAt(entry + 7);
+        } else {
+          break;
+        }
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = RegisterValue(data[3]);
+        top_[4] = constants_->At(data[12]);
+        top_ += 5;
         return true;
       default: break;
     }
