@@ -499,20 +499,23 @@ class ActionLoop {
     }
     // The last entry may also run the next action. Registers, integers and constants whose data lies in the
     // payload are read here; PushEntry takes every other entry.
-    const int64_t end = position_;
-    while (entry < end) {
-      const PushType type{bytes_[entry]};
-      if (type == PushType::Register && entry + 2 <= end) {
-        *top_++ = RegisterValue(bytes_[entry + 1]);
-        entry += 2;
-      } else if (type == PushType::Integer && entry + 5 <= end) {
-        *top_++ = IntegerAt(entry + 1);
-        entry += 5;
-      } else if (type == PushType::Constant8 && entry + 2 <= end && constants_) {
-        *top_++ = constants_->At(bytes_[entry + 1]);
-        entry += 2;
+    const uint8_t* const first = bytes_.data();
+    const uint8_t* at = first + entry;
+    const uint8_t* const end = first + position_;
+    while (at < end) {
+      const PushType type{*at};
+      const ptrdiff_t left = end - at;
+      if (type == PushType::Constant8 && left >= 2 && constants) {
+        *top_++ = constants_->At(at[1]);
+        at += 2;
+      } else if (type == PushType::Register && left >= 2) {
+        *top_++ = RegisterValue(at[1]);
+        at += 2;
+      } else if (type == PushType::Integer && left >= 5) {
+        *top_++ = ScriptValue::FromInt(context_.player.gc, ReadOperand<int32_t>(bytes_, at + 1 - first));
+        at += 5;
       } else {
-        entry = PushEntry(type, entry + 1, end);
+        at = first + PushEntry(type, at + 1 - first, position_);
       }
     }
     return true;
