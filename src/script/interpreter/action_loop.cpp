@@ -432,6 +432,18 @@ class ActionLoop {
         *top_++ = RegisterValue(data[1]);
         PushLastLiteral(ReadAt<float>(entry + 3));
         return true;
+      case 8:
+        // The object and the name of a member write, and those of a member read for its value.
+        if (!isA(0, PushType::Register) || !isA(2, PushType::Constant8) || !isA(4, PushType::Register) ||
+            !isA(6, PushType::Constant8) || !constants) {
+          break;
+        }
+        top_[0] = RegisterValue(data[1]);
+        top_[1] = constants_->At(data[3]);
+        top_[2] = RegisterValue(data[5]);
+        top_[3] = constants_->At(data[7]);
+        top_ += 4;
+        return true;
       case 9:
         if (isA(0, PushType::Double)) {
           PushLastLiteral(DoubleAt(entry + 1));

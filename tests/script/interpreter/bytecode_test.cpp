@@ -97,7 +97,7 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x05\x00\x07\x00\x00\x00\x40" TRACE ""sv,
      "null\nundefined\ntrue\nundefined\n1073741824\n"},
     // Registers, integers and constants in the orders of statements and calls, with registers and indices
-    // beyond their tables: r1 c1, r9 c5, i3 c0, r1 c0 r1, r1 r2 c1, i2 r1 c1, r1 i1 r1 c0.
+    // beyond their tables: r1 c1, r9 c5, i3 c0, r1 c0 r1, r1 r2 c1, i2 r1 c1, r1 i1 r1 c0, r1 c1 r9 c0.
     {"PushesOfRegistersIntegersAndConstants",
      "\x88\x06\x00" "\x02\x00" "p\x00" "q\x00" PUSH_INT("\x05") "\x87\x01\x00\x01" "\x17"
      "\x96\x04\x00\x04\x01\x08\x01" TRACE TRACE "\x96\x04\x00\x04\x09\x08\x05" TRACE TRACE
@@ -105,8 +105,9 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x06\x00\x04\x01\x08\x00\x04\x01" TRACE TRACE TRACE
      "\x96\x06\x00\x04\x01\x04\x02\x08\x01" TRACE TRACE TRACE
      "\x96\x09\x00\x07\x02\x00\x00\x00\x04\x01\x08\x01" TRACE TRACE TRACE
-     "\x96\x0B\x00\x04\x01\x07\x01\x00\x00\x00\x04\x01\x08\x00" TRACE TRACE TRACE TRACE ""sv,
-     "q\n5\nundefined\nundefined\np\n3\n5\np\n5\nq\nundefined\n5\nq\n5\n2\np\n5\n1\n5\n"},
+     "\x96\x0B\x00\x04\x01\x07\x01\x00\x00\x00\x04\x01\x08\x00" TRACE TRACE TRACE TRACE
+     "\x96\x08\x00\x04\x01\x08\x01\x04\x09\x08\x00" TRACE TRACE TRACE TRACE ""sv,
+     "q\n5\nundefined\nundefined\np\n3\n5\np\n5\nq\nundefined\n5\nq\n5\n2\np\n5\n1\n5\np\nundefined\nq\n5\n"},
     // The operands of calls: r1 r2 i3 c1, r2 r1 i4 r2 c0, r1 r2 r1 i2 c1.
     {"PushesOfCallOperands",
      "\x88\x06\x00" "\x02\x00" "p\x00" "q\x00" PUSH_INT("\x05") "\x87\x01\x00\x01" "\x17"
@@ -115,7 +116,8 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x0D\x00\x04\x02\x04\x01\x07\x04\x00\x00\x00\x04\x02\x08\x00" TRACE TRACE TRACE TRACE TRACE
      "\x96\x0D\x00\x04\x01\x04\x02\x04\x01\x07\x02\x00\x00\x00\x08\x01" TRACE TRACE TRACE TRACE TRACE ""sv,
      "q\n3\n6\n5\np\n6\n4\n5\n6\nq\n2\n5\n6\n5\n"},
-    // The same shapes without a table: each index is read as the type of the next entry (2 is null, 3 undefined).
+    // The same shapes without a table: each index is read as the type of the next entry (2 is null, 3 is
+    // undefined).
     {"PushesOfConstantsWithoutATable",
      "\x96\x04\x00\x04\x01\x08\x02" TRACE TRACE "\x96\x07\x00\x07\x03\x00\x00\x00\x08\x03" TRACE TRACE
      "\x96\x06\x00\x04\x01\x08\x02\x04\x01" TRACE TRACE TRACE
