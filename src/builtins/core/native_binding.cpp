@@ -4,6 +4,7 @@
 #include "foundation/numbers/int_conversion.h"
 #include "player/player.h"
 #include "script/objects/native_call.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/sandbox.h"
 
 namespace lirra {
@@ -90,6 +91,7 @@ void NativePropFlags(NativeCall& call) {
 
   const auto change = [&](PropertySlot& slot) { slot.flags = Without(slot.flags, removed) | added; };
   call.player.run.NoteWork(object->Slots().size());
+  object->Restamp();
   if (call.Arg(1).IsNull()) return object->ForEachSlot(change);
   ForEachListedName(call.player, call.Text(1), [&](std::string_view name) {
     if (PropertySlot* slot = object->FindSlotByName(name)) change(*slot);

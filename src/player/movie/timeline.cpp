@@ -20,7 +20,7 @@ namespace lirra {
 
 Timeline* Timeline::Create(Player& player) { return player.gc.New<Timeline>(player); }
 
-Timeline::Timeline(Player& player) : player(player) {}
+Timeline::Timeline(Player& player) : player(player) { player.variableCache.NoteChildNames(); }
 
 Timeline::~Timeline() {
   if (self_) *self_ = nullptr;
@@ -39,6 +39,7 @@ void Timeline::Dispose() {
   displayObject = nullptr;
   initObject = nullptr;
   scriptObject = nullptr;
+  player.variableCache.NoteChildNames();
 }
 
 void Timeline::AttachDisplay(Display& stage) {

@@ -6,6 +6,10 @@
 // clips, which changes whenever a child is placed, removed or renamed. All the rest is looked at again on
 // each use: the scope objects of the running frame and their domains, the rules of the running code, and
 // the holding slot's name and flags. Only names that the quick search of variables answers alone are kept.
+// A quick reading (below) keeps the holder's stamp as well, and the holder's stamp then changes whenever
+// anything that would make the slot another one or need more than a plain read changes: a member deleted or
+// moved, an accessor, watch or flag set, the elements given slots, a text-field variable bound. A timeline
+// made or disposed, whose address the answers compare, is a change too.
 //
 // The objects are only compared with those that a new search reaches, never read, so the cache keeps none
 // alive and may remember objects that are gone. Stamps come from one clock of 32 bits, which may wrap: an

@@ -221,6 +221,11 @@ class RememberedSearch {
   entry.owner = first[entry.ownerStep].object;
   entry.heir = last->startsScope ? nullptr : last[-1].object;
   entry.holder = entry.heir ? last->object : nullptr;
+  // While these stamps are kept, what could make the holder's slot another, or make it need more than a plain
+  // read, is a change: a member deleted, an accessor set, flags changed, the elements given slots, a text
+  // field bound.
+  entry.holderObject->KeepStamp();
+  if (entry.targetObject) first[entry.targetStep].object->KeepStamp();
   entry.checked = player.variableCache.Changes();
   entry.context = player.currentContext;
   entry.chain->KeepForLookups();
@@ -364,9 +369,11 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
 
 // The quick reading of an entry for a frame without locals, whose chain is the one that the entry is filed
 // under, with all that does not depend on the frame worked out beforehand. It gives what ReadQuickly gives,
-// or nothing when that needs more than is looked at here, such as a value that is a clip's object.
+// or nothing when that needs more than is looked at here, such as a value that is a clip's object. The holder's
+// stamp is kept, so the slot is still the one that held the name, as plain as it was then, unless the holder
+// has gained elements, which may yet be given slots among its members.
 [[gnu::always_inline]] inline bool ReadWithoutLocals(const Player& player, const VariableCache::Entry& entry,
-                                                     const Timeline* clip, ScriptValue atom, ScriptValue& value) {
+                                                     const Timeline* clip, ScriptValue& value) {
   if (entry.targetObject) {
     const Timeline& target = clip ? *clip : *player.rootMovie;
     const ScriptObject* object = target.scriptObject.Get();
@@ -378,15 +385,8 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
       return false;
   }
   const ScriptObject& holder = *entry.holderObject;
-  if (!holder.Elements().empty() || holder.Ext().variableName->IsAtom()) return false;
-  const std::span<const PropertySlot> slots = holder.Slots();
-  if (entry.slot >= slots.size()) return false;
-  const PropertySlot& slot = slots[entry.slot];
-  if (slot.name.Get() != atom.AsString() || slot.Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) ||
-      (!player.bindings.IsEmpty() && !holder.IsOrdinary())) {
-    return false;
-  }
-  return ReadPlainly(player, slot, value);
+  if (!holder.Elements().empty()) return false;
+  return ReadPlainly(player, holder.Slots().data()[entry.slot], value);
 }
 
 // ReadFirstScope for a value that needs no call to be read, else nothing.
@@ -447,7 +447,7 @@ VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve res
   }
   ScriptValue value;
   if (entry.checked != variableCache.Changes() || entry.context != currentContext || withLocals ||
-      entry.withLocals || !ReadWithoutLocals(*this, entry, clip, name, value)) {
+      entry.withLocals || !ReadWithoutLocals(*this, entry, clip, value)) {
     return GetVariableFully(*this, clip, name, resolve);
   }
   return {{.value = value, .found = true, .holder = entry.holder, .heir = entry.heir}, entry.owner};

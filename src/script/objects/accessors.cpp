@@ -2,6 +2,7 @@
 #include "script/objects/accessor_entry.h"
 #include "script/objects/function_object.h"
 #include "script/objects/native_call.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 
 namespace lirra {
@@ -69,6 +70,7 @@ bool ScriptObject::DefineAccessor(ScriptValue name, ScriptValue getter, ScriptVa
   AccessorEntry* entry = slot ? EnsureAccessorEntry(name) : nullptr;
   if (!entry) return false;
   slot->AddFlags(flags | SlotFlags::Accessor);
+  Restamp();
   entry->getter = getter;
   entry->setter = setter;
   hasAccessors_ = true;
@@ -115,7 +117,10 @@ bool ScriptObject::Watch(ScriptValue name, ScriptValue callback, ScriptValue use
   if (!entry) return false;
   entry->watcher = callback;
   entry->watcherData = userData;
-  if (PropertySlot* slot = FindSlot(name)) slot->AddFlags(SlotFlags::Accessor);
+  if (PropertySlot* slot = FindSlot(name)) {
+    slot->AddFlags(SlotFlags::Accessor);
+    Restamp();
+  }
   return true;
 }
 

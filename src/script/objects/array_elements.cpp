@@ -9,6 +9,7 @@
 
 #include "debugger/debugger_client.h"
 #include "script/objects/accessor_entry.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 #include "script/objects/script_object.h"
 
@@ -108,6 +109,7 @@ bool ScriptObject::PutElement(int32_t number, ScriptValue value) {
 
 void ScriptObject::GiveElementsSlots() const {
   ScriptObject& self = const_cast<ScriptObject&>(*this);
+  self.Restamp();
   self.slots_.SpreadElements(player_.gc,
                              [this](int32_t number) { return player_.IntToAtom(number).AsString(); });
 }
@@ -199,6 +201,7 @@ bool ScriptObject::MoveElement(int32_t from, int32_t to) {
   if (slot && !slot->Has(SlotFlags::DontDelete)) {
     RemoveAccessor(name);
     slots_.Remove(*slot);
+    Restamp();
     slots_.Append(name.AsString())->value = value;
   } else {
     ReplaceIndexed(to, value);

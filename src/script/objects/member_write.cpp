@@ -507,7 +507,10 @@ bool ScriptObject::DeleteMember(ScriptValue name) {
     if (SharedObject::OnDataMemberDelete(*this, name)) return true;
     slot = FindSlot(name);
   }
-  if (slot) slots_.Remove(*slot);
+  if (slot) {
+    slots_.Remove(*slot);
+    Restamp();
+  }
   RemoveAccessor(name);
 
   const bool caseSensitive = Running::IsCaseSensitive(player_);

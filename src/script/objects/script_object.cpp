@@ -130,6 +130,7 @@ void ScriptObject::SetNativeDispatcher(NativeDispatcher dispatcher, int methodIn
 
 void ScriptObject::SetWrappedObject(ScriptObject& object) {
   isWrapper_ = true;
+  Restamp();
   primitive_ = object.GetTimeline() ? ScriptValue::FromClipRef(object.GetClipRef())
                                     : ScriptValue::FromObjectUnchecked(&object);
 }

@@ -8,6 +8,7 @@
 #include "player/movie/character_record.h"
 #include "render/display_object.h"
 #include "script/objects/clip_ref.h"
+#include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 
 namespace lirra {
@@ -61,6 +62,7 @@ ScriptValue Player::BoxPrimitive(ScriptValue value) {
   if (!value.IsIndirect()) return box;
   // This is how "variable.scroll" finds the text field that shows the variable.
   box.AsObject()->OwnExt().variableName = value.AttachedAtom();
+  box.AsObject()->Restamp();
   return box.WithAttachedAtom(gc, value.AttachedAtom());
 }
 

@@ -50,7 +50,10 @@ void TextField::BindVariable() {
   UnbindVariable();
   if (!object_) return;
   variablePath_ = path;
-  if (!path.empty()) player_.bindings.Bind(path, *this);
+  if (!path.empty()) {
+    player_.bindings.Bind(path, *this);
+    player_.variableCache.NoteChange();
+  }
   // The first time, the placement decides when the field gets its text.
   if (std::exchange(wasBound_, true)) SyncVariable();
 }

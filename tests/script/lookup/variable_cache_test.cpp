@@ -91,6 +91,22 @@ const ChangeCase kChanges[] = {
      "_global.v = 'open'; function look() { return v; } trace(look()); trace(look());"
      "QSSetPropFlags(_global, 'v', 4096); trace(look());",
      "open\nopen\nundefined\n", 7},
+    {"a member before it deleted, so that its slot moves",
+     "_global.w = 'before'; _global.v = 'after'; function look() { return v; } trace(look()); trace(look());"
+     "delete _global.w; trace(look());",
+     "after\nafter\nafter\n"},
+    {"a member before it deleted after the holder has gained another, so that its slot moves",
+     "_global.w = 'before'; _global.v = 'after'; function look() { return v; } trace(look()); trace(look());"
+     "_global.x = 'last'; trace(look()); delete _global.w; trace(look());",
+     "after\nafter\nafter\nafter\n"},
+    {"a text field bound to the variable, which then leads to the field",
+     "var v = 'shown'; createTextField('f', 1, 0, 0, 10, 10); function look() { return v; }"
+     "trace(look().scroll); trace(look().scroll); f.variable = 'v'; trace(look().scroll);",
+     "undefined\nundefined\n1\n"},
+    {"a getter put on the member that answered",
+     "_global.v = 'stored'; function look() { return v; } trace(look()); trace(look());"
+     "Object.prototype.addProperty.call(_global, 'v', function () { return 'got'; }, null); trace(look());",
+     "stored\nstored\ngot\n"},
     {"a chain that ends and is made again, perhaps where it was, around an object that holds the name",
      "_global.v = 'global'; function make(o) { with (o) { return function () { return v; }; } }"
      "var s = ''; for (var i = 0; i < 3000; i++) { var f = make(i % 2 ? {} : {v: 'own'}); "
@@ -132,8 +148,10 @@ class CachedLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string script = R"(
+      _global.early = "early";
       _global.g = "global";
       var t = "timeline";
+      var b = "bound";
       Object.prototype.p = "object class";
       createEmptyMovieClip("kid", 1);
     )";
@@ -142,12 +160,12 @@ class CachedLookupTest : public ::testing::Test {
     script += R"(
       function lookAll() {
         check("g"); check("t"); check("p"); check("kid"); check("fresh"); check("missing");
-        check("Math"); check("toString");
+        check("Math"); check("toString"); check("b");
       }
       var o = {p: "with"};
       function lookWith() { with (o) { check("p"); check("g"); check("t"); } }
       kid.lookAll = lookAll;
-      function make(t) { return function () { check("t"); check("g"); }; }
+      function make(t) { return function () { check("t"); check("g"); check("b"); }; }
       var inner = make("enclosing");
     )";
     for (size_t i = 0; i < std::size(kSteps); ++i)
@@ -159,6 +177,7 @@ class CachedLookupTest : public ::testing::Test {
   void Change(size_t step) { player.Invoke(Root(), "change" + std::to_string(step)); }
 
   static constexpr const char* kSteps[] = {
+      "_global.later = 1; inner(); delete _global.early; for (var i = 0; i < 300; i++) _global['m' + i] = i;",
       "g = 'shadowed on the timeline';",
       "delete g;",
       "MovieClip.prototype.p = 'clip class';",
@@ -168,8 +187,10 @@ class CachedLookupTest : public ::testing::Test {
       "fresh.removeMovieClip();",
       "_root.__resolve = function (name) { return 'resolved'; };",
       "delete _root.__resolve; _root.__proto__ = {t: 'prototype', p: 'own'};",
-      "_global.addProperty('g', function () { return 'got'; }, null);",
+      "Object.prototype.addProperty.call(_global, 'g', function () { return 'got'; }, null);",
       "QSSetPropFlags(_root, 't', 4096);",
+      "MovieClip.prototype.createTextField.call(_root, 'field', 5, 0, 0, 10, 10);",
+      "_root.field.variable = 'b';",
   };
 
   // The scope objects of the main timeline, each searched with every rule.
@@ -184,7 +205,7 @@ class CachedLookupTest : public ::testing::Test {
   }
 
   void ExpectAgreement(const char* after) {
-    for (const char* name : {"g", "t", "p", "kid", "missing", "toString", "Math", "fresh"}) {
+    for (const char* name : {"g", "t", "p", "kid", "missing", "toString", "Math", "fresh", "b"}) {
       const ScriptValue atom = player.InternInScope(name);
       const VariableLookup full = FullSearch(atom);
       for (int time = 0; time < 2; ++time) {
@@ -221,8 +242,8 @@ class LookupInFunctionTest : public CachedLookupTest {
   void SetUp() override {
     CachedLookupTest::SetUp();
     running = this;
-    ScriptObject* check = player.NewNativeFunction(&Check, 0);
-    player.GetGlobalObject()->Set("check", ScriptValue::FromObject(check));
+    checkFunction = player.NewNativeFunction(&Check, 0);
+    player.GetGlobalObject()->Set("check", ScriptValue::FromObject(checkFunction));
   }
   void TearDown() override { running = nullptr; }
 
@@ -231,6 +252,7 @@ class LookupInFunctionTest : public CachedLookupTest {
     Player& player = call.player;
     const RunFrame* frame = player.runFrames.Top();
     ASSERT_TRUE(frame && frame->scope);
+    ++test.checksMade;
     if (!frame->activation) ++test.withoutLocals;
     Timeline* target = frame->Target();
     const ScriptValue atom = player.InternInScope(call.args[0].ToCString());
@@ -251,23 +273,38 @@ class LookupInFunctionTest : public CachedLookupTest {
     }
   }
 
+  // Each call of `check` that the full search finds must be made: one that the cache misdirected would
+  // otherwise go unseen.
+  void Look(ScriptObject& on, const char* function, int checks) {
+    const int before = checksMade;
+    player.Invoke(on, function);
+    if (FullSearch(player.InternInScope("check")).value != ScriptValue::FromObject(checkFunction)) checks = 0;
+    EXPECT_EQ(checksMade - before, checks) << after << ": " << function;
+  }
+
   void LookEverywhere(const char* after) {
     this->after = after;
     for (int time = 0; time < 2; ++time) {
-      player.Invoke(Root(), "lookAll");
-      player.Invoke(Root(), "lookWith");
+      // First the closure, whose chain lives on: its answers may hold from the last look, with no end of a
+      // chain since to move the count of changes.
+      Look(Root(), "inner", 3);
+      Look(Root(), "lookAll", 9);
+      Look(Root(), "lookWith", 3);
       // The clip is renamed and then removed by the changes.
       for (const char* clip : {"kid", "fresh"}) {
         ScriptObject* object = player.ValueToObject(Root().Get(clip));
-        if (object && object->GetTimeline()) player.Invoke(*object, "lookAll");
+        if (object && object->GetTimeline()) Look(*object, "lookAll", 9);
       }
-      player.Invoke(Root(), "inner");
+      Look(Root(), "inner", 3);
     }
   }
+
 
   static inline LookupInFunctionTest* running = nullptr;
   const char* after = "";
   int withoutLocals = 0;
+  int checksMade = 0;
+  ScriptObject* checkFunction = nullptr;
 };
 
 TEST_F(LookupInFunctionTest, AgreesWithTheFullSearchThroughChanges) {
