@@ -520,6 +520,11 @@ class ActionLoop {
       if (type == PushType::Constant8 && left >= 2 && constants) {
         *top_++ = constants_->At(at[1]);
         at += 2;
+        // The value after a name, as in an object literal.
+        if (left >= 7 && PushType{at[0]} == PushType::Integer) {
+          *top_++ = ScriptValue::FromInt(context_.player.gc, ReadOperand<int32_t>(bytes_, at + 1 - first));
+          at += 5;
+        }
       } else if (type == PushType::Register && left >= 2) {
         *top_++ = RegisterValue(at[1]);
         at += 2;

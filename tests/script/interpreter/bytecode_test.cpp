@@ -123,6 +123,13 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x96\x06\x00\x04\x01\x08\x02\x04\x01" TRACE TRACE TRACE
      "\x96\x0B\x00\x04\x01\x04\x01\x07\x03\x00\x00\x00\x08\x02" TRACE TRACE TRACE TRACE ""sv,
      "null\nundefined\nundefined\n3\nundefined\nnull\nundefined\nnull\n3\nundefined\nundefined\n"},
+    // Names and values as object literals push them, c0 i1 c1 i2 r9; then a name whose value reads on into
+    // the actions after the push (0x02 is skipped).
+    {"PushesOfNamesAndValues",
+     "\x88\x06\x00" "\x02\x00" "p\x00" "q\x00"
+     "\x96\x10\x00\x08\x00\x07\x01\x00\x00\x00\x08\x01\x07\x02\x00\x00\x00\x04\x09"
+     TRACE TRACE TRACE TRACE TRACE "\x96\x05\x00\x08\x00\x07\x01\x00" "\x02\x02" TRACE TRACE ""sv,
+     "undefined\n2\nq\n1\np\n33685505\np\n"},
     // Each push's payload holds only the type of its last entry: the data is read from the actions that follow,
     // which then run as well (0x01 and 0x02 are skipped).
     {"LastEntryReadsOnIntoTheNextAction",
