@@ -313,18 +313,23 @@ namespace {
 [[gnu::noinline]] MemberLookup SearchFromStart(Player& player, ScriptObject& start, ScriptValue name,
                                                Resolve resolve) {
   MemberLookup found;
-  if (!PlainMembers::FindStored(player, start, name, found)) found = SearchWhole(player, start, name, resolve);
+  if (!PlainMembers::FindStored(player, start, name, found))
+    found = SearchWhole(player, start, name, resolve);
   return found;
 }
 
-}  // namespace
-
 // PlainMembers::FindStored, then the whole search. A value stored in the object itself is read in line;
-// everything else is left to the search out of line.
-MemberLookup Player::GetMemberCaseSensitive(ScriptObject& object, ScriptValue name, Resolve resolve) {
-  if (!MaySearchQuickly(*this, object, name)) return SearchWhole(*this, object, name, resolve);
-  const PropertySlot* slot = FindExactly(*this, object, name);
-  if (!slot) return SearchFromPrototypes(*this, object, name, resolve);
+// everything else is left to the search out of line. `kOpen` where the object is known to be of the running
+// code's own domain.
+template <bool kOpen>
+[[gnu::always_inline]] inline MemberLookup GetExactly(Player& player, ScriptObject& object, ScriptValue name,
+                                                      Resolve resolve) {
+  const bool quick = kOpen ? name.Tag() == ValueTag::Atom && object.IsOrdinary() &&
+                                 !PlainMembers::MayNameElement(object, name)
+                           : MaySearchQuickly(player, object, name);
+  if (!quick) return SearchWhole(player, object, name, resolve);
+  const PropertySlot* slot = FindExactly(player, object, name);
+  if (!slot) return SearchFromPrototypes(player, object, name, resolve);
   if (!slot->Has(kSpecialStored)) {
     const ScriptValue value = slot->value;
     if (value.Tag() < ValueTag::Object) return {value, true};
@@ -333,7 +338,18 @@ MemberLookup Player::GetMemberCaseSensitive(ScriptObject& object, ScriptValue na
       return {value, true};
     }
   }
-  return SearchFromStart(*this, object, name, resolve);
+  return SearchFromStart(player, object, name, resolve);
+}
+
+}  // namespace
+
+MemberLookup Player::GetMemberCaseSensitive(ScriptObject& object, ScriptValue name, Resolve resolve) {
+  return GetExactly<false>(*this, object, name, resolve);
+}
+
+MemberLookup PlainMembers::GetOpenMember(Player& player, ScriptObject& object, ScriptValue name,
+                                         Resolve resolve) {
+  return GetExactly<true>(player, object, name, resolve);
 }
 
 MemberLookup Player::GetMemberByName(ScriptObject& object, std::string_view name) {

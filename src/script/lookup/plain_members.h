@@ -118,6 +118,9 @@ inline bool TakesStore(const ScriptObject& object, const PropertySlot& slot) {
 // gate. False, having changed nothing, otherwise. Tables of more slots than are scanned are tried first at
 // the slot where the name was last found.
 bool FindStored(Player& player, ScriptObject& start, ScriptValue nameAtom, MemberLookup& found);
+
+// Player::GetMemberCaseSensitive, for an object that Sandbox::IsInCurrentDomain has just admitted.
+MemberLookup GetOpenMember(Player& player, ScriptObject& object, ScriptValue name, Resolve resolve);
 // The whole search of Player::GetMemberCaseSensitive, which asks FindStored first.
 MemberLookup SearchExactly(Player& player, ScriptObject& start, ScriptValue name, Resolve resolve);
 

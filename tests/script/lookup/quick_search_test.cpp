@@ -122,20 +122,27 @@ TEST_F(QuickSearchTest, StoredMembersAgreeWithTheWholeSearch) {
   for (const char* name : {"m0", "m3", "m19", "floor", "PI", "Math", "d0", "d1", "d6", "d7", "d11", "push", "12"})
     names.push_back(player.InternInScope(name));
 
-  int answered = 0, inherited = 0, deepest = 0;
+  int answered = 0, inherited = 0, deepest = 0, opened = 0;
   const auto compare = [&](ScriptObject& object, ScriptValue atom) {
     SCOPED_TRACE(testing::Message() << object.ClassNameValue().ToCString() << " " << atom.ToCString());
     const MemberLookup whole = PlainMembers::SearchExactly(player, object, atom, Resolve::Yes);
-    const MemberLookup exact = player.GetMemberCaseSensitive(object, atom, Resolve::Yes);
-    EXPECT_EQ(exact.found, whole.found);
-    // A value made by the search, such as a clip's property, is made anew each time.
-    if (exact.value.IsString() && whole.value.IsString()) {
-      EXPECT_EQ(exact.value.ToCString(), whole.value.ToCString());
-    } else {
-      EXPECT_EQ(exact.value, whole.value);
+    const auto expectWhole = [&](const MemberLookup& lookup) {
+      EXPECT_EQ(lookup.found, whole.found);
+      // A value made by the search, such as a clip's property, is made anew each time.
+      if (lookup.value.IsString() && whole.value.IsString()) {
+        EXPECT_EQ(lookup.value.ToCString(), whole.value.ToCString());
+      } else {
+        EXPECT_EQ(lookup.value, whole.value);
+      }
+      EXPECT_EQ(lookup.holder, whole.holder);
+      EXPECT_EQ(lookup.heir, whole.heir);
+    };
+    expectWhole(player.GetMemberCaseSensitive(object, atom, Resolve::Yes));
+    // The same search where the object is known to be open to the running code, as a method call finds it.
+    if (Sandbox::IsInCurrentDomain(player, object)) {
+      expectWhole(PlainMembers::GetOpenMember(player, object, atom, Resolve::Yes));
+      ++opened;
     }
-    EXPECT_EQ(exact.holder, whole.holder);
-    EXPECT_EQ(exact.heir, whole.heir);
     MemberLookup stored;
     if (!PlainMembers::FindStored(player, object, atom, stored)) return;
     ASSERT_TRUE(whole.found);
@@ -155,6 +162,7 @@ TEST_F(QuickSearchTest, StoredMembersAgreeWithTheWholeSearch) {
   }
   EXPECT_GT(answered, 60);
   EXPECT_GT(inherited, 10);
+  EXPECT_GT(opened, 300);
   // Seven links up, in both rounds.
   EXPECT_EQ(deepest, 2);
 }

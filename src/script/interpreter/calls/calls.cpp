@@ -18,6 +18,7 @@
 #include "script/interpreter/calls/repeated_call.h"
 #include "script/interpreter/interpreter.h"
 #include "script/interpreter/nesting_scope.h"
+#include "script/lookup/plain_members.h"
 #include "script/objects/function_object.h"
 #include "script/objects/native_call.h"
 #include "script/objects/sandbox.h"
@@ -129,9 +130,14 @@ template <Site kSite, class Request>
   const Resolve resolve{request.resolve};
   MemberLookup member;
   if (ScriptObject* object = kSite.givesThis ? request.thisObject : nullptr) {
-    member = Sandbox::IsInCurrentDomain(player, *object)
-                 ? LookUp(player, *object, request.name, resolve)
-                 : FindForeignMethod(player, *object, request.name, resolve);
+    // Tested once: the exact search needs no second test of the object's domain.
+    if (!Sandbox::IsInCurrentDomain(player, *object)) {
+      member = FindForeignMethod(player, *object, request.name, resolve);
+    } else if (player.scopeMovie->caseSensitive) {
+      member = PlainMembers::GetOpenMember(player, *object, request.name, resolve);
+    } else {
+      member = player.GetMember(*object, request.name, resolve);
+    }
     if (!call.construct && member.heir && RunningVersion(player) >= 7) call.heir = member.heir;
   } else {
     const VariableLookup variable = player.GetVariable(request.clip, request.name, resolve);
