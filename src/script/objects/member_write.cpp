@@ -51,9 +51,13 @@ class MemberWrite {
   // apart. No setter of a prototype takes it, no watch, debugger or shared object hears of it, the object is
   // no clip or array, and the running code has the right to write it.
   static bool MayAppendUnseen(const ScriptObject& object) {
+    return MayAppendToOwnTable(object) && !MayInheritAccessorFrom(object);
+  }
+  // The same, as far as the object itself goes: all of it for an object without prototypes.
+  [[gnu::always_inline]] static bool MayAppendToOwnTable(const ScriptObject& object) {
     return object.IsOrdinary() && !object.Is(NativeKind::Array) && !object.IsPersistent() &&
            !object.Ext().accessors && !object.player_.debugger->IsConnected() &&
-           Sandbox::IsInCurrentDomain(object.player_, object) && !MayInheritAccessorFrom(object);
+           Sandbox::IsInCurrentDomain(object.player_, object);
   }
 
   MemberWrite(ScriptObject& object, ScriptValue name, SlotFlags request)
@@ -383,7 +387,7 @@ void ScriptObject::AddOwnPrototype(ScriptObject& prototype) {
 
 bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor) {
   if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ ||
-      !MemberWrite::MayAppendUnseen(*this))
+      !MemberWrite::MayAppendToOwnTable(*this))
     return false;
   PropertySlot* link = slots_.Append(player_.names.proto.AsString());
   if (!link) return false;

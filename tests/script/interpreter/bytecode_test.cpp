@@ -22,6 +22,7 @@ struct BytecodeCase {
 #define PUSH_CHAR(letter) "\x96\x03\x00\x00" letter "\x00"
 #define PUSH_DOUBLE(high) "\x96\x09\x00\x06" high "\x00\x00\x00\x00"
 #define TRACE "\x26"
+#define MATH "\x96\x06\x00\x00Math\x00" "\x1C"
 
 constexpr BytecodeCase kBytecodeCases[] = {
     {"EveryPushType",
@@ -146,12 +147,20 @@ constexpr BytecodeCase kBytecodeCases[] = {
     {"JumpPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x99\x02\x00\xFF\x7F" TRACE ""sv, "1\n"},
     {"PayloadPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x96\xFF\xFF\x02" TRACE ""sv, "1\n"},
     {"BodyPastTheFileEndsTheBlock", PUSH_INT("\x01") TRACE "\x9B\x06\x00" "f\x00" "\x00\x00" "\xFF\xFF" TRACE ""sv, "1\n"},
+    // The count of a method call's arguments converted as any number is, and a stack too short to hold it.
+    {"MethodCallCountsOfAnyKind",
+     PUSH_INT("\x09") PUSH_INT("\x04") PUSH_DOUBLE("\x00\x00\x04\x40") MATH "\x96\x05\x00\x00max\x00" "\x52" TRACE
+     PUSH_INT("\x07") PUSH_CHAR("1") MATH "\x96\x05\x00\x00" "abs\x00" "\x52" TRACE
+     PUSH_CHAR("k") "\x96\x05\x00\x07\xFF\xFF\xFF\xFF" MATH "\x96\x05\x00\x00max\x00" "\x52" TRACE TRACE
+     MATH "\x96\x05\x00\x00max\x00" "\x52" TRACE ""sv,
+     "9\n7\n-Infinity\nk\n-Infinity\n"},
 };
 
 #undef PUSH_INT
 #undef PUSH_CHAR
 #undef PUSH_DOUBLE
 #undef TRACE
+#undef MATH
 // clang-format on
 
 build::Bytes ActionsOf(std::string_view code) {

@@ -42,7 +42,9 @@ void OpSetMember(ActionContext& action) {
   Player& player = action.player;
   const ScriptValue value = action.Pop();
   const ScriptValue name = action.PopName();
-  ScriptObject* object = action.PopObject();
+  // Mostly an object already.
+  const ScriptValue target = action.Pop();
+  ScriptObject* object = target.IsObject() ? target.AsObject() : player.ValueToObject(target);
   if (!name.IsNonEmptyAtom()) return;
   if (!object) return WarnOfMissingObject(action, name);
   if (!player.bindings.IsEmpty() && player.ScrollThroughVariable(*object, name, value)) return;

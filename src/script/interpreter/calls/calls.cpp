@@ -401,11 +401,24 @@ void call_path::OpCallByName(ActionContext& action) {
 
 template <bool kConstruct>
 void call_path::OpCallMethod(ActionContext& action) {
-  const ScriptValue nameValue = action.Pop();
-  // Mostly an object already, which is its own callee and needs no conversion.
-  const ScriptValue callee = action.Pop();
-  ScriptObject* object = callee.IsObject() ? callee.AsObject() : action.player.ValueToObject(callee);
-  const int32_t argumentCount = action.PopInt32();
+  ScriptStack& stack = action.stack;
+  ScriptValue nameValue;
+  ScriptObject* object;
+  ScriptValue count;
+  // Mostly an object already, which is its own callee and needs no conversion, so that nothing runs between
+  // the pops of the three operands, which are then taken at once.
+  if (ScriptValue* top = stack.TopPointer(); stack.Size() >= 3 && top[-2].IsObject()) [[likely]] {
+    nameValue = std::exchange(top[-1], ScriptValue::Undefined());
+    object = std::exchange(top[-2], ScriptValue::Undefined()).AsObject();
+    count = std::exchange(top[-3], ScriptValue::Undefined());
+    stack.SetTopPointer(top - 3);
+  } else {
+    nameValue = stack.Pop();
+    const ScriptValue callee = stack.Pop();
+    object = callee.IsObject() ? callee.AsObject() : action.player.ValueToObject(callee);
+    count = stack.Pop();
+  }
+  const int32_t argumentCount = count.ToInt32(action.player);
   if (!object) {
     action.stack.Drop(std::max(argumentCount, 0));
     return action.Push(ScriptValue::Undefined());
