@@ -315,10 +315,10 @@ class ActionLoop {
     fresh_ = {};
     Interpreter& interpreter = context_.interpreter;
     Store();
-    if (countdown_ == 1 || !interpreter.ReturnsToCaller() || Memory::IsExhausted()) {
+    if (countdown_ == 1 || !interpreter.ReturnsToCaller(true) || Memory::IsExhausted()) {
       return LeaveOnReturn(context_.player);
     }
-    GoOnInFrame(interpreter.ReturnToCaller());
+    GoOnInFrame(interpreter.ReturnToCaller(true));
     --countdown_;
     return Flow::Continue;
   }

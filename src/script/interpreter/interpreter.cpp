@@ -214,6 +214,10 @@ Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
                                                         : RunNextActions(frame, true, debugging, !resumed);
   }
   while (flow == Flow::Continue || flow == Flow::Recheck) {
+    if (flow == Flow::Continue && EndsAtCaller()) {
+      flow = RunActionsInWindow(action_, ReturnToCaller(false));
+      continue;
+    }
     flow = RunNextActions(*action_.frame, false, false, false);
   }
   return flow;
@@ -239,15 +243,17 @@ bool Interpreter::EnterPushedFrame(CodeRange& window) {
   return true;
 }
 
-// The same for the return of a function with no try block, whose frame EndFrame would pop plainly, to a caller
-// that goes on in the window in which it made the call, as ResumeQuietly lets it.
-bool Interpreter::ReturnsToCaller() const {
+// The same for the return of a function with no try block, whose frame EndFrame would pop plainly, to a
+// caller that goes on in the window in which it made the call, as ResumeQuietly lets it. Code that runs off its
+// end is ended as EndCode ends it where it was not cut off and its frame has no blocks of its own to go on with.
+bool Interpreter::ReturnsToCaller(bool returned) const {
   const Player& player = player_;
   const RunFrameStack& frames = player.runFrames;
   const RunFrame& frame = *action_.frame;
   // Neither the last frame of this run nor one that is held.
   if (frames.Depth() - 1 <= floor_ || frames.Depth() - 1 <= player.run.held.frames || &frame != frames.Top() ||
-      !frame.IsFunctionFrame() || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly()) {
+      !frame.IsFunctionFrame() || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly() ||
+      (!returned && (frame.IsCancelled() || !frame.list->IsEmpty()))) {
     return false;
   }
   const RunFrame& caller = *frame.Below();
@@ -255,13 +261,22 @@ bool Interpreter::ReturnsToCaller() const {
          caller.resumeWindow.Contains(caller.position);
 }
 
-CodeRange Interpreter::ReturnToCaller() {
+// Whether the code of the action frame, a function with no try block, has run to its own end, which lies
+// wholly in the bytes that have arrived, with its caller to go on with as ReturnsToCaller lets it.
+[[gnu::noinline]] bool Interpreter::EndsAtCaller() const {
+  const RunFrame& frame = *action_.frame;
+  return frame.position >= frame.limit && frame.limit <= static_cast<int64_t>(action_.bytes.size()) &&
+         frame.handlers.empty() && ReturnsToCaller(false);
+}
+
+CodeRange Interpreter::ReturnToCaller(bool returned) {
   Player& player = player_;
   RunFrame& frame = *action_.frame;
   RunFrame& caller = *frame.Below();
   frame.code = nullptr;
   // What EndFrame does for it.
-  if (frame.kind == FrameKind::Construct) action_.Pop();
+  if (frame.kind == FrameKind::Construct && returned) action_.Pop();
+  if (frame.kind == FrameKind::Call && !returned) action_.Push(ScriptValue::Undefined());
   if (frame.countsInDepth) --player.run.depth;
   player.runFrames.Pop();
   BeginFunctionCode(caller);

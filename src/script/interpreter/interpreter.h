@@ -33,10 +33,10 @@ class Interpreter {
   // straight on to it with nothing to look after: readies the frame and gives the window of its code to run
   // in; false, with nothing changed, where the switch is left to the interpreter.
   bool EnterPushedFrame(CodeRange& window);
-  // The same for the return from the action frame, which has no try block, to its caller: whether it can be
-  // done so, and then doing it.
-  bool ReturnsToCaller() const;
-  CodeRange ReturnToCaller();
+  // The same for the return from the action frame, which has no try block, to its caller, or for the end of
+  // its code: whether it can be done so, and then doing it.
+  bool ReturnsToCaller(bool returned) const;
+  CodeRange ReturnToCaller(bool returned);
 
  private:
   void ScheduleActionLists();
@@ -49,6 +49,7 @@ class Interpreter {
   bool GoesOnQuietly() const;
   void BeginCode(RunFrame& frame);
   void BeginFunctionCode(RunFrame& frame);
+  bool EndsAtCaller() const;
   Flow RunCode(RunFrame& frame, bool resumed);
   Flow StartQuietly(RunFrame& frame);
   Flow ResumeQuietly(RunFrame& frame);
