@@ -63,6 +63,7 @@ FunctionCode* FunctionCode::Parse(Player& player, const BufferRef& payload, bool
   code->bindsRegistersOnly = !code->needsActivation && flags.suppressArguments && !flags.preloadArguments &&
                              flags.suppressSuper && !flags.preloadSuper && !flags.preloadRoot &&
                              !flags.preloadParent && !flags.preloadGlobal;
+  code->namesThis = !flags.suppressThis || flags.preloadThis;
   return code;
 }
 

@@ -54,6 +54,8 @@ class FunctionCode final : public CollectedObject {
   // Besides, it keeps no arguments and no "super", and preloads nothing but perhaps "this": a call has only
   // its parameters to put in registers.
   bool bindsRegistersOnly = false;
+  // The body can name "this", as a local or in a register.
+  bool namesThis = true;
 
  private:
   bool NeedsActivation() const;

@@ -258,6 +258,31 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
   return false;
 }
 
+// The entry of a script function that has been found, in the context that is in force.
+template <Site kSite, class Request>
+[[gnu::always_inline]] inline bool EnterFound(Player& player, const Request& request, Invocation& call,
+                                              FunctionObject& function, size_t argumentCount) {
+  if (kSite.mayConstruct && call.construct) PrepareInstance(player, Whole(request), call);
+  EnterScriptFunction(player, function, call, argumentCount);
+  if (kSite.mayConstruct && call.construct) player.PushValue(player.runFrames.Top()->thisValue);
+  return true;
+}
+
+// The same for a function of another context, which is in force while the frame is made.
+template <Site kSite, class Request>
+[[gnu::noinline]] bool EnterInItsContext(Player& player, const Request& request, Invocation& call,
+                                         FunctionObject& function, size_t argumentCount) {
+  const SecurityScope scope(player, function.Domain());
+  return EnterFound<kSite>(player, request, call, function, argumentCount);
+}
+
+// Out of line, so that the common entry alone weighs on the registers of the call actions.
+template <Site kSite, class Request>
+[[gnu::noinline]] bool EnterAboveSuper(Player& player, const Request& request, Invocation& call,
+                                       FunctionObject& function, size_t argumentCount) {
+  return EnterFound<kSite>(player, request, call, function, argumentCount);
+}
+
 // True when a script function's frame was pushed; otherwise the answer is on the stack.
 template <Site kSite, class Request>
 [[gnu::always_inline]] inline bool Call(Player& player, const Request& request, int argumentCount) {
@@ -276,6 +301,12 @@ template <Site kSite, class Request>
   if (!call.function || player.abortScripts) [[unlikely]]
     return AnswerUndefined(player, onStack());
   if (HasShortcut(call) && AnsweredByShortcut(player, call, onStack())) return false;
+  // A script function is never a native one, nor a super object (which is a plain object).
+  if (FunctionObject* function = call.function->AsFunction()) {
+    if (function->Domain() != player.currentContext) [[unlikely]]
+      return EnterInItsContext<kSite>(player, request, call, *function, onStack());
+    return EnterFound<kSite>(player, request, call, *function, onStack());
+  }
 
   SecurityScope scope(player);
   if (call.function->Domain() != player.currentContext) [[unlikely]]
@@ -285,12 +316,11 @@ template <Site kSite, class Request>
   if (kSite.mayConstruct && call.construct) PrepareInstance(player, Whole(request), call);
 
   if (call.function->Ext().dispatcher) return CallNativeFromStack(player, call, onStack());
+  // What is left is the constructor above a super object, if it is a script function.
   FunctionObject* function = call.function->AsFunction();
   if (!function) [[unlikely]]
     return AnswerUndefined(player, onStack());
-  EnterScriptFunction(player, *function, call, onStack());
-  if (kSite.mayConstruct && call.construct) player.PushValue(player.runFrames.Top()->thisValue);
-  return true;
+  return EnterAboveSuper<kSite>(player, request, call, *function, onStack());
 }
 
 // A script function given as it is, called without "this": how native code mostly calls back into script, a

@@ -78,7 +78,7 @@ void Fill(Player& player, RunFrame& frame, const Invocation& call, size_t argume
   const bool keepsArguments = !flags.suppressArguments || flags.preloadArguments;
   frame.AllocateCells(code.registerCount, keepsArguments ? argumentCount : 0);
 
-  frame.thisValue = function_entry::ThisValueOf(player, flags, call);
+  frame.thisValue = function_entry::ThisValueOf(player, code, call);
   if (!flags.suppressThis && !flags.preloadThis) {
     DefineLocal(frame, player.names.thisName, frame.thisValue, SlotFlags::Internal);
   }

@@ -89,12 +89,12 @@ ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
 // A body that can name "this", a construction (whose value it is) and a debugger's view of the frame take it
 // as any value of the object is made. For other bodies the frame only holds the object, alive, for the call.
 // A plain object of the running domain is its own value.
-[[gnu::always_inline]] inline ScriptValue ThisValueOf(const Player& player, FunctionFlags flags,
+[[gnu::always_inline]] inline ScriptValue ThisValueOf(const Player& player, const FunctionCode& code,
                                                       const Invocation& call) {
   ScriptObject* self = call.thisObject;
   if (!self) return ScriptValue::Undefined();
   while (ScriptObject* inner = self->WrappedObject()) self = inner;
-  if (!flags.suppressThis || flags.preloadThis || call.construct || player.debugger->IsActive()) [[likely]] {
+  if (code.namesThis || call.construct || player.debugger->IsActive()) [[likely]] {
     if (self->IsOrdinary() && Sandbox::IsInCurrentDomain(player, *self))
       return ScriptValue::FromObjectUnchecked(self);
     return ScriptValue::FromObject(self);
@@ -146,11 +146,13 @@ template <class Next, class Arguments>
   frame.mayCreateActivation = code.needsActivation;
   if (!code.bindsRegistersOnly) [[unlikely]]
     return EnterFully(player, frame, call, arguments);
-  frame.scope = ScopeOfBody(player, frame);
+  // Such a function makes no activation object.
+  frame.scope = version < 6 ? TimelineScope(player, frame) : function.scope.Get();
   frame.AllocateCells(code.registerCount, 0);
-  frame.thisValue = ThisValueOf(player, code.flags, call);
+  frame.thisValue = ThisValueOf(player, code, call);
   BindRegisters(frame, code, argumentCount, next);
-  if (code.flags.preloadThis && frame.registers.size() > 1) frame.registers[1] = frame.thisValue;
+  // It preloads nothing else.
+  if (code.preloads && frame.registers.size() > 1) frame.registers[1] = frame.thisValue;
 }
 
 }  // namespace function_entry
