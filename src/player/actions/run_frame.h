@@ -3,6 +3,7 @@
 // count no references either: objects are only released by count while no frame exists.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -97,10 +98,16 @@ class RunFrame : public RunFrameState, public Pooled {
   // Makes `registers` and `arguments`, all undefined.
   [[gnu::always_inline]] void AllocateCells(size_t registerCount, size_t argumentCount) {
     const size_t count = registerCount + argumentCount;
-    if (cells_.size() < count) [[unlikely]]
-      cells_.resize(count);
+    const size_t room = std::max(count, kFewCells);
+    if (cells_.size() < room) [[unlikely]]
+      cells_.resize(room);
     ScriptValue* cells = cells_.data();
-    for (size_t i = 0; i < count; ++i) cells[i] = ScriptValue();
+    // Most calls need no more than a few, which are cleared at once whether they are used or not.
+    if (count <= kFewCells) [[likely]] {
+      for (size_t i = 0; i < kFewCells; ++i) cells[i] = ScriptValue();
+    } else {
+      for (size_t i = 0; i < count; ++i) cells[i] = ScriptValue();
+    }
     cellsRoot_.SetRange(cells, count * sizeof(ScriptValue));
     registers = {cells, registerCount};
     arguments = {cells + registerCount, argumentCount};
@@ -139,6 +146,7 @@ class RunFrame : public RunFrameState, public Pooled {
   void ReleaseCode();
 
   static constexpr RunFrameState kBlank{};
+  static constexpr size_t kFewCells = 4;
 
   RunFrame* below_ = nullptr;
   std::vector<ScriptValue> cells_;

@@ -38,7 +38,7 @@ class RunFrameStack {
 
  private:
   [[gnu::always_inline]] RunFrame& Next(Gc& gc) {
-    if (static_cast<size_t>(depth_) == frames_.size()) [[unlikely]]
+    if (depth_ == made_) [[unlikely]]
       AddFrame(gc);
     top_ = frames_[depth_++].get();
     return *top_;
@@ -48,6 +48,8 @@ class RunFrameStack {
   std::vector<std::unique_ptr<RunFrame>> frames_;
   RunFrame* top_ = nullptr;
   int depth_ = 0;
+  // The size of `frames_`.
+  int made_ = 0;
 };
 
 }  // namespace lirra

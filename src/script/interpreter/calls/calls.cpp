@@ -1,6 +1,5 @@
 // The one place where functions are called, whether by an action or by native code.
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 #include "debugger/debug_worker.h"
@@ -239,9 +238,14 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
                                                                     size_t argumentCount) {
   ScriptStack& stack = player.valueStack;
   if (argumentCount <= kArgumentsOnMachineStack) {
-    std::array<ScriptValue, kArgumentsOnMachineStack> arguments;
-    for (size_t i = 0; i < argumentCount; ++i) arguments[i] = stack.Pop();
-    return CallNative(player, call, std::span(arguments).first(argumentCount));
+    // Only as many cells as there are arguments are written or read. The collector reads the machine
+    // stack as it finds it.
+    union Room {
+      Room() {}
+      ScriptValue cells[kArgumentsOnMachineStack];
+    } arguments;
+    for (size_t i = 0; i < argumentCount; ++i) arguments.cells[i] = stack.Pop();
+    return CallNative(player, call, std::span(arguments.cells).first(argumentCount));
   }
   RootedValueVector arguments;
   const bool allocated = arguments.Resize(argumentCount);

@@ -11,6 +11,7 @@
 #include "net/security/security_context.h"
 #include "player/movie/movie.h"
 #include "player/player.h"
+#include "script/objects/clip_object.h"
 #include "script/objects/function_code.h"
 #include "script/objects/function_object.h"
 #include "script/objects/running_rules.h"
@@ -49,8 +50,15 @@ namespace function_entry {
 [[gnu::always_inline]] inline Timeline* FirstClipOf(Player& player, const ScopeNode* chain) {
   for (; chain; chain = chain->Outer()) {
     const ScriptObject* object = chain->ObjectInHand();
-    Timeline* clip = object ? object->GetTimeline() : nullptr;
-    if (!clip && !chain->RefersToClip()) continue;
+    Timeline* clip = nullptr;
+    if (chain->RefersToClip()) {
+      // A node refers to the object of a clip, whose timeline is read here as GetTimeline would read it.
+      const Timeline* timeline = object ? static_cast<const ClipObject*>(object)->timeline.Get() : nullptr;
+      if (timeline && !timeline->IsDisposed()) clip = const_cast<Timeline*>(timeline);
+    } else {
+      clip = object ? object->GetTimeline() : nullptr;
+      if (!clip) continue;
+    }
     if (clip && !Running::IsLibraryMovie(*clip) && Sandbox::IsInCurrentDomain(player, *object)) return clip;
     return ScopeChain::FirstClip(player, chain);
   }
