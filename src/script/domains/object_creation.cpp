@@ -15,12 +15,12 @@ inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& ob
                                           uint32_t& hint) {
   if (name.Tag() != ValueTag::Atom || !Running::IsCaseSensitive(player) || !object.Elements().empty())
     return object.FindSlot(name);
-  const std::span<PropertySlot> slots = object.SlotsBeforeElements();
+  const std::span<PropertySlot> slots = object.SlotsAsTheyStand();
   if (hint < slots.size() && slots[hint].name.Get() == name.AsString()) {
     return Sandbox::CanAccessObjectQuietly(player, object) ? &slots[hint] : nullptr;
   }
   const PropertySlot* slot = object.FindSlot(name);
-  if (slot) hint = static_cast<uint32_t>(slot - object.SlotsBeforeElements().data());
+  if (slot) hint = static_cast<uint32_t>(slot - object.SlotsAsTheyStand().data());
   return slot;
 }
 
@@ -135,8 +135,11 @@ FunctionObject* Player::NewFunctionObject(const FunctionCode& code) {
   }
   function->LinkNew(functionClass.constructor, functionClass.prototypeSlot->Value(),
                     SlotFlags::NeedsVersion6);
-  ScriptObject* prototype = NewObject();
   const ClassLink objectClass = FindClass(*this, global, names.objectClass);
+  // Most functions are only called: their prototype object waits until something reaches their members.
+  if (objectClass.prototypeSlot && function->PostponeOwnPrototype(objectClass.prototypeSlot->Value()))
+    return function;
+  ScriptObject* prototype = NewObject();
   const ScriptValue constructor = ScriptValue::FromObjectUnchecked(function);
   if (objectClass.prototypeSlot) {
     prototype->LinkNew(constructor, objectClass.prototypeSlot->Value(), SlotFlags::None);

@@ -177,7 +177,7 @@ class MemberSearch {
 // search.
 [[gnu::noinline]] PropertySlot* FindAndRemember(const ScriptObject& object, ScriptValue name,
                                                 MemberGuesses::Entry& guess) {
-  PropertySlot* slot = object.FindSlotUnchecked(name, true);
+  PropertySlot* slot = object.FindSlotAsItStands(name, true);
   if (slot) {
     guess.name = name.AsString();
     PlainMembers::KeepGuess(object, *slot, &guess.slot);
@@ -186,11 +186,12 @@ class MemberSearch {
 }
 
 // The same, tried first where the name was found last in a table that is searched through its index; a
-// smaller one is scanned at once. Bare elements, which the name cannot bear, take no part in either.
+// smaller one is scanned at once. Bare elements, which the name cannot bear, take no part in either. The
+// object IsOrdinaryHolder().
 [[gnu::always_inline]] inline PropertySlot* FindExactly(Player& player, const ScriptObject& object,
                                                         ScriptValue name) {
   if (PlainMembers::SlotsAsTheyStand(object).size() <= SlotTable::kMaxScannedCapacity)
-    return object.FindSlotUnchecked(name, true);
+    return object.FindSlotAsItStands(name, true);
   MemberGuesses::Entry& guess = player.memberGuesses.For(name.AsString());
   if (guess.name == name.AsString()) {
     if (PropertySlot* slot = PlainMembers::SlotAtGuess(object, name, guess.slot)) return slot;
@@ -207,8 +208,8 @@ constexpr int kMostQuickLinks = 8;
 // running code's own domain, where no bare element could bear the name.
 [[gnu::always_inline]] inline bool MaySearchQuickly(const Player& player, const ScriptObject& object,
                                                     ScriptValue name) {
-  return name.Tag() == ValueTag::Atom && object.IsOrdinary() && !PlainMembers::MayNameElement(object, name) &&
-         Sandbox::IsInCurrentDomain(player, object);
+  return name.Tag() == ValueTag::Atom && object.IsOrdinaryHolder() &&
+         !PlainMembers::MayNameElement(object, name) && Sandbox::IsInCurrentDomain(player, object);
 }
 
 // Running::Checked for a value found from an object of the running code's own domain: an object made in the
@@ -236,7 +237,7 @@ constexpr int kMostQuickLinks = 8;
     // The text of a field answers before the prototype.
     if (heir->Ext().variableName->IsAtom()) return nullptr;
     holder = heir->CachedPrototype();
-    if (!holder || !holder->IsOrdinary() || PlainMembers::MayNameElement(*holder, name)) return nullptr;
+    if (!holder || !holder->IsOrdinaryHolder() || PlainMembers::MayNameElement(*holder, name)) return nullptr;
     if (const PropertySlot* slot = FindExactly(player, *holder, name))
       return slot->Has(kSpecialStored) ? nullptr : slot;
     heir = holder;
@@ -324,7 +325,7 @@ namespace {
 template <bool kOpen>
 [[gnu::always_inline]] inline MemberLookup GetExactly(Player& player, ScriptObject& object, ScriptValue name,
                                                       Resolve resolve) {
-  const bool quick = kOpen ? name.Tag() == ValueTag::Atom && object.IsOrdinary() &&
+  const bool quick = kOpen ? name.Tag() == ValueTag::Atom && object.IsOrdinaryHolder() &&
                                  !PlainMembers::MayNameElement(object, name)
                            : MaySearchQuickly(player, object, name);
   if (!quick) return SearchWhole(player, object, name, resolve);

@@ -34,8 +34,7 @@ inline bool MayNameElement(const ScriptObject& object, ScriptValue nameAtom) {
 
 // The slots as they stand, holes included: Slots() would give bare elements slots of their own.
 inline std::span<PropertySlot> SlotsAsTheyStand(const ScriptObject& object) {
-  const std::span<PropertySlot> before = object.SlotsBeforeElements();
-  return {before.data(), before.size() + object.SlotsAfterElements().size()};
+  return object.SlotsAsTheyStand();
 }
 
 // The slot at `guess` when the guess holds, for a search by the exact rule.
@@ -68,13 +67,13 @@ inline const CountedValue* Find(const Player& player, const ScriptObject& start,
   if (!Sandbox::IsInCurrentDomain(player, start)) return nullptr;
   const ScriptObject* object = &start;
   for (int links = 0; object && links < kMaxLinks; ++links, object = object->CachedPrototype()) {
-    if (!object->IsOrdinary()) break;
+    if (!object->IsOrdinaryHolder()) break;
     // An element kept without a slot is read as it is: looking for its slot would give every element one.
     if (const CountedValue* element = object->FindElement(nameAtom)) {
       return NeedsNoCheck(player, *element) ? element : nullptr;
     }
     if (const PropertySlot* slot =
-            object->FindSlotUnchecked(nameAtom, exact || player.scopeMovie->caseSensitive)) {
+            object->FindSlotAsItStands(nameAtom, exact || player.scopeMovie->caseSensitive)) {
       if (object == &start) KeepGuess(start, *slot, guess);
       return !slot->Has(kSpecialFlags) && NeedsNoCheck(player, slot->value) ? &slot->value : nullptr;
     }
@@ -135,7 +134,8 @@ inline bool Overwrite(const Player& player, ScriptObject& object, ScriptValue na
   // The whole write keeps an element without a slot.
   if (object.FindElement(nameAtom)) return false;
 
-  PropertySlot* slot = object.FindSlotUnchecked(nameAtom, player.scopeMovie->caseSensitive);
+  // A slot not found leaves the write to the whole one.
+  PropertySlot* slot = object.FindSlotAsItStands(nameAtom, player.scopeMovie->caseSensitive);
   if (!slot) return false;
   KeepGuess(object, *slot, guess);
   if (!TakesStore(object, *slot)) return false;

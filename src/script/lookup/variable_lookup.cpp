@@ -149,7 +149,7 @@ class RememberedSearch {
 
   bool ReadHolder(ScriptObject& holder, ScriptObject* heir, VariableLookup& found) const {
     if (!holder.Elements().empty() || holder.Ext().variableName->IsAtom()) return false;
-    const std::span<const PropertySlot> slots = holder.Slots();
+    const std::span<const PropertySlot> slots = holder.SlotsAsTheyStand();
     if (slot_ >= slots.size()) return false;
     const PropertySlot& slot = slots[slot_];
     if (slot.name.Get() != atom_.AsString() || slot.Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) ||
@@ -386,7 +386,7 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   }
   const ScriptObject& holder = *entry.holderObject;
   if (!holder.Elements().empty()) return false;
-  return ReadPlainly(player, holder.Slots().data()[entry.slot], value);
+  return ReadPlainly(player, holder.SlotsAsTheyStand().data()[entry.slot], value);
 }
 
 // ReadFirstScope for a value that needs no call to be read, else nothing.
@@ -395,11 +395,11 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   if (node.Length() <= ScopeWalk::kTimelinePosition || node.RefersToClip()) return nullptr;
   ScriptObject* object = node.ObjectInHand();
   // An ordinary object wraps none and has no timeline.
-  if (!object || !object->IsOrdinary() || !Sandbox::IsInCurrentDomain(player, *object) ||
+  if (!object || !object->IsOrdinaryHolder() || !Sandbox::IsInCurrentDomain(player, *object) ||
       !object->Elements().empty() || object->Ext().variableName->IsAtom()) {
     return nullptr;
   }
-  const PropertySlot* slot = object->FindSlotUnchecked(atom, true);
+  const PropertySlot* slot = object->FindSlotAsItStands(atom, true);
   if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || !ReadPlainly(player, *slot, value))
     return nullptr;
   return object;

@@ -52,9 +52,9 @@ void ScriptObject::DeleteElements(int64_t first, int64_t end) {
   const auto elements = static_cast<int64_t>(Elements().size());
   if (first < elements && end >= elements) {
     player_.run.NoteWork(elements - first);
-    slots_.TruncateElements(static_cast<uint32_t>(first));
+    Table().TruncateElements(static_cast<uint32_t>(first));
   }
-  const auto slots = static_cast<int64_t>(slots_.Slots().size());
+  const auto slots = static_cast<int64_t>(Table().Slots().size());
   player_.run.NoteWork(std::min(end - first, slots));
   if (end - first <= slots) {
     for (int64_t index = first; index < end; ++index)
@@ -62,8 +62,8 @@ void ScriptObject::DeleteElements(int64_t first, int64_t end) {
     return;
   }
   // The elements left lie below `first`, so none of these deletions gives them slots.
-  for (size_t i = 0; i < slots_.Slots().size(); ++i) {
-    const PropertySlot& slot = slots_.Slots()[i];
+  for (size_t i = 0; i < Table().Slots().size(); ++i) {
+    const PropertySlot& slot = Table().Slots()[i];
     const std::optional<int32_t> index = slot.IsEmpty() ? std::nullopt : slot.name->CachedInt();
     if (index && *index >= first && *index < end) DeleteMember(player_.IntToAtom(*index));
   }
@@ -86,7 +86,7 @@ bool ScriptObject::PutElement(int32_t number, ScriptValue value) {
   if (number < 0 || !Is(NativeKind::Array)) return false;
   const auto index = static_cast<uint32_t>(number);
   const bool exists = index < Elements().size();
-  if (!exists && (index != Elements().size() || !slots_.MayAppendElement())) return false;
+  if (!exists && (index != Elements().size() || !Table().MayAppendElement())) return false;
   if (!MayKeepElements()) return false;
   value = Running::Checked(player_, value);
   if (value.IsIndirect()) return false;
@@ -98,19 +98,19 @@ bool ScriptObject::PutElement(int32_t number, ScriptValue value) {
   } else if (number >= GetLength()) {
     SetArrayLength(int64_t{number} + 1);
     // The length may have been made just now, after the elements.
-    if (!exists && !slots_.MayAppendElement()) return false;
+    if (!exists && !Table().MayAppendElement()) return false;
   }
   if (exists) {
     Elements()[index] = value;
     return true;
   }
-  return slots_.AppendElement(player_.gc, value);
+  return Table().AppendElement(player_.gc, value);
 }
 
 void ScriptObject::GiveElementsSlots() const {
   ScriptObject& self = const_cast<ScriptObject&>(*this);
   self.Restamp();
-  self.slots_.SpreadElements(player_.gc,
+  self.table_.SpreadElements(player_.gc,
                              [this](int32_t number) { return player_.IntToAtom(number).AsString(); });
 }
 
@@ -143,14 +143,14 @@ bool ScriptObject::MayRewriteLastElements(int32_t first, int32_t end) const {
 // PutElement for the element just past the last, where the length says that is where the array ends: one look
 // at the length instead of three.
 bool ScriptObject::PushElement(ScriptValue value) {
-  if (!Is(NativeKind::Array) || !slots_.MayAppendElement() || !Sandbox::IsInCurrentDomain(player_, *this) ||
+  if (!Is(NativeKind::Array) || !Table().MayAppendElement() || !Sandbox::IsInCurrentDomain(player_, *this) ||
       !MayKeepElements())
     return false;
-  PropertySlot* length = slots_.Find(player_.names.length.AsString(), Running::IsCaseSensitive(player_));
+  PropertySlot* length = Table().Find(player_.names.length.AsString(), Running::IsCaseSensitive(player_));
   if (!length || !length->value->IsInt() || length->value->AsInt() != static_cast<int64_t>(Elements().size()))
     return false;
   value = Running::Checked(player_, value);
-  if (value.IsIndirect() || !slots_.AppendElement(player_.gc, value)) return false;
+  if (value.IsIndirect() || !Table().AppendElement(player_.gc, value)) return false;
   length->value = ScriptValue::FromInt(player_.gc, int64_t{length->value->AsInt()} + 1);
   return true;
 }
@@ -197,12 +197,12 @@ void ScriptObject::ArrayShiftElements(int32_t distance) {
 bool ScriptObject::MoveElement(int32_t from, int32_t to) {
   const ScriptValue value = GetIndexed(from);
   const ScriptValue name = player_.IntToAtom(to);
-  PropertySlot* slot = slots_.HasIndex() && !slots_.IsFull() && !GetTimeline() ? FindSlot(name) : nullptr;
+  PropertySlot* slot = Table().HasIndex() && !Table().IsFull() && !GetTimeline() ? FindSlot(name) : nullptr;
   if (slot && !slot->Has(SlotFlags::DontDelete)) {
     RemoveAccessor(name);
-    slots_.Remove(*slot);
+    Table().Remove(*slot);
     Restamp();
-    slots_.Append(name.AsString())->value = value;
+    Table().Append(name.AsString())->value = value;
   } else {
     ReplaceIndexed(to, value);
   }

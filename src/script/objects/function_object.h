@@ -25,10 +25,12 @@ class FunctionObject final : public ScriptObject {
   GcPtr<Timeline> definingClip;
   GcPtr<Movie> movie;  // Whose file holds the code.
   CountedValue ownerClassName;
+  // While its prototype object is still to be made: the prototype that that object is to be linked to.
+  CountedValue duePrototypeLink;
 };
 
 inline FunctionObject* ScriptObject::AsFunction() {
-  return variety_ == Variety::Function ? static_cast<FunctionObject*>(this) : nullptr;
+  return IsScriptFunction() ? static_cast<FunctionObject*>(this) : nullptr;
 }
 
 }  // namespace lirra

@@ -3,6 +3,7 @@
 #include "debugger/debugger_client.h"
 #include "foundation/values/number_text.h"
 #include "script/objects/accessor_entry.h"
+#include "script/objects/function_object.h"
 #include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 #include "script/objects/script_object.h"
@@ -34,7 +35,7 @@ class MemberWrite {
     return false;
   }
 
-  static bool MayInheritAccessorFrom(const ScriptObject& object) {
+  [[gnu::always_inline]] static bool MayInheritAccessorFrom(const ScriptObject& object) {
     return AnyCachedPrototype(object, [](const ScriptObject& prototype) { return prototype.hasAccessors_; });
   }
 
@@ -55,7 +56,7 @@ class MemberWrite {
   }
   // The same, as far as the object itself goes: all of it for an object without prototypes.
   [[gnu::always_inline]] static bool MayAppendToOwnTable(const ScriptObject& object) {
-    return object.IsOrdinary() && !object.Is(NativeKind::Array) && !object.IsPersistent() &&
+    return object.IsOrdinaryHolder() && !object.Is(NativeKind::Array) && !object.IsPersistent() &&
            !object.Ext().accessors && !object.player_.debugger->IsConnected() &&
            Sandbox::IsInCurrentDomain(object.player_, object);
   }
@@ -68,6 +69,8 @@ class MemberWrite {
         caseSensitive_(Running::IsCaseSensitive(player_)) {}
 
   PropertySlot* Perform(ScriptValue value) {
+    // From here on the object's table holds all its members.
+    object_.Table();
     if (IsPlain()) [[likely]] {
       // Nothing has to follow from storing the value, unless the member is special or a setter waits for it.
       constexpr SlotFlags kSpecial =
@@ -76,7 +79,7 @@ class MemberWrite {
       if (slot ? !slot->Has(kSpecial) && !slot->value->IsIndirect()
                : !object_.Ext().accessors && !MayInheritAccessor()) {
         if (!slot) {
-          if (!(slot = object_.slots_.Append(name_.AsString()))) return nullptr;
+          if (!(slot = object_.table_.Append(name_.AsString()))) return nullptr;
           object_.Restamp();
         }
         slot->value = Running::Checked(player_, value);
@@ -115,7 +118,7 @@ class MemberWrite {
     return NameMatches(atom.AsString(), name_.AsString(), caseSensitive_);
   }
   PropertySlot* FindIn(const ScriptObject& object) const {
-    return object.FindSlotUnchecked(name_, caseSensitive_);
+    return object.FindSlotAsItStands(name_, caseSensitive_);
   }
 
   void KeepLength(ScriptValue value) {
@@ -145,7 +148,7 @@ class MemberWrite {
   }
 
   PropertySlot* AddSlot() {
-    PropertySlot* slot = object_.slots_.Append(name_.AsString());
+    PropertySlot* slot = object_.table_.Append(name_.AsString());
     if (!slot) return nullptr;
     object_.Restamp();
     slot->flags = Without(request_, SlotFlags::Force);
@@ -288,8 +291,9 @@ bool ScriptObject::TakesUnseenMembers() const { return MemberWrite::MayAppendUns
 // The member, which must be new, as a plain write makes it.
 [[gnu::always_inline]] inline PropertySlot* ScriptObject::AppendAbsent(ScriptValue name, ScriptValue value,
                                                                        SlotFlags flags) {
-  if (!slots_.Elements().empty() && ElementNumber(name)) GiveElementsSlots();
-  PropertySlot* slot = slots_.AppendMissing(name.AsString(), Running::IsCaseSensitive(player_));
+  // Only an object that TakesUnseenMembers() comes here, and so no function whose prototype object is due.
+  if (!table_.Elements().empty() && ElementNumber(name)) GiveElementsSlots();
+  PropertySlot* slot = table_.AppendMissing(name.AsString(), Running::IsCaseSensitive(player_));
   if (!slot) return nullptr;
   Restamp();
   slot->flags = Without(flags, SlotFlags::Force);
@@ -336,7 +340,7 @@ void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
   // The first link of a new object, with nothing to see it made.
   if (!prototype_ && TakesUnseenMembers() &&
       !FindSlotUnchecked(player_.names.proto, Running::IsCaseSensitive(player_))) {
-    if (PropertySlot* slot = slots_.Append(player_.names.proto.AsString())) {
+    if (PropertySlot* slot = Table().Append(player_.names.proto.AsString())) {
       slot->flags = Without(flags, SlotFlags::Force);
       slot->value = Running::Checked(player_, prototype);
       return MemberWrite::NotePrototype(*this, slot->value);
@@ -349,19 +353,27 @@ void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
 // An empty table has room for both.
 [[gnu::always_inline]] inline void ScriptObject::WriteLinks(ScriptValue constructor, ScriptValue prototype,
                                                             SlotFlags prototypeFlags) {
-  PropertySlot* link = slots_.Append(player_.names.constructor.AsString());
+  WriteCheckedLinks(Running::Checked(player_, constructor), Running::Checked(player_, prototype),
+                    prototypeFlags);
+}
+
+[[gnu::always_inline]] inline void ScriptObject::WriteCheckedLinks(ScriptValue constructor,
+                                                                   ScriptValue prototype,
+                                                                   SlotFlags prototypeFlags) {
+  PropertySlot* link = table_.Append(player_.names.constructor.AsString());
   link->flags = Without(SlotFlags::Internal, SlotFlags::Force);
-  link->value = Running::Checked(player_, constructor);
-  link = slots_.Append(player_.names.proto.AsString());
+  link->value = constructor;
+  link = table_.Append(player_.names.proto.AsString());
   link->flags = Without(prototypeFlags | SlotFlags::Internal, SlotFlags::Force);
-  link->value = Running::Checked(player_, prototype);
+  link->value = prototype;
   MemberWrite::NotePrototype(*this, link->value);
 }
 
 // As SetNewMember of "constructor" and then SetPrototype would add them to an object that lacks both.
 bool ScriptObject::LinkUnseen(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags) {
-  // Without members and prototype the object inherits no setter, and no search can miss either name.
-  if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ || !TakesUnseenMembers())
+  // Without members and prototype the object inherits no setter, and no search can miss either name. A
+  // function whose prototype object is due has its two links already, and is never taken.
+  if (!table_.Slots().empty() || !table_.Elements().empty() || prototype_ || !TakesUnseenMembers())
     return false;
   WriteLinks(constructor, prototype, prototypeFlags);
   return true;
@@ -379,17 +391,40 @@ void ScriptObject::AddOwnPrototype(ScriptObject& prototype) {
     SetMember(player_.names.prototype, value, SlotFlags::Internal);
     return;
   }
-  PropertySlot* slot = slots_.Append(player_.names.prototype.AsString());
+  PropertySlot* slot = Table().Append(player_.names.prototype.AsString());
   slot->flags = SlotFlags::Internal;
   slot->value = value;
   Restamp();
 }
 
+bool ScriptObject::PostponeOwnPrototype(ScriptValue objectPrototype) {
+  if (MemberWrite::MayInheritAccessorFrom(*this)) return false;
+  AsFunction()->duePrototypeLink = Running::Checked(player_, objectPrototype);
+  variety_ = Variety::FunctionAwaitingPrototype;
+  return true;
+}
+
+void ScriptObject::MakeDuePrototype() const {
+  auto& function = *const_cast<ScriptObject*>(this)->AsFunction();
+  function.variety_ = Variety::Function;
+  auto* prototype = player_.gc.New<ScriptObject>(player_);
+  prototype->domain_ = domain_;
+  prototype->domainOverride_ = domainOverride_;
+  prototype->WriteCheckedLinks(ScriptValue::FromObjectUnchecked(&function), function.duePrototypeLink,
+                               SlotFlags::None);
+  function.duePrototypeLink.Clear();
+  PropertySlot* slot = function.table_.Append(player_.names.prototype.AsString());
+  slot->flags = SlotFlags::Internal;
+  slot->value = ScriptValue::FromObjectUnchecked(prototype);
+  function.Restamp();
+}
+
 bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constructor) {
-  if (!slots_.Slots().empty() || !slots_.Elements().empty() || prototype_ ||
+  // As for LinkUnseen, a function whose prototype object is due is never taken.
+  if (!table_.Slots().empty() || !table_.Elements().empty() || prototype_ ||
       !MemberWrite::MayAppendToOwnTable(*this))
     return false;
-  PropertySlot* link = slots_.Append(player_.names.proto.AsString());
+  PropertySlot* link = table_.Append(player_.names.proto.AsString());
   if (!link) return false;
   link->flags = SlotFlags::Internal;
   link->value = Running::Checked(player_, prototype);
@@ -422,11 +457,11 @@ bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constru
   }
   const ScriptValue checked = Running::Checked(player_, constructor);
   if (!caseSensitive) {
-    link = slots_.Append(player_.names.constructor.AsString());
+    link = table_.Append(player_.names.constructor.AsString());
     link->flags = kConstructorFlags;
     link->value = checked;
   }
-  link = slots_.Append(player_.names.hiddenConstructor.AsString());
+  link = table_.Append(player_.names.hiddenConstructor.AsString());
   link->flags = kClassFlags;
   link->value = checked;
   return true;
@@ -434,7 +469,8 @@ bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constru
 
 bool ScriptObject::AppendLiteral(const SlotLayout& layout, std::span<const ScriptValue> pairs) {
   const uint32_t count = layout.count - layout.first;
-  if (pairs.size() != size_t{count} * 2 || !slots_.BeginsAs(layout) ||
+  // A function whose prototype object is due may begin as a new object does, but never TakesUnseenMembers().
+  if (pairs.size() != size_t{count} * 2 || !table_.BeginsAs(layout) ||
       layout.caseSensitive != Running::IsCaseSensitive(player_)) {
     return false;
   }
@@ -445,7 +481,7 @@ bool ScriptObject::AppendLiteral(const SlotLayout& layout, std::span<const Scrip
     if (pair[0] != ScriptValue::FromAtom(const_cast<ScriptString*>(layout.names[number]))) return false;
   }
   if (!TakesUnseenMembers()) return false;
-  PropertySlot* slot = slots_.AppendLayout(layout);
+  PropertySlot* slot = table_.AppendLayout(layout);
   Restamp();
   for (pair = pairs.data() + pairs.size(); pair != pairs.data(); ++slot) {
     pair -= 2;
@@ -456,7 +492,7 @@ bool ScriptObject::AppendLiteral(const SlotLayout& layout, std::span<const Scrip
 }
 
 void ScriptObject::RecordLiteral(SlotLayout& layout, uint32_t count) const {
-  if (!slots_.Record(layout, count, Running::IsCaseSensitive(player_))) layout.count = 0;
+  if (!table_.Record(layout, count, Running::IsCaseSensitive(player_))) layout.count = 0;
 }
 
 // Every new object takes several writes, so all but the rare paths are compiled as one.
@@ -502,7 +538,7 @@ bool ScriptObject::DeleteMember(ScriptValue name) {
   const std::optional<uint32_t> element = name.IsAtom() ? ElementNumber(name.Direct()) : std::nullopt;
   if (element && *element + 1 == Elements().size() && MayKeepElements()) {
     if (!Sandbox::CanAccessObjectQuietly(player_, *this)) return false;
-    slots_.TruncateElements(*element);
+    Table().TruncateElements(*element);
     return true;
   }
   PropertySlot* slot = FindSlot(name);
@@ -512,7 +548,7 @@ bool ScriptObject::DeleteMember(ScriptValue name) {
     slot = FindSlot(name);
   }
   if (slot) {
-    slots_.Remove(*slot);
+    Table().Remove(*slot);
     Restamp();
   }
   RemoveAccessor(name);

@@ -40,8 +40,8 @@ ScriptObject* ScriptObject::MakeWithRoom(Player& player, uint32_t capacity) {
   auto* object = player.gc.NewWithRoom<ScriptObject>(SlotTable::RoomFor(capacity), player);
   // The room lies after the inline slots only if nothing follows them.
   const auto* end = reinterpret_cast<const std::byte*>(object) + sizeof(ScriptObject);
-  if (object->slots_.InlineEnd() == end) {
-    object->slots_.ReserveInRoom(player.gc, capacity);
+  if (object->table_.InlineEnd() == end) {
+    object->table_.ReserveInRoom(player.gc, capacity);
   } else {
     object->ReserveMembers(capacity);
   }
@@ -59,6 +59,8 @@ ObjectExtension& ScriptObject::MakeExtension() {
 
 // The records touched here may have died in the same sweep, which leaves their plain fields usable.
 void ScriptObject::DestroyExtension() {
+  // Nothing may be made while the collector sweeps.
+  if (variety_ == Variety::FunctionAwaitingPrototype) variety_ = Variety::Function;
   if (ext_->debugId != 0 && !player_.shuttingDown) player_.debugger->SendRemoveObject(*this);
   if (ext_->peer) ext_->peer->SetOwner(nullptr);
   if (ext_->weakRef) ext_->weakRef->Detach();
@@ -176,7 +178,7 @@ std::optional<ScriptValue> ScriptObject::GetOwn(std::string_view name) const {
 ScriptValue ScriptObject::Get(std::string_view name) { return player_.GetMemberByName(*this, name).value; }
 
 void ScriptObject::ClearMembers() {
-  slots_.Clear();
+  Table().Clear();
   primitive_.Clear();
   prototype_ = nullptr;
   eventMask_ = 0;

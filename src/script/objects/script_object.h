@@ -41,9 +41,12 @@ class ScriptObject : public CountedObject {
   // ---- What it is --------------------------------------------------------------------------------------
 
   Player& GetPlayer() const { return player_; }
-  bool IsCallable() const { return variety_ == Variety::Function || Ext().dispatcher; }
+  bool IsCallable() const { return IsScriptFunction() || Ext().dispatcher; }
   // Neither the object of a clip nor a super object.
   bool IsOrdinary() const { return variety_ != Variety::Clip && !isWrapper_; }
+  // Ordinary, and no function whose prototype object is still to be made: the quick searches may take its
+  // slots as they stand.
+  bool IsOrdinaryHolder() const { return (VarietyBits() & ~kFunctionBit) == 0 && !isWrapper_; }
   // Null unless it is a function that a script defined.
   FunctionObject* AsFunction();
   // The clip that it stands for, if any. An object whose timeline has been disposed of is a plain one.
@@ -53,8 +56,15 @@ class ScriptObject : public CountedObject {
   // The movie whose code made it. While a built-in class's script runs, the override is the calling movie.
   SecurityContext* Domain() const { return domain_; }
   SecurityContext* EffectiveDomain() const { return domainOverride_ ? domainOverride_ : domain_; }
-  void SetDomain(SecurityContext* context) { domain_ = context; }
-  void SetDomainOverride(SecurityContext* context) { domainOverride_ = context; }
+  // A prototype object still to be made takes the domains that the function had when it was made.
+  void SetDomain(SecurityContext* context) {
+    Table();
+    domain_ = context;
+  }
+  void SetDomainOverride(SecurityContext* context) {
+    Table();
+    domainOverride_ = context;
+  }
 
   const ObjectExtension& Ext() const { return ext_ ? *ext_ : ObjectExtension::kDefault; }
   ObjectExtension& OwnExt() { return ext_ ? *ext_ : MakeExtension(); }
@@ -105,8 +115,15 @@ class ScriptObject : public CountedObject {
   PropertySlot* FindSlotChecked(ScriptValue name, bool caseSensitive) const;
   PropertySlot* FindSlotByName(std::string_view name) const;
   PropertySlot* FindSlotUnchecked(ScriptValue name, bool caseSensitive) const {
-    if (!slots_.Elements().empty() && ElementNumber(name)) GiveElementsSlots();
-    return slots_.Find(name.AsString(), caseSensitive);
+    Table();
+    return FindSlotAsItStands(name, caseSensitive);
+  }
+  // The same among the slots as they stand, for a quick search: of an object that IsOrdinaryHolder(), or
+  // one that takes a slot not found for no answer. It may miss the "prototype" of a function whose prototype
+  // object is still due.
+  PropertySlot* FindSlotAsItStands(ScriptValue name, bool caseSensitive) const {
+    if (!table_.Elements().empty() && ElementNumber(name)) GiveElementsSlots();
+    return table_.Find(name.AsString(), caseSensitive);
   }
   // The element of that name that has no slot, if any. No access check.
   const CountedValue* FindElement(ScriptValue name) const {
@@ -119,15 +136,31 @@ class ScriptObject : public CountedObject {
 
   // Oldest first, with empty slots among them. Only for walks that neither write nor run scripts.
   std::span<PropertySlot> Slots() const {
-    if (!slots_.Elements().empty()) GiveElementsSlots();
-    return slots_.Slots();
+    SlotTable& table = Table();
+    if (!table.Elements().empty()) GiveElementsSlots();
+    return table.Slots();
   }
   // The members without their names: the slots before the elements, the elements, the slots after them.
-  std::span<PropertySlot> SlotsBeforeElements() const { return slots_.Slots().first(slots_.ElementsAt()); }
-  std::span<CountedValue> Elements() const { return slots_.Elements(); }
-  std::span<PropertySlot> SlotsAfterElements() const { return slots_.Slots().subspan(slots_.ElementsAt()); }
+  std::span<PropertySlot> SlotsBeforeElements() const {
+    const SlotTable& table = Table();
+    return table.Slots().first(table.ElementsAt());
+  }
+  // A function's prototype object, made or not, has no say in its elements.
+  std::span<CountedValue> Elements() const { return table_.Elements(); }
+  std::span<PropertySlot> SlotsAfterElements() const {
+    const SlotTable& table = Table();
+    return table.Slots().subspan(table.ElementsAt());
+  }
+  // The slots before and after the elements as they stand now, holes included, for a search that tries one
+  // slot that it guesses: a function whose prototype object is still due lacks only its "prototype" here,
+  // the last of its slots, so that any slot found here bears what it would bear after that object is made.
+  // A name not found here must be looked for by the other searches.
+  std::span<PropertySlot> SlotsAsTheyStand() const { return table_.Slots(); }
   // Members, holes included.
-  size_t MemberCount() const { return slots_.Slots().size() + slots_.Elements().size(); }
+  size_t MemberCount() const {
+    const SlotTable& table = Table();
+    return table.Slots().size() + table.Elements().size();
+  }
   // Calls visit(PropertySlot&) for each member, oldest first. It may change the object or run scripts, after
   // which the slot is stale; members are then possibly missed, but the walk is safe and ends.
   template <typename Visit>
@@ -179,6 +212,11 @@ class ScriptObject : public CountedObject {
   // SetNewMember of the "prototype" of a function that LinkNew has just linked, where the value is a new
   // object of the running domain.
   void AddOwnPrototype(ScriptObject& prototype);
+  // In place of that, for a function that LinkNew has just linked: its prototype object, to be linked to
+  // `objectPrototype` as a new plain object of the running domain is, is made only when its members are
+  // first reached, which nothing can tell from its making now. False, having changed nothing, when the
+  // write of "prototype" could be heard now by a setter among the function's prototypes.
+  bool PostponeOwnPrototype(ScriptValue objectPrototype);
   // The links of an object without members that `new` made to its prototype and constructor: as
   // SetPrototype, then SetNewMember of the case-blind rule's "constructor" and SetNewClassMember of
   // "__constructor__" would add them, by the same writes where the prototype brings accessors. False,
@@ -201,9 +239,9 @@ class ScriptObject : public CountedObject {
   void ClearMembers();
   // Whether it has as many members as any object can.
   bool IsFull() const {
-    return MemberCount() > SlotTable::kMaxCapacity / 2 && (slots_.IsFull() || !slots_.MayAppendElement());
+    return MemberCount() > SlotTable::kMaxCapacity / 2 && (table_.IsFull() || !table_.MayAppendElement());
   }
-  void ReserveMembers(uint32_t count) { slots_.Reserve(Gc::Of(this), count); }
+  void ReserveMembers(uint32_t count) { Table().Reserve(Gc::Of(this), count); }
 
   // ---- Prototypes --------------------------------------------------------------------------------------
 
@@ -280,9 +318,19 @@ class ScriptObject : public CountedObject {
   void ArrayShiftElements(int32_t distance);
 
  protected:
-  enum class Variety : uint8_t { Plain, Clip, Function };
+  // A function whose prototype object is still to be made is a function all the same; the one bit tells
+  // both kinds from the others.
+  static constexpr uint8_t kFunctionBit = 1;
+  enum class Variety : uint8_t {
+    Plain = 0,
+    Function = kFunctionBit,
+    Clip = 2,
+    FunctionAwaitingPrototype = 3
+  };
 
   ScriptObject(Player& player, Variety variety);
+  uint8_t VarietyBits() const { return static_cast<uint8_t>(variety_); }
+  bool IsScriptFunction() const { return (VarietyBits() & kFunctionBit) != 0; }
 
  private:
   friend class MemberWrite;
@@ -307,7 +355,7 @@ class ScriptObject : public CountedObject {
   // The number of the element that the name stands for, when the object keeps it without a slot.
   std::optional<uint32_t> ElementNumber(ScriptValue name) const {
     const std::optional<int32_t> number = IndexNamed(*name.AsString());
-    if (!number || static_cast<uint32_t>(*number) >= slots_.Elements().size()) return std::nullopt;
+    if (!number || static_cast<uint32_t>(*number) >= table_.Elements().size()) return std::nullopt;
     return static_cast<uint32_t>(*number);
   }
   static std::optional<int32_t> IndexNamed(const ScriptString& name) {
@@ -320,8 +368,22 @@ class ScriptObject : public CountedObject {
   bool PushElement(ScriptValue value);
   bool MayRewriteLastElements(int32_t first, int32_t end) const;
   void GiveElementsSlots() const;
+  // The table of members. Every read, write, search and listing of them comes here first, so that a
+  // function whose prototype object is still due makes it here, before anything could tell that it was not
+  // made with the function.
+  [[gnu::always_inline]] SlotTable& Table() const {
+    if (variety_ == Variety::FunctionAwaitingPrototype) [[unlikely]]
+      MakeDuePrototype();
+    return const_cast<SlotTable&>(table_);
+  }
+  // Makes the prototype object of a function that was made without it, as NewFunctionObject would have
+  // made it then, and gives the function its "prototype".
+  [[gnu::noinline]] void MakeDuePrototype() const;
+  // The two links of WriteLinks, of values already checked for the code that made the object.
+  void WriteCheckedLinks(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
 
-  const Variety variety_;
+  // Made a function from the other kind only once, when its prototype object is made.
+  Variety variety_;
   NativeKind kind_ = NativeKind::Plain;
   bool hasAccessors_ : 1 = false;
   bool hasClassAccessors_ : 1 = false;
@@ -336,7 +398,7 @@ class ScriptObject : public CountedObject {
   CountedValue primitive_;
   uint32_t eventMask_ = 0;
   uint32_t stamp_;
-  SlotTable slots_;
+  SlotTable table_;
 };
 
 }  // namespace lirra

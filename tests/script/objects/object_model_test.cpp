@@ -306,6 +306,123 @@ TEST(ObjectMakingTest, NewFunctionsAndObjectsAreLinkedAsTheirClassesLinkThem) {
   }
 }
 
+// A new function is made without its prototype object, which it makes when something first reaches its
+// members. Whatever reaches them first, and whatever the scripts did to Object and Function between the
+// making and then, the function and that object are what they would have been had the object been made with
+// it.
+TEST(ObjectMakingTest, AFunctionMakesItsPrototypeObjectAsItWouldHaveBeenMadeWithIt) {
+  // Each gets the function, and `old` is the prototype of Object from before the change; it tells what it
+  // sees.
+  const char* const accesses[] = {
+      "return typeof f.prototype + (f.prototype.constructor == f) + (f.prototype.__proto__ == old);",
+      "return typeof f.PROTOTYPE + typeof f.Prototype;",
+      "f.prototype = 5; return f.prototype;",
+      "return (delete f.prototype) + typeof f.prototype;",
+      "var o = new f(); return (o.__proto__ == f.prototype) + ',' + (o.constructor == f) + (o instanceof f);",
+      "return ({}) instanceof f;",
+      "var s = ''; for (var k in f) s += k + ','; return s;",
+      "QSSetPropFlags(f, null, 0, 1); var s = ''; for (var k in f) s += k + '=' + typeof f[k] + ','; return "
+      "s;",
+      "f.x = 1; QSSetPropFlags(f, null, 0, 1); var s = ''; for (var k in f) s += k + ','; return s;",
+      "QSSetPropFlags(f, 'constructor', 0, 3); delete f.constructor; QSSetPropFlags(f, null, 0, 1);"
+      " var s = ''; for (var k in f) s += k + ','; return s;",
+      "return f.hasOwnProperty('prototype') + ',' + f.isPropertyEnumerable('prototype');",
+      "QSSetPropFlags(f, 'prototype', 0, 1); return f.isPropertyEnumerable('prototype');",
+      "var s = ''; f.watch('prototype', function (n, o, v) { s += typeof o; return v; }); f.prototype = 1;"
+      " return s + f.prototype;",
+      "f.addProperty('prototype', function () { return 'got'; }, null); return f.prototype;",
+      "return (f.__proto__ == Function.prototype) + typeof f.prototype;",
+      "with (f) { return typeof prototype + (prototype == f.prototype); }",
+      "var o = {}; o.__proto__ = f; return typeof o.prototype + (o.prototype == f.prototype);",
+      "f.prototype.m = 3; return (new f()).m + typeof f.prototype.hasOwnProperty;",
+      "return f.prototype.isPrototypeOf(new f()) + ',' + old.isPrototypeOf(f.prototype);",
+      "var p = f.prototype; p.__proto__ = null; return typeof p.toString + typeof f.prototype.toString;",
+      "f.prototype.constructor = 1; return f.prototype.constructor + typeof (new f()).constructor;",
+  };
+  // Each ends by telling whether it took.
+  const char* const changes[] = {
+      "return true;",
+      "QSSetPropFlags(Object, 'prototype', 0, 7); Object.prototype = {replaced: 1};"
+      " return Object.prototype.replaced == 1;",
+      "QSSetPropFlags(Object, 'prototype', 0, 7); delete Object.prototype;"
+      " var deleted = Object.prototype == undefined; _global.Object = 5; return deleted;",
+      "Object.prototype.addProperty('constructor', function () { return 'c'; }, function (v) {});"
+      " return version < 6 || Object.prototype.constructor == 'c';",
+      "Object.prototype.prototype = 'inherited'; return ({}).prototype == 'inherited';",
+      "QSSetPropFlags(Function, 'prototype', 0, 7); Function.prototype = {own: 1};"
+      " return version < 6 || Function.prototype.own == 1;",
+      "Function.prototype.addProperty('prototype', function () { return 'p'; }, function (v) {});"
+      " return version < 6 || g.__proto__.prototype == 'p';",
+  };
+  for (const int version : {5, 6, 7, 8}) {
+    for (const char* change : changes) {
+      SCOPED_TRACE(testing::Message() << "version " << version << ": " << change);
+      TestPlayer player;
+      std::string source =
+          "function g() {} var old = Object.prototype; var version = " + std::to_string(version) +
+          "; function change() {" + change + "} var accesses = [";
+      for (const char* access : accesses) source += "function (f) {" + std::string(access) + "},";
+      player.PlayScript(source + "];", version);
+      ScriptObject& root = *player.rootMovie->scriptObject;
+      const SecurityScope scope(player, root.Domain());
+      FunctionObject& defined = *player.ValueToObject(root.Get("g"))->AsFunction();
+      ScriptObject& accessList = *player.ValueToObject(root.Get("accesses"));
+      const ScriptObject* old = player.ValueToObject(root.Get("old"));
+      // For each access a function made now and one made with its prototype object, by the plain steps.
+      std::vector<std::pair<RootedObject<FunctionObject>, RootedObject<FunctionObject>>> made;
+      made.reserve(std::size(accesses));
+      for (size_t i = 0; i < std::size(accesses); ++i) {
+        FunctionObject* later = player.NewFunctionObject(*defined.code);
+        FunctionObject* withIt = player.gc.New<FunctionObject>(player, *defined.code);
+        player.AttachClassPrototype(*withIt, player.names.functionClass, true);
+        player.AddPrototypeObject(*withIt);
+        for (FunctionObject* function : {later, withIt}) {
+          function->scope = defined.scope;
+          function->definingClip = defined.definingClip;
+          function->movie = defined.movie;
+        }
+        made.emplace_back(later, withIt);
+      }
+      ASSERT_TRUE(player.InvokeFunction(*player.ValueToObject(root.Get("change")), &root).AsBool());
+      // The members as the scripts could see them, the function and its prototype object named as such.
+      const auto members = [&](ScriptObject& function) {
+        const std::optional<ScriptValue> own = function.GetOwn(player.names.prototype);
+        std::string list;
+        for (ScriptObject* object : {&function, own && own->IsObject() ? own->AsObject() : nullptr}) {
+          if (!object) continue;
+          object->ForEachSlot([&](const PropertySlot& slot) {
+            const ScriptValue value = slot.Value();
+            const std::string shown = !value.IsObject()               ? player.ValueToText(value)
+                                      : value.AsObject() == &function ? "function"
+                                      : own && value == *own          ? "own"
+                                      : value.AsObject() == old       ? "old"
+                                                                : player.DebugClassName(*value.AsObject());
+            list += slot.Name().ToCString() + "=" + shown + "/" +
+                    std::to_string(static_cast<int>(slot.flags)) + " ";
+          });
+          list += object->CachedPrototype() == old ? "(old) | " : "| ";
+        }
+        return list;
+      };
+      for (size_t i = 0; i < std::size(accesses); ++i) {
+        SCOPED_TRACE(accesses[i]);
+        ScriptObject& access = *player.ValueToObject(accessList.GetIndexed(static_cast<int32_t>(i)));
+        std::string seen[2];
+        std::string after[2];
+        for (int kind = 0; kind < 2; ++kind) {
+          FunctionObject& function = kind == 0 ? *made[i].first : *made[i].second;
+          const ScriptValue argument = ScriptValue::FromObjectUnchecked(&function);
+          seen[kind] = player.ValueToText(player.InvokeFunction(access, &root, {argument}));
+          after[kind] = members(function);
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(after[0], after[1]);
+      }
+      player.TakeWarnings();
+    }
+  }
+}
+
 // An array made by pushes keeps its elements as bare values while scripts read them, overwrite them and sort
 // them, rather than giving each a slot and a name.
 TEST_F(ObjectModelTest, ElementsStayWithoutSlotsThroughReadsWritesAndSorts) {
