@@ -119,6 +119,7 @@ constexpr auto ShiftRightUnsignedBits = [](int32_t a, int32_t b) {
 // their handler. The order is that of the loop's table of places.
 enum Route : uint8_t {
   kHandler,
+  kVariableHandler,
   kSwitchingHandler,
   kReturn,
   kPush,
@@ -154,6 +155,7 @@ constexpr std::array<uint8_t, 256> MakeRoutes() {
   std::array<uint8_t, 256> routes{};
   const auto route = [&routes](ActionCode code, Route to) { routes[static_cast<uint8_t>(code)] = to; };
   route(ActionCode::Push, kPush);
+  route(ActionCode::GetVariable, kVariableHandler);
   route(ActionCode::Pop, kPop);
   route(ActionCode::DuplicateTop, kDuplicateTop);
   route(ActionCode::CopyToRegister, kCopyToRegister);
@@ -276,6 +278,18 @@ class ActionLoop {
   Flow RunHandler(ActionCode code) {
     context_.payloadStart = static_cast<int32_t>(position_ + kLongActionHeaderSize);
     if (code == ActionCode::End || !StepOver(code)) return Leave(Flow::EndOfCode);
+    return CallHandler<kMaySwitchFrames>(code);
+  }
+
+  // The read of a variable, whose code has no payload; the name it reads is kept for the next action.
+  Flow GetVariable() {
+    ++position_;
+    return CallHandler<false>(ActionCode::GetVariable);
+  }
+
+  // With the position at the next action.
+  template <bool kMaySwitchFrames>
+  Flow CallHandler(ActionCode code) {
     Store();
     // The handler may keep the last result anywhere, in a variable or a member, so its box is no longer the
     // stack's alone.
@@ -1428,6 +1442,7 @@ Flow TakeUpLoop(ActionContext& context) {
   loop.windowEnd_ = window.end;
   static constexpr const void* kTargets[] = {
       &&handler,
+      &&variableHandler,
       &&switchingHandler,
       &&returning,
       &&push,
@@ -1526,6 +1541,9 @@ returning:
   if (!loop.context_.frame->handlers.empty()) goto switchingHandler;
   if (const Flow flow = loop.Return(); flow != Flow::Continue) return flow;
   LIRRA_DISPATCH();
+variableHandler:
+  if (const Flow flow = loop.GetVariable(); flow != Flow::Continue) return flow;
+  goto moved;
 handler:
   if (const Flow flow = loop.RunHandler(ActionCode{loop.bytes_[loop.position_]}); flow != Flow::Continue)
     return flow;
