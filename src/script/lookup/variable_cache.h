@@ -81,6 +81,7 @@ class VariableCache {
     // when it does not hold the name, the object that holds it, and what the search gives besides the value.
     bool targetStamped = false;
     uint32_t targetStamp = 0;
+    const Timeline* target = nullptr;
     const ScriptObject* targetObject = nullptr;
     ScriptObject* holderObject = nullptr;
     ScriptObject* owner = nullptr;

@@ -215,6 +215,7 @@ class RememberedSearch {
     while (step <= last && !step->startsScope);
   }
   entry.targetStamped = entry.targetStep >= 0 && first + entry.targetStep != last;
+  entry.target = &target;
   entry.targetObject = entry.targetStep >= 0 ? first[entry.targetStep].object : nullptr;
   entry.targetStamp = entry.targetStep >= 0 ? first[entry.targetStep].stamp : 0;
   entry.holderObject = last->object;
@@ -373,9 +374,10 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
 // stamp is kept, so the slot is still the one that held the name, as plain as it was then, unless the holder
 // has gained elements, which may yet be given slots among its members.
 [[gnu::always_inline]] inline bool ReadWithoutLocals(const Player& player, const VariableCache::Entry& entry,
-                                                     const Timeline* clip, ScriptValue& value) {
+                                                     ScriptValue& value) {
   if (entry.targetObject) {
-    const Timeline& target = clip ? *clip : *player.rootMovie;
+    // The clip is the entry's, or else the root movie, which stays.
+    const Timeline& target = *entry.target;
     const ScriptObject* object = target.scriptObject.Get();
     if (object != entry.targetObject || Running::IsLibraryMovie(target) ||
         !Sandbox::IsInCurrentDomain(player, *object)) {
@@ -405,21 +407,27 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   return object;
 }
 
-// No entry answers the search from this chain: what GetVariableFully does then, for a frame with a chain.
-[[gnu::noinline]] VariableLookup SearchWithoutEntryFully(Player& player, const ScopeNode& scope, Timeline* clip,
+// No entry answers the search from this chain: what GetVariableFully does then, for a frame with a chain that
+// does not begin with its locals. A frame whose chain does files its answers under the rest of the chain.
+[[gnu::noinline]] VariableLookup SearchWithoutEntryFully(Player& player, const ScopeNode* scope, Timeline* clip,
                                                          ScriptValue atom, Resolve resolve) {
-  if (atom.AsString()->HasPathUnits()) return SearchVariable(player, clip, atom, resolve);
+  const ScriptObject* locals = player.runFrames.Top()->activation;
+  if (!scope || (locals && !scope->RefersToClip() && scope->ObjectInHand() == locals) ||
+      atom.AsString()->HasPathUnits()) {
+    return GetVariableFully(player, clip, atom, resolve);
+  }
   VariableLookup found;
-  if (ReadFirstScope(player, scope, atom, found)) return found;
+  if (ReadFirstScope(player, *scope, atom, found)) return found;
   return SearchPlainVariable(player, clip, atom, resolve);
 }
 
 // The same, with the first scope object read in line.
-[[gnu::noinline]] VariableLookup SearchWithoutEntry(Player& player, const ScopeNode& scope, Timeline* clip,
+[[gnu::noinline]] VariableLookup SearchWithoutEntry(Player& player, const ScopeNode* scope, Timeline* clip,
                                                     ScriptValue atom, Resolve resolve) {
   ScriptValue value;
-  if (ScriptObject* owner =
-          atom.AsString()->HasPathUnits() ? nullptr : ReadFirstScopePlainly(player, scope, atom, value)) {
+  if (ScriptObject* owner = !scope || atom.AsString()->HasPathUnits()
+                                ? nullptr
+                                : ReadFirstScopePlainly(player, *scope, atom, value)) {
     return {{.value = value, .found = true}, owner};
   }
   return SearchWithoutEntryFully(player, scope, clip, atom, resolve);
@@ -428,26 +436,25 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
 }  // namespace
 
 // Most lookups come from a frame with a chain and no legacy rules, and are answered by an entry that has held
-// with nothing changed since; for a frame without locals those are read here, all others in full.
+// with nothing changed since; for a frame without locals those are read here, all others in full. The entry is
+// the one filed under the frame's whole chain. When that chain begins with the frame's locals, its own answers
+// are filed under the rest, and one filed under the whole was made by a frame that passes the same objects
+// without them being its locals, as a closure of the function does: their stamps are kept like any other.
 VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
   const RunFrame* frame = runFrames.Top();
-  if (name.Tag() != ValueTag::Atom || !frame || frame->legacy || !frame->scope || !scopeMovie->caseSensitive)
-    [[unlikely]] {
+  if (name.Tag() != ValueTag::Atom || !frame || frame->legacy || !scopeMovie->caseSensitive) [[unlikely]]
     return GetVariableFully(*this, clip, name, resolve);
-  }
   const ScopeNode* const scope = frame->scope;
-  // The node of a clip never holds the locals.
-  const bool withLocals = frame->activation && !scope->RefersToClip() && scope->ObjectInHand() == frame->activation;
-  const ScopeNode* const chain = withLocals ? scope->Outer() : scope;
-  const VariableCache::Entry& entry = variableCache.EntryFor(name.AsString(), chain, clip);
+  const VariableCache::Entry& entry = variableCache.EntryFor(name.AsString(), scope, clip);
   // A search that passed no "__resolve" handler holds for one that would call it.
-  if (entry.name != name.AsString() || entry.chain != chain || entry.clip != clip ||
+  if (entry.name != name.AsString() || entry.chain != scope || entry.clip != clip ||
       !(entry.resolves || resolve == Resolve::No)) {
-    return SearchWithoutEntry(*this, *scope, clip, name, resolve);
+    return SearchWithoutEntry(*this, scope, clip, name, resolve);
   }
+  // An entry filed under no chain is never read quickly.
   ScriptValue value;
-  if (entry.checked != variableCache.Changes() || entry.context != currentContext || withLocals ||
-      entry.withLocals || !ReadWithoutLocals(*this, entry, clip, value)) {
+  if (entry.checked != variableCache.Changes() || entry.context != currentContext || entry.withLocals ||
+      !ReadWithoutLocals(*this, entry, value)) {
     return GetVariableFully(*this, clip, name, resolve);
   }
   return {{.value = value, .found = true, .holder = entry.holder, .heir = entry.heir}, entry.owner};

@@ -167,6 +167,12 @@ class CachedLookupTest : public ::testing::Test {
       kid.lookAll = lookAll;
       function make(t) { return function () { check("t"); check("g"); check("b"); }; }
       var inner = make("enclosing");
+      // A function with locals reads the names after a closure of it has read them from the same chain.
+      function withLocals(own) {
+        var peek = function () { check("g"); check("t"); check("b"); check("own"); };
+        peek(); peek(); check("g"); check("t"); check("b"); check("own");
+        delete own; check("own"); peek();
+      }
     )";
     for (size_t i = 0; i < std::size(kSteps); ++i)
       script += "function change" + std::to_string(i) + "() { " + kSteps[i] + " }\n";
@@ -290,6 +296,7 @@ class LookupInFunctionTest : public CachedLookupTest {
       Look(Root(), "inner", 3);
       Look(Root(), "lookAll", 9);
       Look(Root(), "lookWith", 3);
+      Look(Root(), "withLocals", 17);
       // The clip is renamed and then removed by the changes.
       for (const char* clip : {"kid", "fresh"}) {
         ScriptObject* object = player.ValueToObject(Root().Get(clip));
