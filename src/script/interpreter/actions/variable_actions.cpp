@@ -18,12 +18,15 @@ namespace {
 
 // Timeline code can be pointed at a clip of another domain with the set-target actions. In line in each variable
 // action, since the target is nearly always open.
-[[gnu::always_inline]] inline bool TargetIsClosed(const ActionContext& action) {
-  const Timeline* target = action.Target();
+[[gnu::always_inline]] inline bool IsClosed(const ActionContext& action, const Timeline* target) {
   const ScriptObject* object = target ? target->scriptObject.Get() : nullptr;
   if (!object || Sandbox::IsInCurrentDomain(action.player, *object) || action.frame->HasLocals()) [[likely]]
     return false;
   return IsClosedToRunningCode(action.player, target);
+}
+
+[[gnu::always_inline]] inline bool TargetIsClosed(const ActionContext& action) {
+  return IsClosed(action, action.Target());
 }
 
 // The way back out of a closed clip stays open.
@@ -44,18 +47,37 @@ void WarnOfMissingVariable(Player& player, Timeline* target, ScriptValue name) {
   }
 }
 
-void OpGetVariable(ActionContext& action) {
+// What a read of a variable does after the lookup, when the variable is missing or the debugger is told of it.
+[[gnu::noinline]] void FinishReading(ActionContext& action, ScriptValue name, const VariableLookup& variable) {
   Player& player = action.player;
-  const ScriptValue name = action.PopName();
-  const VariableLookup variable = TargetIsClosed(action)
-                                      ? GetVariableOfClosedTarget(player, *action.Target(), name)
-                                      : player.GetVariable(action.Target(), name, Resolve::Yes);
   if (!variable && !player.quiet) WarnOfMissingVariable(player, action.Target(), name);
   action.lastName = name;
   if (variable.owner && player.debugger->IsActive()) [[unlikely]] {
     player.debugger->CheckWatch(variable.value, *variable.owner, name, variable.owner->FindSlot(name),
                                 WatchAccess::Read);
   }
+  action.Push(variable.value);
+}
+
+[[gnu::noinline]] void GetVariableOfClosedTarget(ActionContext& action, Timeline& target, ScriptValue name) {
+  FinishReading(action, name, GetVariableOfClosedTarget(action.player, target, name));
+}
+
+[[gnu::noinline]] ScriptValue NameOf(Player& player, ScriptValue value) { return player.AsNameAtom(value); }
+
+void OpGetVariable(ActionContext& action) {
+  Player& player = action.player;
+  // Names come as atoms nearly always.
+  ScriptValue name = action.Pop();
+  if (name.Tag() != ValueTag::Atom) [[unlikely]]
+    name = NameOf(player, name);
+  Timeline* const target = action.Target();
+  if (IsClosed(action, target)) [[unlikely]]
+    return GetVariableOfClosedTarget(action, *target, name);
+  const VariableLookup variable = player.GetVariable(target, name, Resolve::Yes);
+  if (!variable || (variable.owner && player.debugger->IsActive())) [[unlikely]]
+    return FinishReading(action, name, variable);
+  action.lastName = name;
   action.Push(variable.value);
 }
 
