@@ -48,6 +48,8 @@ struct RunFrameBasics {
   bool countsInDepth = false;
   // An interpreter has started on this frame, so no nested run may.
   bool claimed = false;
+  // The frame below is a function's, which made the call from the window it goes on in once this one ends.
+  bool callerResumes = false;
   bool bodyCancelled = false;
 };
 

@@ -328,22 +328,39 @@ class ActionLoop {
     ForgetName();
     fresh_ = {};
     Interpreter& interpreter = context_.interpreter;
-    Store();
     if (countdown_ == 1 || !interpreter.ReturnsToCaller(true) || Memory::IsExhausted()) {
+      Store();
       return LeaveOnReturn(context_.player);
     }
-    GoOnInFrame(interpreter.ReturnToCaller(true));
+    // Only the stack top is the popped frame's to hand over; the count goes on in the loop.
+    context_.stack.SetTopPointer(top_);
+    const CodeRange window = interpreter.ReturnToCaller(true);
     --countdown_;
+    GoOnInCaller(window);
     return Flow::Continue;
   }
 
-  void GoOnInFrame(CodeRange window) {
+  // The code of the frame that the loop switches to, in `window`.
+  void TakeCode(CodeRange window) {
     bytes_ = context_.bytes;
     registers_ = context_.Registers();
     windowStart_ = window.start;
     windowEnd_ = window.end;
     spare_ = {};
+  }
+
+  void GoOnInFrame(CodeRange window) {
+    TakeCode(window);
     Load();
+  }
+
+  // The same for a caller that a return goes back to: no handler ran, and a return only ever takes values
+  // off the stack, whose cells therefore stay where they were.
+  void GoOnInCaller(CodeRange window) {
+    TakeCode(window);
+    position_ = context_.frame->position;
+    top_ = context_.stack.TopPointer();
+    constants_ = context_.frame->constants;
   }
 
   Flow LeaveAfterHandler(Player& player) {

@@ -68,6 +68,7 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
         RunFrame& callee = *frames.Top();
         if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts) break;
         callee.claimed = true;
+        callee.callerResumes = ResumesAfterCall(callee);
         flow = RunCode(callee, false);
         continue;
       }
@@ -228,37 +229,47 @@ Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
 bool Interpreter::EnterPushedFrame(CodeRange& window) {
   Player& player = player_;
   RunFrame& callee = *player.runFrames.Top();
-  if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts ||
-      player.run.takingUpLoop || !GoesOnQuietly() || callee.IsCancelled() ||
-      (callee.scope && callee.scope->HasRange())) {
+  // The frame of a call action is pushed afresh, unclaimed and with the function's code, which no block of
+  // its own list stands in for; only that of a frame call is of another kind.
+  if (!callee.IsFunctionFrame() || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly() ||
+      callee.bodyCancelled || (callee.scope && callee.scope->HasRange())) {
     return false;
   }
   const std::span<const uint8_t> bytes = callee.code->buffer->Bytes();
   const int32_t codeEnd = std::min(callee.limit, static_cast<int32_t>(bytes.size()));
   if (callee.position < 0 || callee.position >= codeEnd) return false;
   callee.claimed = true;
+  callee.callerResumes = ResumesAfterCall(callee);
   BeginFunctionCode(callee);
   action_.bytes = bytes;
   window = callee.resumeWindow = CodeRange{0, codeEnd};
   return true;
 }
 
+// Whether the action frame, which has just made the call that pushed `callee`, is the code of a function
+// that can go on in the window in which it made the call, as ResumeQuietly lets it. Neither its position nor
+// its window changes until it goes on, and it takes no block of its own meanwhile.
+bool Interpreter::ResumesAfterCall(const RunFrame& callee) const {
+  const RunFrame& caller = *action_.frame;
+  return callee.Below() == &caller && caller.IsFunctionFrame() && !caller.block &&
+         caller.resumeWindow.Contains(caller.position);
+}
+
 // The same for the return of a function with no try block, whose frame EndFrame would pop plainly, to a
-// caller that goes on in the window in which it made the call, as ResumeQuietly lets it. Code that runs off its
-// end is ended as EndCode ends it where it was not cut off and its frame has no blocks of its own to go on with.
+// caller that goes on as ResumesAfterCall found it could when the call was made, unless its code was cut off
+// since. Code that runs off its end is ended as EndCode ends it where it was not cut off and its frame has
+// no blocks of its own to go on with.
 bool Interpreter::ReturnsToCaller(bool returned) const {
   const Player& player = player_;
   const RunFrameStack& frames = player.runFrames;
   const RunFrame& frame = *action_.frame;
   // Neither the last frame of this run nor one that is held.
   if (frames.Depth() - 1 <= floor_ || frames.Depth() - 1 <= player.run.held.frames || &frame != frames.Top() ||
-      !frame.IsFunctionFrame() || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly() ||
+      !frame.callerResumes || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly() ||
       (!returned && (frame.IsCancelled() || !frame.list->IsEmpty()))) {
     return false;
   }
-  const RunFrame& caller = *frame.Below();
-  return caller.IsFunctionFrame() && caller.claimed && caller.code && !caller.IsCancelled() &&
-         caller.resumeWindow.Contains(caller.position);
+  return !frame.Below()->bodyCancelled;
 }
 
 // Whether the code of the action frame, a function with no try block, has run to its own end, which lies

@@ -47,6 +47,7 @@ class Interpreter {
   void EnterContext(SecurityContext* context);
   void BuildTimelineScope(RunFrame& frame);
   bool GoesOnQuietly() const;
+  bool ResumesAfterCall(const RunFrame& callee) const;
   void BeginCode(RunFrame& frame);
   void BeginFunctionCode(RunFrame& frame);
   bool EndsAtCaller() const;
