@@ -24,18 +24,8 @@ inline int64_t BranchDistance(std::span<const uint8_t> bytes, int64_t position) 
   return distance;
 }
 
-inline FusedBranch FuseBranch(std::span<const uint8_t> bytes, int64_t next, bool result) {
-  // With room for two negations and a branch after it, the bytes are read without a test of the length each.
-  if (next + 2 + kBranchActionSize <= static_cast<int64_t>(bytes.size())) [[likely]] {
-    const uint8_t* const at = bytes.data() + next;
-    constexpr auto kNot = static_cast<uint8_t>(ActionCode::Not);
-    const int negations = at[0] != kNot ? 0 : at[1] != kNot ? 1 : 2;
-    result = result != (negations == 1);
-    next += negations;
-    if (ActionCode{at[negations]} != ActionCode::BranchIfTrue) return {next, false, result};
-    if (result) next += BranchDistance(bytes, next);
-    return {next + kBranchActionSize, true, result};
-  }
+// Any negations and branch that follow, read one at a time.
+[[gnu::noinline]] inline FusedBranch FuseAnyBranch(std::span<const uint8_t> bytes, int64_t next, bool result) {
   const auto follows = [&](ActionCode code, int size) {
     return next + size <= static_cast<int64_t>(bytes.size()) && ActionCode{bytes[next]} == code;
   };
@@ -46,6 +36,26 @@ inline FusedBranch FuseBranch(std::span<const uint8_t> bytes, int64_t next, bool
   if (!follows(ActionCode::BranchIfTrue, kBranchActionSize)) return {next, false, result};
   if (result) next += BranchDistance(bytes, next);
   return {next + kBranchActionSize, true, result};
+}
+
+inline FusedBranch FuseBranch(std::span<const uint8_t> bytes, int64_t next, bool result) {
+  // A branch alone, as a loop's test gives it, or one negation and a branch, as an "if" gives them, are told
+  // from the first two bytes.
+  if (next + 1 + kBranchActionSize <= static_cast<int64_t>(bytes.size())) [[likely]] {
+    constexpr auto kBranch = static_cast<uint8_t>(ActionCode::BranchIfTrue);
+    constexpr auto kNegatedBranch = static_cast<uint16_t>(static_cast<uint8_t>(ActionCode::Not) | kBranch << 8);
+    uint16_t first;
+    std::memcpy(&first, bytes.data() + next, sizeof first);
+    if (first == kNegatedBranch) {
+      const int64_t after = next + 1 + kBranchActionSize;
+      return {result ? after : after + BranchDistance(bytes, next + 1), true, !result};
+    }
+    if ((first & 0xFF) == kBranch) {
+      const int64_t after = next + kBranchActionSize;
+      return {result ? after + BranchDistance(bytes, next) : after, true, result};
+    }
+  }
+  return FuseAnyBranch(bytes, next, result);
 }
 
 }  // namespace lirra

@@ -43,6 +43,14 @@ constexpr BytecodeCase kBytecodeCases[] = {
     {"ThirdNegationRunsByItself", PUSH_INT("\x01") PUSH_INT("\x02") "\x48\x12\x12\x12" TRACE ""sv, "false\n"},
     {"FusedBranchLeavesNothingAndIgnoresItsLength",
      PUSH_CHAR("s") PUSH_INT("\x02") PUSH_INT("\x01") "\x48\x12" "\x9D\xFF\xFF\x01\x00" "\x17" TRACE ""sv, "s\n"},
+    // 1 < 2 and 2 < 1, each before a branch over the trace of a letter, and then with a negation in between.
+    {"ComparisonsBranchOnEitherResult",
+     PUSH_INT("\x01") PUSH_INT("\x02") "\x48" "\x9D\x02\x00\x07\x00" PUSH_CHAR("a") TRACE PUSH_CHAR("b") TRACE
+     PUSH_INT("\x02") PUSH_INT("\x01") "\x48" "\x9D\x02\x00\x07\x00" PUSH_CHAR("c") TRACE PUSH_CHAR("d") TRACE
+     PUSH_INT("\x01") PUSH_INT("\x02") "\x48\x12" "\x9D\x02\x00\x07\x00" PUSH_CHAR("e") TRACE PUSH_CHAR("f") TRACE
+     PUSH_INT("\x02") PUSH_INT("\x01") "\x48\x12" "\x9D\x02\x00\x07\x00" PUSH_CHAR("g") TRACE PUSH_CHAR("h") TRACE
+     ""sv,
+     "b\nc\nd\ne\nf\nh\n"},
     {"BackwardBranchLoops",
      PUSH_INT("\x03") "\x4C" TRACE "\x51" "\x4C" "\x9D\x02\x00\xF7\xFF" ""sv, "3\n2\n1\n"},
     {"FunctionWithNamedParameters",
