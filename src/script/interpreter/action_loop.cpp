@@ -240,13 +240,8 @@ class ActionLoop {
     return flow;
   }
 
-  // Only handlers remember a name, so that the actions done here seldom need to write.
-  void ForgetName() {
-    if (nameKept_) [[unlikely]] {
-      context_.lastName = {};
-      nameKept_ = false;
-    }
-  }
+  // Only handlers remember a name; one store forgets it more cheaply than a test of whether there is one.
+  void ForgetName() { context_.lastName = {}; }
 
   bool InWindow(int64_t position) const { return position >= windowStart_ && position < windowEnd_; }
 
@@ -298,7 +293,6 @@ class ActionLoop {
     if (kMaySwitchFrames || (code != ActionCode::GetMember && code != ActionCode::GetVariable)) {
       context_.lastName = {};
     }
-    nameKept_ = context_.lastName != ScriptValue();
 
     Player& player = context_.player;
     if (kMaySwitchFrames && context_.flow != Flow::Continue) return LeaveAfterHandler(player);
@@ -880,8 +874,6 @@ class ActionLoop {
   // Kept by the context, where a switch of frames changes them.
   int64_t& windowStart_ = context_.windowStart;
   int64_t& windowEnd_ = context_.windowEnd;
-  // Whether the context may hold a name that the next action must forget.
-  bool nameKept_ = true;
   // The box of the last result, while only pushes have followed it: the stack alone refers to it then.
   ScriptValue fresh_;
   // The same, taken over by the action at hand.
