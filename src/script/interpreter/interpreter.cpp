@@ -186,10 +186,10 @@ void Interpreter::BeginCode(RunFrame& frame) {
   EnterContext(frame.context);
 }
 
-// The same for the frame of a function, which the action loop goes on in.
+// The same for the frame of a function, which the action loop goes on in. The loop runs no action while any
+// is to be passed over, so it leaves none.
 void Interpreter::BeginFunctionCode(RunFrame& frame) {
   action_.frame = &frame;
-  action_.skipCount = 0;
   AdoptVersion(frame);
   EnterContext(frame.context);
 }
@@ -290,6 +290,8 @@ CodeRange Interpreter::ReturnToCaller(bool returned) {
   if (frame.kind == FrameKind::Call && !returned) action_.Push(ScriptValue::Undefined());
   if (frame.countsInDepth) --player.run.depth;
   player.runFrames.Pop();
+  // Code that ran off its end may have passed over its last actions one by one, with more still to pass.
+  if (!returned) action_.skipCount = 0;
   BeginFunctionCode(caller);
   action_.bytes = caller.code->buffer->Bytes();
   return caller.resumeWindow;
