@@ -77,8 +77,7 @@ void WriteActionBytes(DebuggerClient& client, uint16_t index, uint32_t offset,
   const std::span<uint8_t> target = BytesOf(movie, offset, bytes.size());
   if (!target.empty()) {
     std::copy_n(bytes.begin(), target.size(), target.begin());
-    movie->codeCache.constantTables.clear();
-    movie->codeCache.functions.clear();
+    movie->codeCache.ClearParsedCode();
   }
   SendActionBytes(client, index, offset, target.size());
 }

@@ -9,15 +9,41 @@
 namespace lirra {
 namespace {
 
+// Whether objects belong to the running domain, as the sandbox tells it, for the few objects that one making
+// reads: they mostly come from one other context of the same domain, whose domain is then worked out once.
+class RunningDomain {
+ public:
+  explicit RunningDomain(const Player& player) : current_(player.currentContext), alike_(current_) {}
+
+  bool Holds(const ScriptObject& object) {
+    const SecurityContext* owner = object.Domain();
+    if (owner == current_ || owner == alike_ || !current_) return true;
+    if (!owner || &owner->Domain() != &current_->Domain()) return false;
+    alike_ = owner;
+    return true;
+  }
+  // Running::Checked.
+  ScriptValue Checked(ScriptValue value) {
+    if (!value.IsObject()) return value;
+    const ScriptObject& object = *value.AsObject();
+    return Holds(object) && !object.GetTimeline() ? value.Direct() : value.Checked();
+  }
+
+ private:
+  const SecurityContext* current_;
+  const SecurityContext* alike_;
+};
+
 // FindSlot, trying first the slot numbered `hint`, and leaving in it the number of the slot found. No two
 // slots bear the same atom, so under the exact rule the slot of that name is the one that a search finds.
-inline const PropertySlot* FindSlotHinted(Player& player, const ScriptObject& object, ScriptValue name,
-                                          uint32_t& hint) {
+inline const PropertySlot* FindSlotHinted(Player& player, RunningDomain& domain, const ScriptObject& object,
+                                          ScriptValue name, uint32_t& hint) {
   if (name.Tag() != ValueTag::Atom || !Running::IsCaseSensitive(player) || !object.Elements().empty())
     return object.FindSlot(name);
   const std::span<PropertySlot> slots = object.SlotsAsTheyStand();
   if (hint < slots.size() && slots[hint].name.Get() == name.AsString()) {
-    return Sandbox::CanAccessObjectQuietly(player, object) ? &slots[hint] : nullptr;
+    return domain.Holds(object) || Sandbox::CanAccessForeignObjectQuietly(player, object) ? &slots[hint]
+                                                                                          : nullptr;
   }
   const PropertySlot* slot = object.FindSlot(name);
   if (slot) hint = static_cast<uint32_t>(slot - object.SlotsAsTheyStand().data());
@@ -31,17 +57,22 @@ struct ClassLink {
   const PropertySlot* prototypeSlot = nullptr;
 };
 
-[[gnu::always_inline]] inline ClassLink FindClass(Player& player, const ScriptObject* global,
-                                                  ScriptValue classAtom) {
+[[gnu::always_inline]] inline ClassLink FindClass(Player& player, RunningDomain& domain,
+                                                  const ScriptObject* global, ScriptValue classAtom) {
   ClassLinkHints::Entry& hint = player.classLinkHints.For(classAtom);
   const PropertySlot* classSlot =
-      global ? FindSlotHinted(player, *global, classAtom, hint.classSlot) : nullptr;
+      global ? FindSlotHinted(player, domain, *global, classAtom, hint.classSlot) : nullptr;
   const ScriptValue constructor = classSlot ? classSlot->Value() : ScriptValue::Undefined();
   const PropertySlot* prototypeSlot =
-      constructor.IsObject()
-          ? FindSlotHinted(player, *constructor.AsObject(), player.names.prototype, hint.prototypeSlot)
-          : nullptr;
+      constructor.IsObject() ? FindSlotHinted(player, domain, *constructor.AsObject(), player.names.prototype,
+                                              hint.prototypeSlot)
+                             : nullptr;
   return {constructor, prototypeSlot};
+}
+[[gnu::always_inline]] inline ClassLink FindClass(Player& player, const ScriptObject* global,
+                                                  ScriptValue classAtom) {
+  RunningDomain domain(player);
+  return FindClass(player, domain, global, classAtom);
 }
 
 // Nothing when the object's domain has no such class, or the class no prototype. `ownConstructor`, when
@@ -127,18 +158,23 @@ FunctionObject* Player::NewFunctionObject(const FunctionCode& code) {
   // The function and its prototype object belong to the running domain, in whose global both classes are
   // found, and while no debugger looks on, neither can tell its two links from the whole writes.
   const ScriptObject* global = GetGlobalObject();
-  const ClassLink functionClass = FindClass(*this, global, names.functionClass);
+  RunningDomain domain(*this);
+  const ClassLink functionClass = FindClass(*this, domain, global, names.functionClass);
   if (!functionClass.prototypeSlot || debugger->IsConnected()) {
     AttachClassPrototype(*function, names.functionClass, true);
     AddPrototypeObject(*function);
     return function;
   }
-  function->LinkNew(functionClass.constructor, functionClass.prototypeSlot->Value(),
-                    SlotFlags::NeedsVersion6);
-  const ClassLink objectClass = FindClass(*this, global, names.objectClass);
+  const ScriptValue functionPrototype = functionClass.prototypeSlot->Value();
+  const ClassLink objectClass = FindClass(*this, domain, global, names.objectClass);
   // Most functions are only called: their prototype object waits until something reaches their members.
-  if (objectClass.prototypeSlot && function->PostponeOwnPrototype(objectClass.prototypeSlot->Value()))
+  if (!objectClass.prototypeSlot) {
+    function->LinkNew(functionClass.constructor, functionPrototype, SlotFlags::NeedsVersion6);
+  } else if (function->LinkCheckedAwaitingPrototype(domain.Checked(functionClass.constructor),
+                                                   domain.Checked(functionPrototype),
+                                                   domain.Checked(objectClass.prototypeSlot->Value()))) {
     return function;
+  }
   ScriptObject* prototype = NewObject();
   const ScriptValue constructor = ScriptValue::FromObjectUnchecked(function);
   if (objectClass.prototypeSlot) {

@@ -16,6 +16,18 @@ struct CodeCache {
   std::unordered_map<int32_t, RootedPtr<ConstantTable>> constantTables;
   std::unordered_map<int32_t, RootedPtr<FunctionCode>> functions;
   RootedPtr<ConstantTable> currentConstants;  // The last that was set, for the debugger.
+  // The definition read last, found again without the map: a function that makes a closure reads the same
+  // one at each of its calls. `functions` holds it.
+  int32_t lastFunctionAt = -1;
+  FunctionCode* lastFunction = nullptr;
+
+  // Forgets what was read, once the actions have changed.
+  void ClearParsedCode() {
+    constantTables.clear();
+    functions.clear();
+    lastFunctionAt = -1;
+    lastFunction = nullptr;
+  }
 };
 
 }  // namespace lirra

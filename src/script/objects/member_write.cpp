@@ -48,6 +48,28 @@ class MemberWrite {
         stale || AnyCachedPrototype(object, [](const ScriptObject& link) { return link.eventMask_ != 0; });
   }
 
+  // After the first links of an object, in one walk along its new prototypes: marks the event masks stale
+  // when they bring handlers of clip events, as NotePrototype would, and tells whether a setter among them
+  // may take a name that the object is given next, as MayInheritAccessorFrom would. As each walk alone
+  // would, a chain too long for a walk counts for both.
+  [[gnu::always_inline]] static bool NoteNewPrototypes(ScriptObject& object) {
+    bool handlers = false;
+    bool accessors = false;
+    int links = 0;
+    for (const ScriptObject* linked = object.prototype_; linked; linked = linked->prototype_) {
+      handlers = handlers || linked->eventMask_ != 0;
+      accessors = accessors || linked->hasAccessors_;
+      if (handlers && accessors) break;
+      if (++links > kPrototypeWalkLimit) {
+        handlers = accessors = true;
+        break;
+      }
+    }
+    bool& stale = object.player_.frame.eventMasksDirty;
+    stale = stale || handlers;
+    return accessors;
+  }
+
   // Whether a member that the object lacks may be added without the whole write: nothing could tell the two
   // apart. No setter of a prototype takes it, no watch, debugger or shared object hears of it, the object is
   // no clip or array, and the running code has the right to write it.
@@ -397,9 +419,16 @@ void ScriptObject::AddOwnPrototype(ScriptObject& prototype) {
   Restamp();
 }
 
-bool ScriptObject::PostponeOwnPrototype(ScriptValue objectPrototype) {
-  if (MemberWrite::MayInheritAccessorFrom(*this)) return false;
-  AsFunction()->duePrototypeLink = Running::Checked(player_, objectPrototype);
+bool ScriptObject::LinkCheckedAwaitingPrototype(ScriptValue constructor, ScriptValue prototype,
+                                                ScriptValue objectPrototype) {
+  // A new object has room for both in its own slots.
+  table_.AppendToNew(player_.names.constructor.AsString(), SlotFlags::Internal, constructor);
+  table_.AppendToNew(player_.names.proto.AsString(), SlotFlags::NeedsVersion6 | SlotFlags::Internal, prototype);
+  prototype_ = prototype.ObjectOrNull();
+  Restamp();
+  // A setter among the prototypes would hear the write of "prototype".
+  if (MemberWrite::NoteNewPrototypes(*this)) return false;
+  AsFunction()->duePrototypeLink = objectPrototype;
   variety_ = Variety::FunctionAwaitingPrototype;
   return true;
 }
@@ -430,22 +459,7 @@ bool ScriptObject::LinkInstanceUnseen(ScriptValue prototype, ScriptValue constru
   link->value = Running::Checked(player_, prototype);
   prototype_ = link->value->ObjectOrNull();
   Restamp();
-  // One walk tells both whether the new prototypes bring handlers of clip events and whether a setter among
-  // them may take either name; as each walk alone would, a chain too long for a walk counts for both.
-  bool handlers = false;
-  bool accessors = false;
-  int links = 0;
-  for (const ScriptObject* linked = prototype_; linked; linked = linked->prototype_) {
-    handlers = handlers || linked->eventMask_ != 0;
-    accessors = accessors || linked->hasAccessors_;
-    if (handlers && accessors) break;
-    if (++links > kPrototypeWalkLimit) {
-      handlers = accessors = true;
-      break;
-    }
-  }
-  bool& stale = player_.frame.eventMasksDirty;
-  stale = stale || handlers;
+  const bool accessors = MemberWrite::NoteNewPrototypes(*this);
   const bool caseSensitive = Running::IsCaseSensitive(player_);
   constexpr SlotFlags kConstructorFlags = SlotFlags::DontEnum | SlotFlags::LegacyOnly;
   constexpr SlotFlags kClassFlags = SlotFlags::DontEnum | SlotFlags::NeedsVersion6;

@@ -212,11 +212,14 @@ class ScriptObject : public CountedObject {
   // SetNewMember of the "prototype" of a function that LinkNew has just linked, where the value is a new
   // object of the running domain.
   void AddOwnPrototype(ScriptObject& prototype);
-  // In place of that, for a function that LinkNew has just linked: its prototype object, to be linked to
-  // `objectPrototype` as a new plain object of the running domain is, is made only when its members are
-  // first reached, which nothing can tell from its making now. False, having changed nothing, when the
-  // write of "prototype" could be heard now by a setter among the function's prototypes.
-  bool PostponeOwnPrototype(ScriptValue objectPrototype);
+  // LinkNew of a function just made, whose prototype flags are those of the class Function, of values
+  // already checked for the running code; then, in place of AddOwnPrototype, its prototype object, to be
+  // linked to `objectPrototype` as a new plain object of the running domain is, is made only when its
+  // members are first reached, which nothing can tell from its making now. False when the write of
+  // "prototype" could be heard now by a setter among the function's prototypes: the object is then to be
+  // made at once. The links are written either way.
+  bool LinkCheckedAwaitingPrototype(ScriptValue constructor, ScriptValue prototype,
+                                    ScriptValue objectPrototype);
   // The links of an object without members that `new` made to its prototype and constructor: as
   // SetPrototype, then SetNewMember of the case-blind rule's "constructor" and SetNewClassMember of
   // "__constructor__" would add them, by the same writes where the prototype brings accessors. False,

@@ -92,6 +92,16 @@ class SlotTable {
     ++count_;
     return &slot;
   }
+  // Append, with the value and flags, for a table that has room and no index yet and a name that spells no
+  // element: the first few members of a new object.
+  [[gnu::always_inline]] PropertySlot* AppendToNew(ScriptString* name, SlotFlags flags, ScriptValue value) {
+    PropertySlot& slot = *std::construct_at(&slots_[count_]);
+    slot.value = value;
+    slot.flags = flags;
+    slot.name = name;
+    ++count_;
+    return &slot;
+  }
   // Append, unless the table has the name; null then, or when there is no room.
   [[gnu::always_inline]] PropertySlot* AppendMissing(ScriptString* name, bool caseSensitive) {
     if (!index_ || IsFull() || name->CachedInt()) [[likely]]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "foundation/gc/fresh_stack.h"
 #include "foundation/geometry/matrix.h"
@@ -257,6 +258,13 @@ TEST(ObjectMakingTest, NewFunctionsAndObjectsAreLinkedAsTheirClassesLinkThem) {
       "Function.prototype = {own: 1};",
       "delete Function.prototype;",
       "_global.Function = undefined;",
+      "Function.prototype.onEnterFrame = function () {};",
+      "Object.prototype.onPress = function () {};",
+      "Object.prototype.onPress = function () {};"
+      " Function.prototype.addProperty('prototype', function () { return 1; }, function (v) { seen = v; });",
+      // Longer than a walk along prototypes may go.
+      "var p = Object.prototype; for (var i = 0; i < 300; i++) { var q = {}; q.__proto__ = p; p = q; }"
+      " Function.prototype.__proto__ = p;",
   };
   for (const int version : {5, 8}) {
     for (const char* change : changes) {
@@ -284,13 +292,18 @@ TEST(ObjectMakingTest, NewFunctionsAndObjectsAreLinkedAsTheirClassesLinkThem) {
         EXPECT_EQ(plain.CachedPrototype(), attached.CachedPrototype());
       }
       const FunctionCode& code = *player.ValueToObject(root.Get("f"))->AsFunction()->code;
+      // Prototypes with handlers leave the clips' event masks to be worked out again.
+      bool& stale = player.frame.eventMasksDirty;
+      stale = false;
       FunctionObject& made = *player.NewFunctionObject(code);
       const std::string madeSeen = player.ValueToText(root.Get("seen"));
+      const bool madeStale = std::exchange(stale, false);
       root.Set("seen", 0);
       FunctionObject& linked = *player.gc.New<FunctionObject>(player, code);
       player.AttachClassPrototype(linked, player.names.functionClass, true);
       player.AddPrototypeObject(linked);
       EXPECT_EQ(madeSeen, player.ValueToText(root.Get("seen")));
+      EXPECT_EQ(madeStale, stale);
       EXPECT_EQ(members(made), members(linked));
       EXPECT_EQ(made.CachedPrototype(), linked.CachedPrototype());
       const std::optional<ScriptValue> madePrototype = made.GetOwn(player.names.prototype);

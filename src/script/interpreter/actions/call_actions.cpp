@@ -21,8 +21,12 @@ const FunctionCode& ReadDefinition(ActionContext& action, Movie* movie, bool ext
     return FunctionCode::Parse(action.player, payload, extended);
   };
   if (!movie) return *parse();
-  RootedPtr<FunctionCode>& cached = movie->codeCache.functions[action.payloadStart];
+  CodeCache& cache = movie->codeCache;
+  if (cache.lastFunctionAt == action.payloadStart) return *cache.lastFunction;
+  RootedPtr<FunctionCode>& cached = cache.functions[action.payloadStart];
   if (!cached) cached = parse();
+  cache.lastFunctionAt = action.payloadStart;
+  cache.lastFunction = cached.Get();
   return *cached;
 }
 
