@@ -2,6 +2,7 @@
 #include "script/lookup/plain_members.h"
 #include "script/lookup/scope_objects.h"
 #include "script/lookup/variable_cache.h"
+#include "script/lookup/variable_reading.h"
 #include "script/objects/object_stamp.h"
 #include "script/objects/running_rules.h"
 
@@ -329,9 +330,11 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   return SearchPlainVariable(player, clip, atom, resolve);
 }
 
+}  // namespace
+
 // The whole lookup: the cache of variables answers most lookups that the quick search would answer.
-[[gnu::flatten, gnu::noinline]] VariableLookup GetVariableFully(Player& player, Timeline* clip, ScriptValue name,
-                                                                Resolve resolve) {
+[[gnu::flatten, gnu::noinline]] VariableLookup variables::GetFully(Player& player, Timeline* clip, ScriptValue name,
+                                                                   Resolve resolve) {
   // Names come as atoms in the word; any other form takes the long way.
   const ScriptValue atom = name;
   const RunFrame* frame = player.runFrames.Top();
@@ -358,38 +361,7 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   return SearchPlainVariable(player, clip, atom, resolve);
 }
 
-// What Running::Checked gives for the slot's value, when that needs no call.
-[[gnu::always_inline]] inline bool ReadPlainly(const Player& player, const PropertySlot& slot, ScriptValue& value) {
-  value = slot.value;
-  if (value.Tag() == ValueTag::Object) {
-    const ScriptObject& object = *value.AsObject();
-    return Sandbox::IsInCurrentDomain(player, object) && object.IsOrdinary();
-  }
-  return value.Tag() != ValueTag::Indirect;
-}
-
-// The quick reading of an entry for a frame without locals, whose chain is the one that the entry is filed
-// under, with all that does not depend on the frame worked out beforehand. It gives what ReadQuickly gives,
-// or nothing when that needs more than is looked at here, such as a value that is a clip's object. The holder's
-// stamp is kept, so the slot is still the one that held the name, as plain as it was then, unless the holder
-// has gained elements, which may yet be given slots among its members.
-[[gnu::always_inline]] inline bool ReadWithoutLocals(const Player& player, const VariableCache::Entry& entry,
-                                                     ScriptValue& value) {
-  if (entry.targetObject) {
-    // The clip is the entry's, or else the root movie, which stays.
-    const Timeline& target = *entry.target;
-    const ScriptObject* object = target.scriptObject.Get();
-    if (object != entry.targetObject || Running::IsLibraryMovie(target) ||
-        !Sandbox::IsInCurrentDomain(player, *object)) {
-      return false;
-    }
-    if (entry.targetStamped && (object->Stamp() != entry.targetStamp || !player.variableCache.IsYoung(entry)))
-      return false;
-  }
-  const ScriptObject& holder = *entry.holderObject;
-  if (!holder.Elements().empty()) return false;
-  return ReadPlainly(player, holder.SlotsAsTheyStand().data()[entry.slot], value);
-}
+namespace {
 
 // ReadFirstScope for a value that needs no call to be read, else nothing.
 [[gnu::always_inline]] inline ScriptObject* ReadFirstScopePlainly(const Player& player, const ScopeNode& node,
@@ -402,28 +374,30 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
     return nullptr;
   }
   const PropertySlot* slot = object->FindSlotAsItStands(atom, true);
-  if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || !ReadPlainly(player, *slot, value))
+  if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || !variables::ReadPlainly(player, *slot, value))
     return nullptr;
   return object;
 }
 
-// No entry answers the search from this chain: what GetVariableFully does then, for a frame with a chain that
+// No entry answers the search from this chain: what variables::GetFully does then, for a frame with a chain that
 // does not begin with its locals. A frame whose chain does files its answers under the rest of the chain.
 [[gnu::noinline]] VariableLookup SearchWithoutEntryFully(Player& player, const ScopeNode* scope, Timeline* clip,
                                                          ScriptValue atom, Resolve resolve) {
   const ScriptObject* locals = player.runFrames.Top()->activation;
   if (!scope || (locals && !scope->RefersToClip() && scope->ObjectInHand() == locals) ||
       atom.AsString()->HasPathUnits()) {
-    return GetVariableFully(player, clip, atom, resolve);
+    return variables::GetFully(player, clip, atom, resolve);
   }
   VariableLookup found;
   if (ReadFirstScope(player, *scope, atom, found)) return found;
   return SearchPlainVariable(player, clip, atom, resolve);
 }
 
+}  // namespace
+
 // The same, with the first scope object read in line.
-[[gnu::noinline]] VariableLookup SearchWithoutEntry(Player& player, const ScopeNode* scope, Timeline* clip,
-                                                    ScriptValue atom, Resolve resolve) {
+[[gnu::noinline]] VariableLookup variables::SearchWithoutEntry(Player& player, const ScopeNode* scope, Timeline* clip,
+                                                               ScriptValue atom, Resolve resolve) {
   ScriptValue value;
   if (ScriptObject* owner = !scope || atom.AsString()->HasPathUnits()
                                 ? nullptr
@@ -433,31 +407,8 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
   return SearchWithoutEntryFully(player, scope, clip, atom, resolve);
 }
 
-}  // namespace
-
-// Most lookups come from a frame with a chain and no legacy rules, and are answered by an entry that has held
-// with nothing changed since; for a frame without locals those are read here, all others in full. The entry is
-// the one filed under the frame's whole chain. When that chain begins with the frame's locals, its own answers
-// are filed under the rest, and one filed under the whole was made by a frame that passes the same objects
-// without them being its locals, as a closure of the function does: their stamps are kept like any other.
 VariableLookup Player::GetVariable(Timeline* clip, ScriptValue name, Resolve resolve) {
-  const RunFrame* frame = runFrames.Top();
-  if (name.Tag() != ValueTag::Atom || !frame || frame->legacy || !scopeMovie->caseSensitive) [[unlikely]]
-    return GetVariableFully(*this, clip, name, resolve);
-  const ScopeNode* const scope = frame->scope;
-  const VariableCache::Entry& entry = variableCache.EntryFor(name.AsString(), scope, clip);
-  // A search that passed no "__resolve" handler holds for one that would call it.
-  if (entry.name != name.AsString() || entry.chain != scope || entry.clip != clip ||
-      !(entry.resolves || resolve == Resolve::No)) {
-    return SearchWithoutEntry(*this, scope, clip, name, resolve);
-  }
-  // An entry filed under no chain is never read quickly.
-  ScriptValue value;
-  if (entry.checked != variableCache.Changes() || entry.context != currentContext || entry.withLocals ||
-      !ReadWithoutLocals(*this, entry, value)) {
-    return GetVariableFully(*this, clip, name, resolve);
-  }
-  return {{.value = value, .found = true, .holder = entry.holder, .heir = entry.heir}, entry.owner};
+  return variables::Get(*this, clip, name, resolve);
 }
 
 // The end of a chain that answers are filed under is a change for them, since another chain may be made in

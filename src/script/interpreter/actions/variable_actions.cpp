@@ -5,6 +5,7 @@
 #include "script/interpreter/action_context.h"
 #include "script/interpreter/action_table.h"
 #include "script/interpreter/actions/case_warnings.h"
+#include "script/lookup/variable_reading.h"
 #include "script/objects/sandbox.h"
 #include "script/objects/script_object.h"
 
@@ -74,7 +75,7 @@ void OpGetVariable(ActionContext& action) {
   Timeline* const target = action.Target();
   if (IsClosed(action, target)) [[unlikely]]
     return GetVariableOfClosedTarget(action, *target, name);
-  const VariableLookup variable = player.GetVariable(target, name, Resolve::Yes);
+  const VariableLookup variable = variables::Get(player, target, name, Resolve::Yes);
   if (!variable || (variable.owner && player.debugger->IsActive())) [[unlikely]]
     return FinishReading(action, name, variable);
   action.lastName = name;
