@@ -18,6 +18,7 @@
 #include "script/interpreter/interpreter.h"
 #include "script/interpreter/nesting_scope.h"
 #include "script/lookup/plain_members.h"
+#include "script/lookup/variable_reading.h"
 #include "script/objects/function_object.h"
 #include "script/objects/native_call.h"
 #include "script/objects/sandbox.h"
@@ -139,7 +140,7 @@ template <Site kSite, class Request>
     }
     if (!call.construct && member.heir && RunningVersion(player) >= 7) call.heir = member.heir;
   } else {
-    const VariableLookup variable = player.GetVariable(request.clip, request.name, resolve);
+    const VariableLookup variable = variables::Get(player, request.clip, request.name, resolve);
     member = variable;
     call.thisObject = variable.owner;
   }
