@@ -172,6 +172,9 @@ class CachedLookupTest : public ::testing::Test {
         var peek = function () { check("g"); check("t"); check("b"); check("own"); };
         peek(); peek(); check("g"); check("t"); check("b"); check("own");
         delete own; check("own"); peek();
+        // A block's function declaration then gives the locals a name that the closure found further out.
+        if (peek != null) { function g() {} }
+        check("g"); peek();
       }
     )";
     for (size_t i = 0; i < std::size(kSteps); ++i)
@@ -296,7 +299,7 @@ class LookupInFunctionTest : public CachedLookupTest {
       Look(Root(), "inner", 3);
       Look(Root(), "lookAll", 9);
       Look(Root(), "lookWith", 3);
-      Look(Root(), "withLocals", 17);
+      Look(Root(), "withLocals", 22);
       // The clip is renamed and then removed by the changes.
       for (const char* clip : {"kid", "fresh"}) {
         ScriptObject* object = player.ValueToObject(Root().Get(clip));
