@@ -31,6 +31,28 @@ bool DeclaresLocals(std::span<const uint8_t> body) {
   return false;
 }
 
+// Whether a new activation may take each named parameter as a bare slot; see FunctionCode::namesPlainLocals.
+bool NamesPlainLocals(const Player& player, std::span<const FunctionParameter> parameters) {
+  // Beyond these the names are not worth comparing with each other.
+  constexpr size_t kMostCompared = 16;
+  if (parameters.size() > kMostCompared) return false;
+  const auto sameName = [](ScriptValue a, ScriptValue b) {
+    return a.IsAtom() && b.IsAtom() && a.AsString()->LowerTwin() == b.AsString()->LowerTwin();
+  };
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (parameters[i].registerNumber != 0) continue;
+    const ScriptValue name = parameters[i].name;
+    if (!name.IsNonEmptyAtom() || name.AsString()->CachedInt()) return false;
+    const char16_t initial = name.AsString()->Units().front();
+    if (initial == u'_' || initial == u'o' || initial == u'O') return false;
+    if (sameName(name, player.names.thisName) || sameName(name, player.names.arguments)) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (parameters[j].registerNumber == 0 && sameName(name, parameters[j].name)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 FunctionCode* FunctionCode::Parse(Player& player, const BufferRef& payload, bool extended) {
@@ -64,6 +86,7 @@ FunctionCode* FunctionCode::Parse(Player& player, const BufferRef& payload, bool
                              flags.suppressSuper && !flags.preloadSuper && !flags.preloadRoot &&
                              !flags.preloadParent && !flags.preloadGlobal;
   code->namesThis = !flags.suppressThis || flags.preloadThis;
+  code->namesPlainLocals = NamesPlainLocals(player, code->Parameters());
   return code;
 }
 

@@ -56,12 +56,15 @@ class FunctionCode final : public CollectedObject {
   bool bindsRegistersOnly = false;
   // The body can name "this", as a local or in a register.
   bool namesThis = true;
+  // Each named parameter means nothing to the engine, spells no number, and under either case rule is another
+  // name than every other named parameter, "this" and "arguments": a new activation takes it as a bare slot.
+  bool namesPlainLocals = false;
 
  private:
   bool NeedsActivation() const;
 
-  GcPtr<FunctionParameter> parameters_;
   uint32_t parameterCount_ = 0;
+  GcPtr<FunctionParameter> parameters_;
 };
 
 }  // namespace lirra

@@ -357,6 +357,21 @@ PropertySlot* ScriptObject::AppendUnseenHidden(ScriptValue name, ScriptValue val
   return AppendAbsent(name, value, flags);
 }
 
+PropertySlot* ScriptObject::SetLocal(ScriptValue name, ScriptValue value, SlotFlags flags) {
+  // No prototype's setter can take the write, and nothing has seen the object. Its one accessor has its
+  // slot, which AppendAbsent finds: a name that is new to it and means nothing to the engine takes a slot
+  // and no more.
+  if (name.IsNonEmptyAtom() && !prototype_ && !player_.debugger->IsConnected() &&
+      Sandbox::IsInCurrentDomain(player_, *this)) {
+    const ScriptValue direct = name.Direct();
+    const char16_t initial = direct.AsString()->Units().front();
+    if (initial != u'_' && initial != u'o' && initial != u'O') {
+      if (PropertySlot* slot = AppendAbsent(direct, value, flags)) return slot;
+    }
+  }
+  return SetMember(name, value, flags);
+}
+
 void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
   const SlotFlags flags = extraFlags | SlotFlags::Internal;
   // The first link of a new object, with nothing to see it made.

@@ -14,6 +14,9 @@ class Player;
 class ScopeNode final : public CountedObject {
  public:
   ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int32_t end);
+  // For an object that belongs to no clip, such as the locals of a call, without a range.
+  ScopeNode(ScriptObject& object, ScopeNode* outer)
+      : length_(outer ? outer->length_ + 1 : 1), object_(&object), outer_(outer), start_(0), end_(0) {}
   ~ScopeNode() override {
     if (keptForLookups_) [[unlikely]]
       NoteEndForLookups();
@@ -59,6 +62,11 @@ inline bool IsFull(const ScopeNode* chain) { return chain && chain->Length() >= 
 // A full chain is returned as it is.
 inline ScopeNode* Push(Gc& gc, ScriptObject* object, ScopeNode* outer, int32_t start = 0, int32_t end = 0) {
   return IsFull(outer) ? outer : gc.New<ScopeNode>(object, outer, start, end);
+}
+
+// The same for an object that belongs to no clip, the scope of a call's locals.
+inline ScopeNode* PushLocals(Gc& gc, ScriptObject& locals, ScopeNode* outer) {
+  return IsFull(outer) ? outer : gc.New<ScopeNode>(locals, outer);
 }
 
 // The chain without the blocks that the position has left.

@@ -202,6 +202,24 @@ class ScriptObject : public CountedObject {
     PropertySlot* slot = TakesUnseenMembers() ? AppendUnseenHidden(name, value, flags) : nullptr;
     return slot ? slot : SetMember(name, value, flags);
   }
+  // Whether, as an activation that the entry of its call is filling, it may take its function's named
+  // parameters by AppendPlainLocal when the code namesPlainLocals: a plain object without prototype,
+  // elements or kept stamp. The entry also sees that no debugger looks on and that the object belongs to the
+  // running domain.
+  bool TakesPlainLocals() const {
+    return IsOrdinaryHolder() && kind_ == NativeKind::Plain && !prototype_ && !stampKept_ &&
+           table_.Elements().empty();
+  }
+  // SetMember of such a parameter, whose value is checked for the running code, as it adds a member that the
+  // object lacks. Null, having changed nothing, when there is no room for it.
+  [[gnu::always_inline]] PropertySlot* AppendPlainLocal(ScriptValue name, ScriptValue checkedValue) {
+    PropertySlot* slot = table_.Append(name.AsString());
+    if (slot) slot->value = checkedValue;
+    return slot;
+  }
+  // SetMember, for an activation that the entry of its call is filling: a plain object made just then, which
+  // holds only what the entry has put in it, with no accessor but perhaps that of "arguments".
+  PropertySlot* SetLocal(ScriptValue name, ScriptValue value, SlotFlags flags);
   // The link of an object without members to its class: "constructor", then "__proto__" with the flags,
   // written straight into its table when nothing could tell that from the two whole writes, as for an
   // object that nothing has seen yet. False, having changed nothing, when they need more.

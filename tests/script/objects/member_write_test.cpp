@@ -227,6 +227,49 @@ TEST_P(InstanceLinkTest, EndsAsTheWholeWritesEnd) {
   EXPECT_EQ(staleLinks, 3);
 }
 
+// The entry of a call writes into its new activation "this", perhaps the accessor of "arguments", and then
+// the parameters in turn: each must end as the whole write ends, whatever the names and the case rule.
+class LocalWriteTest : public MemberWriteTest, public ::testing::WithParamInterface<int> {
+ protected:
+  int Version() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Versions, LocalWriteTest, ::testing::Values(6, 8));
+
+TEST_P(LocalWriteTest, EndsAsTheWholeWriteEnds) {
+  bool& stale = player.frame.eventMasksDirty;
+  const char* const names[] = {"x",         "X",         "x",    "arguments", "ARGUMENTS",    "this",
+                               "__proto__", "__resolve", "3",    "",          "onEnterFrame", "y",
+                               "z",         "w",         "Other"};
+  for (const bool withArguments : {false, true}) {
+    ScriptObject& quick = *player.NewObject();
+    ScriptObject& whole = *player.NewObject();
+    const ScriptValue self = ScriptValue::FromObject(&Root());
+    quick.SetLocal(player.names.thisName, self, SlotFlags::Internal);
+    whole.SetMember(player.names.thisName, self, SlotFlags::Internal);
+    if (withArguments) {
+      quick.DefineArgumentsAccessor();
+      whole.DefineArgumentsAccessor();
+    }
+    int written = 0;
+    for (const char* name : names) {
+      SCOPED_TRACE(testing::Message() << name << (withArguments ? ", with arguments" : ""));
+      const ScriptValue atom = player.InternInScope(name);
+      const ScriptValue value =
+          written % 2 ? ScriptValue::FromSmallInt(written) : ScriptValue::FromObject(player.NewObject());
+      ++written;
+      stale = false;
+      const bool wrote = quick.SetLocal(atom, value, SlotFlags::None) != nullptr;
+      const bool quickStale = stale;
+      stale = false;
+      EXPECT_EQ(whole.SetMember(atom, value) != nullptr, wrote);
+      EXPECT_EQ(stale, quickStale);
+      ASSERT_EQ(Members(quick), Members(whole));
+      EXPECT_EQ(quick.EventMask(), whole.EventMask());
+    }
+  }
+}
+
 // A literal's members, the last pair on top, as the action that makes a literal finds them.
 std::vector<ScriptValue> Pairs(TestPlayer& player, std::initializer_list<const char*> names) {
   std::vector<ScriptValue> pairs;

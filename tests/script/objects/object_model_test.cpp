@@ -245,6 +245,31 @@ TEST_F(ObjectModelTest, OnlyFunctionsWithNamesNeedAnActivation) {
   EXPECT_EQ(parse(kAllSuppressed, 1, {0x17})->body.Bytes().size(), 1u);
 }
 
+// Only parameters that a write would add as bare slots, one after the other, may skip the write.
+TEST_F(ObjectModelTest, OnlyPlainNamedParametersGoStraightIntoTheActivation) {
+  Play("");
+  // Each parameter as its register, 0 for a named one, and its name.
+  const auto plain = [&](std::vector<std::pair<uint8_t, std::string>> parameters) {
+    std::vector<uint8_t> bytes = {0, static_cast<uint8_t>(parameters.size()), 0, 4, 0x2A, 0};
+    for (const auto& [number, name] : parameters) {
+      bytes.push_back(number);
+      bytes.insert(bytes.end(), name.begin(), name.end());
+      bytes.push_back(0);
+    }
+    bytes.insert(bytes.end(), {1, 0});
+    const auto payloadEnd = static_cast<int32_t>(bytes.size());
+    bytes.push_back(0);
+    return FunctionCode::Parse(player, {MovieBuffer::CopyOf(bytes), 0, payloadEnd}, true)->namesPlainLocals;
+  };
+  EXPECT_TRUE(plain({}));
+  EXPECT_TRUE(plain({{0, "a"}, {0, "b"}, {1, "A"}, {2, "a"}}));
+  // Each after "a": the same name under one case rule or the other, a name of the engine's or one that spells
+  // a number.
+  for (const std::string second : {"a", "A", "this", "Arguments", "_b", "onLoad", "Other", "3", ""}) {
+    EXPECT_FALSE(plain({{0, "a"}, {0, second}})) << second;
+  }
+}
+
 // A new function takes the links that its class and then an object of its own would give it one write after
 // the other, and a new plain object those of Object, whatever the scripts have done to the two classes.
 TEST(ObjectMakingTest, NewFunctionsAndObjectsAreLinkedAsTheirClassesLinkThem) {

@@ -6,21 +6,34 @@ namespace lirra {
 namespace {
 
 void DefineLocal(RunFrame& frame, ScriptValue name, ScriptValue value, SlotFlags flags = SlotFlags::None) {
-  if (frame.activation) frame.activation->SetMember(name, value, flags);
+  if (frame.activation) frame.activation->SetLocal(name, value, flags);
+}
+
+// The activation that the entry has just made, when its function's named parameters may go straight into
+// its table; null when they need the whole write.
+[[gnu::always_inline]] inline ScriptObject* TableForParameters(const Player& player, const RunFrame& frame,
+                                                               const FunctionCode& code) {
+  ScriptObject* locals = frame.activation;
+  return locals && code.namesPlainLocals && locals->TakesPlainLocals() && !player.debugger->IsConnected() &&
+                 Sandbox::IsInCurrentDomain(player, *locals)
+             ? locals
+             : nullptr;
 }
 
 // `next()` gives one argument after the other, from argument 0.
 template <class Next>
-[[gnu::always_inline]] inline void BindArguments(RunFrame& frame, const FunctionCode& code,
-                                                 size_t argumentCount, Next next) {
+[[gnu::always_inline]] inline void BindArguments(const Player& player, RunFrame& frame,
+                                                 const FunctionCode& code, size_t argumentCount, Next next) {
   const std::span<const FunctionParameter> parameters = code.Parameters();
+  ScriptObject* table = TableForParameters(player, frame, code);
   for (size_t i = 0; i < std::max(argumentCount, parameters.size()); ++i) {
     const ScriptValue value = i < argumentCount ? next() : ScriptValue::Undefined();
     if (i < frame.arguments.size()) frame.arguments[i] = value;
     if (i >= parameters.size()) continue;
     const size_t number = parameters[i].registerNumber;
     if (number == 0) {
-      DefineLocal(frame, parameters[i].name, value);
+      if (!table || !table->AppendPlainLocal(parameters[i].name, Running::Checked(player, value)))
+        DefineLocal(frame, parameters[i].name, value);
     } else if (number < frame.registers.size() && i < argumentCount) {
       frame.registers[number] = value;
     }
@@ -73,7 +86,8 @@ template <class Next>
 void Fill(Player& player, RunFrame& frame, const Invocation& call, size_t argumentCount, Next next) {
   const FunctionCode& code = *frame.function->code;
   const FunctionFlags& flags = code.flags;
-  if (code.needsActivation) frame.EnsureActivation(player);
+  // A function that needs an activation may have one.
+  if (code.needsActivation) frame.activation = player.NewObject();
   frame.scope = function_entry::ScopeOfBody(player, frame);
   const bool keepsArguments = !flags.suppressArguments || flags.preloadArguments;
   frame.AllocateCells(code.registerCount, keepsArguments ? argumentCount : 0);
@@ -85,7 +99,7 @@ void Fill(Player& player, RunFrame& frame, const Invocation& call, size_t argume
   if (!flags.suppressArguments && !flags.preloadArguments && frame.activation) {
     frame.activation->DefineArgumentsAccessor();
   }
-  BindArguments(frame, code, argumentCount, next);
+  BindArguments(player, frame, code, argumentCount, next);
 
   ScriptValue super;
   if (frame.version >= 6 && !flags.suppressSuper && call.thisObject) {

@@ -91,7 +91,7 @@ ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
 // Only from version 6 is a function a closure.
 [[gnu::always_inline]] inline ScopeNode* ScopeOfBody(Player& player, const RunFrame& frame) {
   ScopeNode* scope = frame.version < 6 ? TimelineScope(player, frame) : frame.function->scope.Get();
-  return frame.activation ? ScopeChain::Push(player.gc, frame.activation, scope) : scope;
+  return frame.activation ? ScopeChain::PushLocals(player.gc, *frame.activation, scope) : scope;
 }
 
 // A body that can name "this", a construction (whose value it is) and a debugger's view of the frame take it
