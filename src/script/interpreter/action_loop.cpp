@@ -795,13 +795,19 @@ class ActionLoop {
   bool Divide() { return !HasZeroOnTop() && CalculateDoubles(std::divides()); }
   bool Modulo() { return !HasZeroOnTop() && CalculateIntegers(std::modulus()); }
 
+  // After a comparison done here, takes the branch that follows or pushes the result.
+  void GoOnAfterComparison(bool result) {
+    if (BranchesAtOnce(bytes_, position_ + 1, result, position_)) return;
+    const FusedBranch fused = FuseAnyBranch(bytes_, position_ + 1, result);
+    position_ = fused.next;
+    if (!fused.branched) *top_++ = ScriptValue::FromBool(fused.result);
+  }
+
   template <class Relation>
   bool CompareIntegers(Relation relation) {
     if (!HasTwoIntegers()) return false;
     const int32_t b = IntegerOf(Pop());
-    const FusedBranch fused = FuseBranch(bytes_, position_ + 1, relation(IntegerOf(Pop()), b));
-    position_ = fused.next;
-    if (!fused.branched) *top_++ = ScriptValue::FromBool(fused.result);
+    GoOnAfterComparison(relation(IntegerOf(Pop()), b));
     return true;
   }
 
@@ -827,9 +833,7 @@ class ActionLoop {
                                                        a != ValueTag::Indirect && b != ValueTag::Indirect);
     if (!byWords) return false;
     const ScriptValue second = Pop();
-    const FusedBranch fused = FuseBranch(bytes_, position_ + 1, Pop() == second);
-    position_ = fused.next;
-    if (!fused.branched) *top_++ = ScriptValue::FromBool(fused.result);
+    GoOnAfterComparison(Pop() == second);
     return true;
   }
 

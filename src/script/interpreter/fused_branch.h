@@ -38,22 +38,32 @@ inline int64_t BranchDistance(std::span<const uint8_t> bytes, int64_t position) 
   return {next + kBranchActionSize, true, result};
 }
 
+// A branch alone, as a loop's test gives it, or one negation and a branch, as an "if" gives them, told from
+// the first two bytes after a comparison whose result is `result`: where the code goes on, into `to`. False
+// for anything else.
+inline bool BranchesAtOnce(std::span<const uint8_t> bytes, int64_t next, bool result, int64_t& to) {
+  if (next + 1 + kBranchActionSize > static_cast<int64_t>(bytes.size())) [[unlikely]]
+    return false;
+  constexpr auto kBranch = static_cast<uint8_t>(ActionCode::BranchIfTrue);
+  constexpr auto kNegatedBranch = static_cast<uint16_t>(static_cast<uint8_t>(ActionCode::Not) | kBranch << 8);
+  uint16_t first;
+  std::memcpy(&first, bytes.data() + next, sizeof first);
+  if (first == kNegatedBranch) {
+    const int64_t after = next + 1 + kBranchActionSize;
+    to = result ? after : after + BranchDistance(bytes, next + 1);
+    return true;
+  }
+  if ((first & 0xFF) == kBranch) {
+    const int64_t after = next + kBranchActionSize;
+    to = result ? after + BranchDistance(bytes, next) : after;
+    return true;
+  }
+  return false;
+}
+
 inline FusedBranch FuseBranch(std::span<const uint8_t> bytes, int64_t next, bool result) {
-  // A branch alone, as a loop's test gives it, or one negation and a branch, as an "if" gives them, are told
-  // from the first two bytes.
-  if (next + 1 + kBranchActionSize <= static_cast<int64_t>(bytes.size())) [[likely]] {
-    constexpr auto kBranch = static_cast<uint8_t>(ActionCode::BranchIfTrue);
-    constexpr auto kNegatedBranch = static_cast<uint16_t>(static_cast<uint8_t>(ActionCode::Not) | kBranch << 8);
-    uint16_t first;
-    std::memcpy(&first, bytes.data() + next, sizeof first);
-    if (first == kNegatedBranch) {
-      const int64_t after = next + 1 + kBranchActionSize;
-      return {result ? after : after + BranchDistance(bytes, next + 1), true, !result};
-    }
-    if ((first & 0xFF) == kBranch) {
-      const int64_t after = next + kBranchActionSize;
-      return {result ? after + BranchDistance(bytes, next) : after, true, result};
-    }
+  if (int64_t to; BranchesAtOnce(bytes, next, result, to)) {
+    return {to, true, result != (ActionCode{bytes[next]} == ActionCode::Not)};
   }
   return FuseAnyBranch(bytes, next, result);
 }
