@@ -56,30 +56,52 @@ Movie* FindMovieForCode(const Player& player, const RunFrame& frame) {
       frame->list->IsEmpty() ? EndFrame(*frame, false) : StartBlock(*frame);
       if (frames.Top() != frame || !frame->code) continue;
     }
-
-    Flow flow = RunCode(*frame, resumed);
-    // A call into a function and the return to its caller go straight on to the other frame, as the head of
-    // the loop would, for as long as neither needs more than a function's code does.
-    for (;;) {
-      // The action loop may have gone on to other frames itself.
-      frame = action_.frame;
-      if (flow == Flow::Stop) return player.abortScripts;
-      if (flow == Flow::Suspend) {
-        RunFrame& callee = *frames.Top();
-        if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts) break;
-        callee.claimed = true;
-        callee.callerResumes = ResumesAfterCall(callee);
-        flow = RunCode(callee, false);
-        continue;
-      }
-      EndCode(*frame, flow == Flow::Return);
-      if (frames.Depth() <= depth || player.abortScripts) break;
-      RunFrame& caller = *frames.Top();
-      if (&caller == frame || !caller.IsFunctionFrame() || !caller.claimed || !caller.code) break;
-      flow = RunCode(caller, true);
-    }
+    if (!GoOnFrom(RunCode(*frame, resumed), depth)) return player.abortScripts;
   }
   return true;
+}
+
+// The frame of a function that native code has just pushed, the only one above `depth`, runs as
+// RunFramesAbove would run it; when its code returns, its frame is ended at once.
+[[gnu::flatten]] bool Interpreter::RunPushedCall(int depth) {
+  Player& player = player_;
+  RunFrame& frame = *player.runFrames.Top();
+  if (!frame.IsFunctionFrame() || frame.claimed || !frame.code || player.abortScripts) return RunFramesAbove(depth);
+  floor_ = depth;
+  frame.claimed = true;
+  const Flow flow = RunCode(frame, false);
+  if (flow == Flow::Return && action_.frame == &frame) {
+    EndCode(frame, true);
+  } else if (!GoOnFrom(flow, depth)) {
+    return player.abortScripts;
+  }
+  return player.runFrames.Depth() <= depth || player.abortScripts || RunFramesAbove(depth);
+}
+
+// A call into a function and the return to its caller go straight on to the other frame, as the head of
+// RunFramesAbove's loop would, for as long as neither needs more than a function's code does. False when the
+// run is to stop.
+bool Interpreter::GoOnFrom(Flow flow, int depth) {
+  Player& player = player_;
+  RunFrameStack& frames = player.runFrames;
+  for (;;) {
+    // The action loop may have gone on to other frames itself.
+    RunFrame* frame = action_.frame;
+    if (flow == Flow::Stop) return false;
+    if (flow == Flow::Suspend) {
+      RunFrame& callee = *frames.Top();
+      if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts) return true;
+      callee.claimed = true;
+      callee.callerResumes = ResumesAfterCall(callee);
+      flow = RunCode(callee, false);
+      continue;
+    }
+    EndCode(*frame, flow == Flow::Return);
+    if (frames.Depth() <= depth || player.abortScripts) return true;
+    RunFrame& caller = *frames.Top();
+    if (&caller == frame || !caller.IsFunctionFrame() || !caller.claimed || !caller.code) return true;
+    flow = RunCode(caller, true);
+  }
 }
 
 // Frames form a stack, so the list that is pushed last drains first.

@@ -28,6 +28,8 @@ class Interpreter {
 
   // False when the debug worker was told to quit. After an abort, frames are left on the stack.
   bool RunFramesAbove(int depth);
+  // The same for the frame of a function that native code has just pushed, the only one above `depth`.
+  bool RunPushedCall(int depth);
 
   // The action loop's own switch to the frame that a call has just pushed, where the interpreter would go
   // straight on to it with nothing to look after: readies the frame and gives the window of its code to run
@@ -39,6 +41,7 @@ class Interpreter {
   CodeRange ReturnToCaller(bool returned);
 
  private:
+  bool GoOnFrom(Flow flow, int depth);
   void ScheduleActionLists();
   void StartBlock(RunFrame& frame);
   void CallEventHandler(Timeline& clip, ClipEvent event);

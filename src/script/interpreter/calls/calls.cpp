@@ -363,7 +363,7 @@ bool IsPlainFunctionCall(const Player& player, const CallRequest& request) {
     RunFrameStack& frames = player.runFrames;
     const int depthBelow = frames.Depth() - 1;
     ++player.run.depth;
-    Interpreter(player).RunFramesAbove(depthBelow);
+    Interpreter(player).RunPushedCall(depthBelow);
     --player.run.depth;
     if (frames.Depth() > depthBelow) player.PopRunFrames(depthBelow);
     --player.actionNesting;
