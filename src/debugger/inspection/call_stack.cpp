@@ -18,7 +18,7 @@ constexpr int32_t kMissingRootId = 1;
 
 std::string DescribeCall(const FunctionObject* function) {
   if (!function || !function->Ext().name->IsNonEmptyAtom()) return {};
-  std::string text = function->ownerClassName->ToUtf8();
+  std::string text = function->Ext().ownerClassName->ToUtf8();
   text.append(text.empty() ? "" : "::").append(function->Ext().name->ToUtf8()).append("(");
   const char* separator = "";
   for (const FunctionParameter& parameter : function->code->Parameters()) {

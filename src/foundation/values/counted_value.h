@@ -14,7 +14,7 @@ class CountedValue {
   CountedValue(const CountedValue& other) { *this = other.value_; }
   CountedValue& operator=(const CountedValue& other) { return *this = other.value_; }
   // Stores exactly `value`.
-  CountedValue& operator=(ScriptValue value) {
+  [[gnu::always_inline]] CountedValue& operator=(ScriptValue value) {
     value.AddRef();
     value_.Release();
     Gc::WriteBarrier(&value_, value.Word());

@@ -100,8 +100,9 @@ bool FunctionCode::NeedsActivation() const {
 }
 
 void FunctionObject::NoteStoredAs(ScriptValue memberName, ScriptObject& owner) {
-  OwnExt().name = memberName;
-  if (owner.AsFunction() && owner.Ext().name->IsAtom()) ownerClassName = owner.Ext().name;
+  ObjectExtension& ext = OwnExt();
+  ext.name = memberName;
+  if (owner.AsFunction() && owner.Ext().name->IsAtom()) ext.ownerClassName = owner.Ext().name;
 }
 
 }  // namespace lirra

@@ -24,7 +24,6 @@ class FunctionObject final : public ScriptObject {
   // Either may have been disposed of since.
   GcPtr<Timeline> definingClip;
   GcPtr<Movie> movie;  // Whose file holds the code.
-  CountedValue ownerClassName;
   // While its prototype object is still to be made: the prototype that that object is to be linked to.
   CountedValue duePrototypeLink;
 };

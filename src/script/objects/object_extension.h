@@ -69,6 +69,8 @@ struct ObjectExtension {
   WatchWords watch;
   bool reportingGetters = false;
   CountedValue name;  // Of a function: the atom under which it was last stored.
+  // Of a function last stored as a member of a named function: that function's name.
+  CountedValue ownerClassName;
   CountedValue className;
 };
 
