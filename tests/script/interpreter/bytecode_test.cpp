@@ -57,6 +57,17 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "\x9B\x0A\x00" "f\x00" "\x02\x00" "a\x00" "b\x00" "\x10\x00" PUSH_CHAR("a") "\x1C" PUSH_CHAR("b") "\x1C" "\x0B\x3E"
      PUSH_INT("\x01") PUSH_INT("\x09") PUSH_INT("\x02") PUSH_CHAR("f") "\x3D" TRACE ""sv,
      "8\n"},
+    // The name from the constant table, as text, as text made by joining "f" and "g", with a count given as
+    // text, and with the stack too short for the name and the count.
+    {"CallsByNameOfEveryShape",
+     "\x88\x05\x00" "\x01\x00" "fg\x00"
+     "\x9B\x0B\x00" "fg\x00" "\x02\x00" "a\x00" "b\x00" "\x10\x00" PUSH_CHAR("a") "\x1C" PUSH_CHAR("b") "\x1C" "\x0B\x3E"
+     PUSH_INT("\x01") PUSH_INT("\x09") PUSH_INT("\x02") "\x96\x02\x00\x08\x00" "\x3D" TRACE
+     PUSH_INT("\x02") PUSH_INT("\x09") PUSH_INT("\x02") "\x96\x04\x00\x00" "fg\x00" "\x3D" TRACE
+     PUSH_INT("\x03") PUSH_INT("\x07") PUSH_INT("\x02") PUSH_CHAR("f") PUSH_CHAR("g") "\x21" "\x3D" TRACE
+     PUSH_INT("\x05") PUSH_INT("\x06") PUSH_CHAR("2") "\x96\x02\x00\x08\x00" "\x3D" TRACE
+     "\x96\x02\x00\x08\x00" "\x3D" TRACE "\x3D" TRACE ""sv,
+     "8\n7\n4\n1\nNaN\nundefined\n"},
     {"GlobalTakesTheRegisterOfAMissingParent",
      "\x8E\x09\x00" "f\x00" "\x00\x00" "\x03" "\xAA\x01" "\x0B\x00" "\x96\x04\x00\x04\x02\x04\x01" "\x44" TRACE TRACE "\x3E"
      PUSH_INT("\x00") PUSH_CHAR("f") "\x3D" ""sv,

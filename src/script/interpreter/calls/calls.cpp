@@ -140,9 +140,13 @@ template <Site kSite, class Request>
     }
     if (!call.construct && member.heir && RunningVersion(player) >= 7) call.heir = member.heir;
   } else {
+    // Taken straight from the answer, which is not copied.
     const VariableLookup variable = variables::Get(player, request.clip, request.name, resolve);
-    member = variable;
     call.thisObject = variable.owner;
+    call.function = variable.value.ObjectOrNull();
+    if (!variable && !player.quiet && !request.silent) [[unlikely]]
+      WarnOfMissingFunction(player, request.name);
+    return call;
   }
   call.function = member.value.ObjectOrNull();
   if (!member && !player.quiet && !request.silent) [[unlikely]]
@@ -161,7 +165,9 @@ template <Site kSite, class Request>
   call.superConstruct = true;
 }
 
-[[gnu::noinline]] void PrepareInstance(Player& player, const CallRequest& request, Invocation& call) {
+// Gives the object that the call is to be made for. The call is a copy, so that the common path can keep its
+// own in registers.
+[[gnu::noinline]] ScriptObject* PrepareInstance(Player& player, const CallRequest& request, Invocation call) {
   if (!request.function) call.thisObject = player.NewObject();
   if (ScriptObject* instance = call.thisObject) {
     const MemberLookup prototype = LookUp(player, *call.function, player.names.prototype);
@@ -180,9 +186,11 @@ template <Site kSite, class Request>
                                   SlotFlags::DontEnum | SlotFlags::NeedsVersion6);
     }
   }
-  if (!request.clip) return;
-  if (request.constructEvent) request.clip->RunConstructEvent();
-  if (request.clip->initObject) player.ApplyInitObject(*request.clip);
+  if (request.clip) {
+    if (request.constructEvent) request.clip->RunConstructEvent();
+    if (request.clip->initObject) player.ApplyInitObject(*request.clip);
+  }
+  return call.thisObject;
 }
 
 ScriptValue ThisValueOf(const Player& player, const Invocation& call) {
@@ -267,7 +275,7 @@ ScriptValue CallNative(Player& player, const Invocation& call, std::span<const S
 template <Site kSite, class Request>
 [[gnu::always_inline]] inline bool EnterFound(Player& player, const Request& request, Invocation& call,
                                               FunctionObject& function, size_t argumentCount) {
-  if (kSite.mayConstruct && call.construct) PrepareInstance(player, Whole(request), call);
+  if (kSite.mayConstruct && call.construct) call.thisObject = PrepareInstance(player, Whole(request), call);
   EnterScriptFunction(player, function, call, argumentCount);
   if (kSite.mayConstruct && call.construct) player.PushValue(player.runFrames.Top()->thisValue);
   return true;
@@ -275,7 +283,7 @@ template <Site kSite, class Request>
 
 // The same for a function of another context, which is in force while the frame is made.
 template <Site kSite, class Request>
-[[gnu::noinline]] bool EnterInItsContext(Player& player, const Request& request, Invocation& call,
+[[gnu::noinline]] bool EnterInItsContext(Player& player, const Request& request, Invocation call,
                                          FunctionObject& function, size_t argumentCount) {
   const SecurityScope scope(player, function.Domain());
   return EnterFound<kSite>(player, request, call, function, argumentCount);
@@ -288,13 +296,35 @@ template <Site kSite, class Request>
   return EnterFound<kSite>(player, request, call, function, argumentCount);
 }
 
+// No script can make the stack yield more than it holds.
+[[gnu::always_inline]] inline size_t ArgumentsOnStack(const Player& player, int argumentCount) {
+  return std::min<size_t>(std::max(argumentCount, 0), player.valueStack.Size());
+}
+
+// A native function, a super object or an object that cannot be called.
+template <Site kSite, class Request>
+[[gnu::always_inline]] inline bool CallOtherObject(Player& player, const Request& request, Invocation& call,
+                                                   int argumentCount) {
+  const auto onStack = [&] [[gnu::always_inline]] { return ArgumentsOnStack(player, argumentCount); };
+  SecurityScope scope(player);
+  if (call.function->Domain() != player.currentContext) [[unlikely]]
+    scope.Enter(call.function->Domain());
+  if (ScriptObject* wrapped = call.function->WrappedObject()) [[unlikely]]
+    RedirectToSuperConstructor(player, call, *wrapped);
+  if (kSite.mayConstruct && call.construct) call.thisObject = PrepareInstance(player, Whole(request), call);
+
+  if (call.function->Ext().dispatcher) return CallNativeFromStack(player, call, onStack());
+  // What is left is the constructor above a super object, if it is a script function.
+  FunctionObject* function = call.function->AsFunction();
+  if (!function) [[unlikely]]
+    return AnswerUndefined(player, onStack());
+  return EnterAboveSuper<kSite>(player, request, call, *function, onStack());
+}
+
 // True when a script function's frame was pushed; otherwise the answer is on the stack.
 template <Site kSite, class Request>
 [[gnu::always_inline]] inline bool Call(Player& player, const Request& request, int argumentCount) {
-  // No script can make the stack yield more than it holds.
-  const auto onStack = [&] [[gnu::always_inline]] {
-    return std::min<size_t>(std::max(argumentCount, 0), player.valueStack.Size());
-  };
+  const auto onStack = [&] [[gnu::always_inline]] { return ArgumentsOnStack(player, argumentCount); };
   if (player.abortScripts) return AnswerUndefined(player, onStack());
   if (MustWaitForDebugWorker(player)) [[unlikely]]
     return DeferCall(player, Whole(request), onStack());
@@ -312,20 +342,14 @@ template <Site kSite, class Request>
       return EnterInItsContext<kSite>(player, request, call, *function, onStack());
     return EnterFound<kSite>(player, request, call, *function, onStack());
   }
-
-  SecurityScope scope(player);
-  if (call.function->Domain() != player.currentContext) [[unlikely]]
-    scope.Enter(call.function->Domain());
-  if (ScriptObject* wrapped = call.function->WrappedObject()) [[unlikely]]
-    RedirectToSuperConstructor(player, call, *wrapped);
-  if (kSite.mayConstruct && call.construct) PrepareInstance(player, Whole(request), call);
-
-  if (call.function->Ext().dispatcher) return CallNativeFromStack(player, call, onStack());
-  // What is left is the constructor above a super object, if it is a script function.
-  FunctionObject* function = call.function->AsFunction();
-  if (!function) [[unlikely]]
-    return AnswerUndefined(player, onStack());
-  return EnterAboveSuper<kSite>(player, request, call, *function, onStack());
+  if constexpr (kSite.givesThis) {
+    return CallOtherObject<kSite>(player, request, call, argumentCount);
+  } else {
+    // A copy, so that a call of a function by name can keep its own in registers. For a method call that
+    // costs more than it saves.
+    Invocation other = call;
+    return CallOtherObject<kSite>(player, request, other, argumentCount);
+  }
 }
 
 // A script function given as it is, called without "this": how native code mostly calls back into script, a
@@ -428,8 +452,21 @@ template <Site kSite>
 
 template <bool kConstruct>
 void call_path::OpCallByName(ActionContext& action) {
-  const ScriptValue name = action.PopName();
-  const int32_t argumentCount = action.PopInt32();
+  ScriptStack& stack = action.stack;
+  ScriptValue name;
+  ScriptValue count;
+  // Mostly a name that is an atom already, which needs no conversion, so that nothing runs between the pops
+  // of the two operands, which are then taken at once.
+  if (ScriptValue* top = stack.TopPointer(); stack.Size() >= 2 && top[-1].Tag() == ValueTag::Atom) [[likely]] {
+    name = std::exchange(top[-1], ScriptValue::Undefined());
+    count = std::exchange(top[-2], ScriptValue::Undefined());
+    stack.SetTopPointer(top - 2);
+  } else {
+    name = action.PopName();
+    count = stack.Pop();
+  }
+  // Converted from a copy, so that the count stays out of memory while it is a number.
+  const int32_t argumentCount = count.IsInt() ? count.AsInt() : ScriptValue(count).ToInt32(action.player);
   constexpr Site kByName{.givesFunction = false, .givesThis = false, .mayConstruct = kConstruct};
   StartCall<kByName>(action, nullptr, name, action.Target(), argumentCount);
 }

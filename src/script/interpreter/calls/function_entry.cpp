@@ -123,12 +123,12 @@ ScopeNode* TimelineScope(Player& player, const RunFrame& frame) {
   return ScopeChain::Push(player.gc, frame.clip ? &player.EnsureScriptObject(*frame.clip) : nullptr, scope);
 }
 
-void EnterFully(Player& player, RunFrame& frame, const Invocation& call, size_t argumentCount) {
+void EnterFully(Player& player, RunFrame& frame, Invocation call, size_t argumentCount) {
   ScriptStack& stack = player.valueStack;
   Fill(player, frame, call, argumentCount, [&stack] { return stack.Pop(); });
 }
 
-void EnterFully(Player& player, RunFrame& frame, const Invocation& call, std::span<const ScriptValue> arguments) {
+void EnterFully(Player& player, RunFrame& frame, Invocation call, std::span<const ScriptValue> arguments) {
   size_t i = 0;
   Fill(player, frame, call, arguments.size(), [&] { return arguments[i++]; });
 }

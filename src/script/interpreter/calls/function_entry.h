@@ -126,10 +126,10 @@ template <class Next>
 }
 
 // The rest of the entry of a function with locals, "arguments", "super" or other preloads: the stack holds
-// the arguments, argument 0 on top, or they are given.
-void EnterFully(Player& player, RunFrame& frame, const Invocation& call, size_t argumentCount);
-void EnterFully(Player& player, RunFrame& frame, const Invocation& call,
-                std::span<const ScriptValue> arguments);
+// the arguments, argument 0 on top, or they are given. The call is a copy, so that the common entry can keep
+// its own in registers.
+void EnterFully(Player& player, RunFrame& frame, Invocation call, size_t argumentCount);
+void EnterFully(Player& player, RunFrame& frame, Invocation call, std::span<const ScriptValue> arguments);
 
 // The arguments that are on the value stack are counted in its height at the start of the frame.
 template <class Next, class Arguments>
