@@ -23,6 +23,12 @@ void RunFrame::ForgetTimeline(const Timeline& timeline) {
   bodyCancelled = true;
 }
 
+ScriptValue* RunFrame::MoreCells(size_t count) {
+  if (cells_.size() < count) cells_.resize(count);
+  std::fill_n(cells_.begin(), count, ScriptValue());
+  return cells_.data();
+}
+
 void RunFrame::ReleaseCode() {
   block.reset();
   handlers.clear();

@@ -100,15 +100,13 @@ class RunFrame : public RunFrameState, public Pooled {
   // Makes `registers` and `arguments`, all undefined.
   [[gnu::always_inline]] void AllocateCells(size_t registerCount, size_t argumentCount) {
     const size_t count = registerCount + argumentCount;
-    const size_t room = std::max(count, kFewCells);
-    if (cells_.size() < room) [[unlikely]]
-      cells_.resize(room);
-    ScriptValue* cells = cells_.data();
-    // Most calls need no more than a few, which are cleared at once whether they are used or not.
+    ScriptValue* cells = fewCells_;
+    // Most calls need no more than a few, which the frame holds itself and which are cleared at once
+    // whether they are used or not.
     if (count <= kFewCells) [[likely]] {
       for (size_t i = 0; i < kFewCells; ++i) cells[i] = ScriptValue();
     } else {
-      for (size_t i = 0; i < count; ++i) cells[i] = ScriptValue();
+      cells = MoreCells(count);
     }
     cellsRoot_.SetRange(cells, count * sizeof(ScriptValue));
     registers = {cells, registerCount};
@@ -146,11 +144,15 @@ class RunFrame : public RunFrameState, public Pooled {
       ReleaseCode();
   }
   void ReleaseCode();
+  // `count` cells, all undefined.
+  ScriptValue* MoreCells(size_t count);
 
   static constexpr RunFrameState kBlank{};
   static constexpr size_t kFewCells = 4;
 
   RunFrame* below_ = nullptr;
+  ScriptValue fewCells_[kFewCells];
+  // For a call that needs more.
   std::vector<ScriptValue> cells_;
   GcRoot stateRoot_;
   GcRoot cellsRoot_;

@@ -68,6 +68,18 @@ constexpr BytecodeCase kBytecodeCases[] = {
      PUSH_INT("\x05") PUSH_INT("\x06") PUSH_CHAR("2") "\x96\x02\x00\x08\x00" "\x3D" TRACE
      "\x96\x02\x00\x08\x00" "\x3D" TRACE "\x3D" TRACE ""sv,
      "8\n7\n4\n1\nNaN\nundefined\n"},
+    // Each call starts with its registers undefined, whether it has few (g) or more (f): each body reads a
+    // register before it writes its parameter into it, and the second call of each is made from the same
+    // depth as the first.
+    {"RegistersStartUndefinedAtEachCall",
+     "\x8E\x0C\x00" "f\x00" "\x01\x00" "\x06" "\x2A\x00" "\x05" "a\x00" "\x10\x00"
+     "\x96\x02\x00\x04\x04" TRACE "\x96\x02\x00\x04\x05" "\x87\x01\x00\x04" "\x17"
+     "\x8E\x0C\x00" "g\x00" "\x01\x00" "\x03" "\x2A\x00" "\x02" "a\x00" "\x10\x00"
+     "\x96\x02\x00\x04\x01" TRACE "\x96\x02\x00\x04\x02" "\x87\x01\x00\x01" "\x17"
+     PUSH_INT("\x01") PUSH_INT("\x01") PUSH_CHAR("f") "\x3D" "\x17" PUSH_INT("\x02") PUSH_INT("\x01") PUSH_CHAR("f") "\x3D" "\x17"
+     PUSH_INT("\x03") PUSH_INT("\x01") PUSH_CHAR("g") "\x3D" "\x17" PUSH_INT("\x04") PUSH_INT("\x01") PUSH_CHAR("g") "\x3D" "\x17"
+     ""sv,
+     "undefined\nundefined\nundefined\nundefined\n"},
     {"GlobalTakesTheRegisterOfAMissingParent",
      "\x8E\x09\x00" "f\x00" "\x00\x00" "\x03" "\xAA\x01" "\x0B\x00" "\x96\x04\x00\x04\x02\x04\x01" "\x44" TRACE TRACE "\x3E"
      PUSH_INT("\x00") PUSH_CHAR("f") "\x3D" ""sv,
