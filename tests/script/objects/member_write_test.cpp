@@ -270,6 +270,45 @@ TEST_P(LocalWriteTest, EndsAsTheWholeWriteEnds) {
   }
 }
 
+// The named parameters that a call's code lets go straight into its new activation end there as the whole
+// write would leave them, whether the table has room for them or not.
+TEST_P(LocalWriteTest, PlainParametersEndAsTheWholeWriteEnds) {
+  const char* const names[] = {"a", "b", "Zed", "x1", "n", "m", "q"};
+  for (const bool withArguments : {false, true}) {
+    ScriptObject& quick = *player.NewObject();
+    ScriptObject& whole = *player.NewObject();
+    const ScriptValue self = ScriptValue::FromObject(&Root());
+    quick.SetLocal(player.names.thisName, self, SlotFlags::Internal);
+    whole.SetMember(player.names.thisName, self, SlotFlags::Internal);
+    if (withArguments) {
+      quick.DefineArgumentsAccessor();
+      whole.DefineArgumentsAccessor();
+    }
+    ASSERT_TRUE(quick.TakesPlainLocals());
+    int written = 0;
+    for (const char* name : names) {
+      SCOPED_TRACE(testing::Message() << name << (withArguments ? ", with arguments" : ""));
+      const ScriptValue atom = player.InternInScope(name);
+      const ScriptValue value =
+          written % 2 ? ScriptValue::FromSmallInt(written) : ScriptValue::FromObject(player.NewObject());
+      ++written;
+      if (!quick.AppendPlainLocal(atom, value)) {
+        ASSERT_NE(quick.SetLocal(atom, value, SlotFlags::None), nullptr);
+      }
+      ASSERT_NE(whole.SetMember(atom, value), nullptr);
+      ASSERT_EQ(Members(quick), Members(whole));
+      EXPECT_EQ(quick.EventMask(), whole.EventMask());
+      for (const char* earlier : names) {
+        const ScriptValue key = player.InternInScope(earlier);
+        const MemberLookup a = player.GetMemberForRules(quick, key, Version() >= 7);
+        const MemberLookup b = player.GetMemberForRules(whole, key, Version() >= 7);
+        EXPECT_EQ(a.found, b.found) << earlier;
+        EXPECT_EQ(player.ValueToText(a.value), player.ValueToText(b.value)) << earlier;
+      }
+    }
+  }
+}
+
 // A literal's members, the last pair on top, as the action that makes a literal finds them.
 std::vector<ScriptValue> Pairs(TestPlayer& player, std::initializer_list<const char*> names) {
   std::vector<ScriptValue> pairs;
