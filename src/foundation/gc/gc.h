@@ -301,7 +301,9 @@ class Gc {
   void DoDivertedWork();
   void UpdateDiversion();
   bool IsZeroCountCollectionDue() const;
-  bool IsCollectionDue() const;
+  bool IsCollectionDue() const { return IsCollectionDue(blockCount_); }
+  // As if the heap held so many blocks.
+  bool IsCollectionDue(size_t heapBlocks) const;
   void* AllocBlocks(size_t count, bool zeroed, Need need);
   bool IsWithinLimit(size_t count) const;
   bool HasRoomWithinLimit(size_t count, Need need);
@@ -339,9 +341,11 @@ class Gc {
   void FinalizeUnmarked();
   static void Finalize(void* object);
   static void RunDestructor(void* object, uint8_t& flags);
+  // What the sweep of a block in which nothing is alive does with it.
+  enum class DeadBlock { Return, Keep };
   void SweepPool(GcPool& pool, SweepFull full);
-  void SweepBlock(GcPool& pool, GcBlock& block);
-  void SweepNextBlock(GcPool& pool);
+  void SweepBlock(GcPool& pool, GcBlock& block, DeadBlock dead = DeadBlock::Return);
+  void SweepNextBlock(GcPool& pool, DeadBlock dead = DeadBlock::Return);
 
   // gc_counting.cpp
   void AddToZeroCountTable(CountedObject& object);

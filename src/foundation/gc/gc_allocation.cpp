@@ -110,9 +110,8 @@ bool Gc::IsZeroCountCollectionDue() const {
          blockCount_ <= kMaxBlocksForZeroCountCollection;
 }
 
-bool Gc::IsCollectionDue() const {
-  return deferrals_ == 0 &&
-         blocksSinceCollection_ >= std::max(blockCount_ / kNewBlocksDivisor, kMinNewBlocks);
+bool Gc::IsCollectionDue(size_t heapBlocks) const {
+  return deferrals_ == 0 && blocksSinceCollection_ >= std::max(heapBlocks / kNewBlocksDivisor, kMinNewBlocks);
 }
 
 void* Gc::AllocBlocks(size_t count, bool zeroed, Need need) {

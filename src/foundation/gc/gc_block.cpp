@@ -27,6 +27,11 @@ GcBlock::GcBlock(Gc& owner, size_t cellBytes, size_t blocks)
       cellCount(static_cast<uint16_t>((blocks * kBlockSize - sizeof(GcBlock)) / (cellBytes + 1))),
       firstCell(static_cast<uint16_t>(blocks * kBlockSize - cellCount * cellBytes)),
       blockCount(static_cast<uint8_t>(blocks)) {
+  MakeEmpty();
+}
+
+void GcBlock::MakeEmpty() {
+  Unpoison(Cell(0), size_t{cellCount} * cellSize);
   std::memset(Flags(), 0, firstCell - sizeof(GcBlock));
   // The free list runs in the order of addresses, as ReturnCell would leave it.
   void* next = nullptr;

@@ -67,6 +67,8 @@ struct GcBlock {
   // flag `with` and none of the flags `without`.
   uint64_t CellsAt(size_t first, uint8_t with, uint8_t without);
   void FreeUnmarkedCells();
+  // Every cell free, whatever it held: for a block in which nothing is alive.
+  void MakeEmpty();
   void ClearMarks();
 
   Gc* gc;

@@ -28,12 +28,15 @@ void Gc::SweepSome() {
   });
 }
 
-// When every block swept in a step stays full, the pool takes a fresh block instead.
+// When every block swept in a step stays full, the pool takes a fresh block instead. Until a collection is
+// due, the pool keeps a block in which nothing is alive, since it would otherwise give it back only to take
+// another straight away; once one is due, the blocks go back as they are swept, so that the collection
+// starts with the heap no larger than if every dead block had gone back at once.
 void Gc::SweepUntilAvailable(GcPool& pool) {
   if (!pool.unswept) return;
   PauseTimer timer(*this, GcPauseKind::Sweeping);
   for (size_t budget = kBlocksPerSweepStep; budget > 0 && !pool.available && pool.unswept; --budget) {
-    SweepNextBlock(pool);
+    SweepNextBlock(pool, IsCollectionDue(blockCount_ - unsweptBlocks_) ? DeadBlock::Return : DeadBlock::Keep);
   }
 }
 
@@ -121,19 +124,25 @@ void Gc::SweepPool(GcPool& pool, SweepFull full) {
   });
 }
 
-void Gc::SweepNextBlock(GcPool& pool) {
+void Gc::SweepNextBlock(GcPool& pool, DeadBlock dead) {
   GcBlock& block = *std::exchange(pool.unswept, pool.unswept->nextAvailable);
   block.unswept = false;
   --unsweptBlocks_;
-  SweepBlock(pool, block);
+  SweepBlock(pool, block, dead);
 }
 
-void Gc::SweepBlock(GcPool& pool, GcBlock& block) {
-  if (!block.HasCell(GcFlag::kMarked)) {
+// A dead block that is kept counts as one taken since the collection, as a fresh one would, so that the
+// next collection comes no later.
+void Gc::SweepBlock(GcPool& pool, GcBlock& block, DeadBlock dead) {
+  if (block.HasCell(GcFlag::kMarked)) {
+    block.FreeUnmarkedCells();
+  } else if (dead == DeadBlock::Keep) {
+    block.MakeEmpty();
+    blocksSinceCollection_ += block.blockCount;
+  } else {
     pool.blocks.Remove(&block);
     return FreeBlocks(&block, block.blockCount);
   }
-  block.FreeUnmarkedCells();
   if (block.freeCells) block.nextAvailable = std::exchange(pool.available, &block);
 }
 

@@ -289,6 +289,63 @@ TEST_F(GcTest, CellsFreedBeforeTheirBlockIsSweptWaitForTheSweep) {
   EXPECT_EQ(living, expected);
 }
 
+// A block in which nothing survived is emptied where it lies and given out again by its own pool: each of its
+// cells once, with nothing of the dead left in it or in its flags, which the next sweep of the block reads.
+TEST_F(GcTest, DeadBlocksTakenAgainByTheirPoolGiveEachCellOnce) {
+  for (const size_t keepEvery : {size_t{0}, size_t{1000}, size_t{7}}) {
+    // Fewer than would fill the zero-count table, whose release pass would free them cell by cell.
+    std::vector<RootedObject<Node>> first(2000);
+    std::vector<RootedObject<Node>> second(first.size() / 2);
+    std::vector<RootedObject<Node>> third(first.size());
+    OnFreshStack([&] {
+      for (auto& node : first) node = NewNode();
+      for (size_t i = 0; i < first.size(); ++i) {
+        if (keepEvery == 0 || i % keepEvery != 0) first[i] = nullptr;
+      }
+      gc.StartIncrementalCollection();
+      gc.FinishIncrementalCollection();
+      for (auto& node : second) node = NewNode();
+      gc.Collect();
+      for (auto& node : third) node = NewNode();
+    });
+    std::set<const Node*> cells;
+    std::set<int> expected;
+    for (auto* nodes : {&first, &second, &third}) {
+      for (const auto& node : *nodes) {
+        if (!node) continue;
+        EXPECT_TRUE(cells.insert(node.Get()).second) << keepEvery;
+        expected.insert(node->id);
+        EXPECT_FALSE(node->near || node->far) << keepEvery;
+      }
+    }
+    Collect();
+    EXPECT_EQ(living, expected) << keepEvery;
+    for (auto* nodes : {&first, &second, &third}) {
+      for (auto& node : *nodes) node = nullptr;
+    }
+    Collect();
+    EXPECT_TRUE(living.empty()) << keepEvery;
+  }
+}
+
+// A pool that takes its dead blocks again counts them as blocks taken, so that garbage made over and over
+// brings the next collection as soon as fresh blocks would: the heap does not grow from one to the next.
+TEST_F(GcTest, GarbageTakenBackByItsPoolStillBringsTheNextCollection) {
+  gc.ResetStats();
+  // Whatever earlier tests have left idle is used up first.
+  while (gc.Stats().sweeps < 2) ASSERT_NE(gc.NewDataArray<char>(1600), nullptr);
+  const auto mostUntil = [&](uint32_t sweeps) {
+    size_t most = 0;
+    while (gc.Stats().sweeps < sweeps) {
+      if (!gc.NewDataArray<char>(1600)) ADD_FAILURE();
+      most = std::max(most, gc.BlockCount());
+    }
+    return most;
+  };
+  const size_t early = mostUntil(4);
+  EXPECT_LT(mostUntil(12), early + 1024);
+}
+
 TEST_F(GcTest, ObjectsFreedWhileQueuedAreNotScanned) {
   // Each is reached from its own root, and the first slice gets through only some of them.
   std::vector<RootedPtr<void*>> arrays(300);
