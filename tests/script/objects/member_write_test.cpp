@@ -232,6 +232,25 @@ TEST_P(InstanceLinkTest, EndsAsTheWholeWritesEnd) {
 class LocalWriteTest : public MemberWriteTest, public ::testing::WithParamInterface<int> {
  protected:
   int Version() const override { return GetParam(); }
+
+  // Two activations as the entry starts them: "this", then perhaps the accessor of "arguments"; the first
+  // by the entry's own write, the second by the whole one.
+  std::pair<ScriptObject*, ScriptObject*> Twins(bool withArguments) {
+    ScriptObject& quick = *player.NewObject();
+    ScriptObject& whole = *player.NewObject();
+    const ScriptValue self = ScriptValue::FromObject(&Root());
+    quick.SetLocal(player.names.thisName, self, SlotFlags::Internal);
+    whole.SetMember(player.names.thisName, self, SlotFlags::Internal);
+    if (withArguments) {
+      quick.DefineArgumentsAccessor();
+      whole.DefineArgumentsAccessor();
+    }
+    return {&quick, &whole};
+  }
+  // The value of the nth write: objects and numbers in turn.
+  ScriptValue ValueOfWrite(int n) {
+    return n % 2 ? ScriptValue::FromSmallInt(n) : ScriptValue::FromObject(player.NewObject());
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Versions, LocalWriteTest, ::testing::Values(6, 8));
@@ -242,22 +261,13 @@ TEST_P(LocalWriteTest, EndsAsTheWholeWriteEnds) {
                                "__proto__", "__resolve", "3",    "",          "onEnterFrame", "y",
                                "z",         "w",         "Other"};
   for (const bool withArguments : {false, true}) {
-    ScriptObject& quick = *player.NewObject();
-    ScriptObject& whole = *player.NewObject();
-    const ScriptValue self = ScriptValue::FromObject(&Root());
-    quick.SetLocal(player.names.thisName, self, SlotFlags::Internal);
-    whole.SetMember(player.names.thisName, self, SlotFlags::Internal);
-    if (withArguments) {
-      quick.DefineArgumentsAccessor();
-      whole.DefineArgumentsAccessor();
-    }
+    const auto [quickObject, wholeObject] = Twins(withArguments);
+    ScriptObject &quick = *quickObject, &whole = *wholeObject;
     int written = 0;
     for (const char* name : names) {
       SCOPED_TRACE(testing::Message() << name << (withArguments ? ", with arguments" : ""));
       const ScriptValue atom = player.InternInScope(name);
-      const ScriptValue value =
-          written % 2 ? ScriptValue::FromSmallInt(written) : ScriptValue::FromObject(player.NewObject());
-      ++written;
+      const ScriptValue value = ValueOfWrite(written++);
       stale = false;
       const bool wrote = quick.SetLocal(atom, value, SlotFlags::None) != nullptr;
       const bool quickStale = stale;
@@ -275,23 +285,14 @@ TEST_P(LocalWriteTest, EndsAsTheWholeWriteEnds) {
 TEST_P(LocalWriteTest, PlainParametersEndAsTheWholeWriteEnds) {
   const char* const names[] = {"a", "b", "Zed", "x1", "n", "m", "q"};
   for (const bool withArguments : {false, true}) {
-    ScriptObject& quick = *player.NewObject();
-    ScriptObject& whole = *player.NewObject();
-    const ScriptValue self = ScriptValue::FromObject(&Root());
-    quick.SetLocal(player.names.thisName, self, SlotFlags::Internal);
-    whole.SetMember(player.names.thisName, self, SlotFlags::Internal);
-    if (withArguments) {
-      quick.DefineArgumentsAccessor();
-      whole.DefineArgumentsAccessor();
-    }
+    const auto [quickObject, wholeObject] = Twins(withArguments);
+    ScriptObject &quick = *quickObject, &whole = *wholeObject;
     ASSERT_TRUE(quick.TakesPlainLocals());
     int written = 0;
     for (const char* name : names) {
       SCOPED_TRACE(testing::Message() << name << (withArguments ? ", with arguments" : ""));
       const ScriptValue atom = player.InternInScope(name);
-      const ScriptValue value =
-          written % 2 ? ScriptValue::FromSmallInt(written) : ScriptValue::FromObject(player.NewObject());
-      ++written;
+      const ScriptValue value = ValueOfWrite(written++);
       if (!quick.AppendPlainLocal(atom, value)) {
         ASSERT_NE(quick.SetLocal(atom, value, SlotFlags::None), nullptr);
       }
