@@ -34,6 +34,13 @@ class RunningDomain {
   const SecurityContext* alike_;
 };
 
+// GetGlobalObject, without a call once the running domain has its globals.
+[[gnu::always_inline]] inline const ScriptObject* GlobalOf(Player& player) {
+  const SecurityContext* context = player.currentContext;
+  const ScriptObject* global = context ? context->GlobalObject() : nullptr;
+  return global ? global : player.GetGlobalObject();
+}
+
 // FindSlot, trying first the slot numbered `hint`, and leaving in it the number of the slot found. No two
 // slots bear the same atom, so under the exact rule the slot of that name is the one that a search finds.
 inline const PropertySlot* FindSlotHinted(Player& player, RunningDomain& domain, const ScriptObject& object,
@@ -81,7 +88,7 @@ struct ClassLink {
                                                SlotFlags prototypeFlags, bool withConstructor,
                                                ScriptObject* ownConstructor = nullptr) {
   const SecurityScope scope(player, object.Domain());
-  const auto [constructor, prototypeSlot] = FindClass(player, player.GetGlobalObject(), classAtom);
+  const auto [constructor, prototypeSlot] = FindClass(player, GlobalOf(player), classAtom);
   const ScriptValue own = ScriptValue::FromObjectUnchecked(ownConstructor);
   if (!prototypeSlot) {
     if (ownConstructor) object.SetNewMember(player.names.constructor, own, SlotFlags::Internal);
@@ -102,6 +109,33 @@ struct ClassLink {
 
 }  // namespace
 
+// The makers below see how objects are made, and so make them without a call.
+inline ScriptObject::ScriptObject(Player& player, Variety variety, Fresh)
+    : variety_(variety),
+      player_(player),
+      domain_(player.currentContext),
+      domainOverride_(player.callerContext),
+      stamp_(player.variableCache.NewStamp()) {}
+
+inline ScriptObject::ScriptObject(Player& player, Fresh fresh) : ScriptObject(player, Variety::Plain, fresh) {}
+
+ScriptObject::ScriptObject(Player& player, Variety variety) : ScriptObject(player, variety, Fresh{}) {}
+
+inline FunctionObject::FunctionObject(Player& player, const FunctionCode& definition, Fresh fresh)
+    : ScriptObject(player, Variety::Function, fresh), code(&definition) {}
+
+ScriptObject* ScriptObject::MakeWithRoom(Player& player, uint32_t capacity) {
+  auto* object = player.gc.NewWithRoom<ScriptObject>(SlotTable::RoomFor(capacity), player, Fresh{});
+  // The room lies after the inline slots only if nothing follows them.
+  const auto* end = reinterpret_cast<const std::byte*>(object) + sizeof(ScriptObject);
+  if (object->table_.InlineEnd() == end) {
+    object->table_.ReserveInRoom(player.gc, capacity);
+  } else {
+    object->ReserveMembers(capacity);
+  }
+  return object;
+}
+
 ScriptObject* Player::NewObject(uint32_t capacity) {
   // Room made with the object is part of it, which must be had; a table apart is a hint that the heap may
   // refuse. So only the few members of a literal come in one piece, and an array asked for millions of
@@ -112,7 +146,7 @@ ScriptObject* Player::NewObject(uint32_t capacity) {
   if (capacity > SlotTable::kInlineCapacity && capacity <= kMostMembersMadeInOnePiece) {
     object = ScriptObject::MakeWithRoom(*this, capacity);
   } else {
-    object = gc.New<ScriptObject>(*this);
+    object = gc.New<ScriptObject>(*this, ScriptObject::Fresh{});
     if (capacity > SlotTable::kInlineCapacity) object->ReserveMembers(capacity);
   }
   if (debugger->IsConnected()) debugger->SendNewObject(*object);
@@ -123,7 +157,7 @@ ScriptObject* Player::NewPlainObject(uint32_t capacity) {
   ScriptObject* object = NewObject(capacity);
   // As for a new function, the links of an object of the running domain are unseen while no debugger looks
   // on.
-  const ClassLink objectClass = FindClass(*this, GetGlobalObject(), names.objectClass);
+  const ClassLink objectClass = FindClass(*this, GlobalOf(*this), names.objectClass);
   if (objectClass.prototypeSlot && !debugger->IsConnected()) {
     object->LinkNew(objectClass.constructor, objectClass.prototypeSlot->Value(), SlotFlags::None);
   } else {
@@ -154,10 +188,10 @@ ScriptObject* Player::NewObjectOfClass(std::string_view className) {
 }
 
 FunctionObject* Player::NewFunctionObject(const FunctionCode& code) {
-  auto* function = gc.New<FunctionObject>(*this, code);
+  auto* function = gc.New<FunctionObject>(*this, code, ScriptObject::Fresh{});
   // The function and its prototype object belong to the running domain, in whose global both classes are
   // found, and while no debugger looks on, neither can tell its two links from the whole writes.
-  const ScriptObject* global = GetGlobalObject();
+  const ScriptObject* global = GlobalOf(*this);
   RunningDomain domain(*this);
   const ClassLink functionClass = FindClass(*this, domain, global, names.functionClass);
   if (!functionClass.prototypeSlot || debugger->IsConnected()) {

@@ -14,6 +14,8 @@ class FunctionObject final : public ScriptObject {
  public:
   FunctionObject(Player& player, const FunctionCode& definition)
       : ScriptObject(player, Variety::Function), code(&definition) {}
+  // The same, for the player's own maker.
+  inline FunctionObject(Player& player, const FunctionCode& definition, Fresh fresh);
 
   // Remembers, for the debugger's call stacks, that a script stored it as this member of that object.
   void NoteStoredAs(ScriptValue memberName, ScriptObject& owner);

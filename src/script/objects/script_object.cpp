@@ -29,25 +29,6 @@ uint32_t EventsOpenTo(const DisplayObject& object) {
 
 constinit const ObjectExtension ObjectExtension::kDefault;
 
-ScriptObject::ScriptObject(Player& player, Variety variety)
-    : variety_(variety),
-      player_(player),
-      domain_(player.currentContext),
-      domainOverride_(player.callerContext),
-      stamp_(player.variableCache.NewStamp()) {}
-
-ScriptObject* ScriptObject::MakeWithRoom(Player& player, uint32_t capacity) {
-  auto* object = player.gc.NewWithRoom<ScriptObject>(SlotTable::RoomFor(capacity), player);
-  // The room lies after the inline slots only if nothing follows them.
-  const auto* end = reinterpret_cast<const std::byte*>(object) + sizeof(ScriptObject);
-  if (object->table_.InlineEnd() == end) {
-    object->table_.ReserveInRoom(player.gc, capacity);
-  } else {
-    object->ReserveMembers(capacity);
-  }
-  return object;
-}
-
 ScriptObject::~ScriptObject() {
   if (ext_) DestroyExtension();
 }

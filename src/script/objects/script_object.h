@@ -34,6 +34,9 @@ class ScriptObject : public CountedObject {
  public:
   // The object belongs to the context in force.
   explicit ScriptObject(Player& player) : ScriptObject(player, Variety::Plain) {}
+  // The same, for the player's own makers, which see how it is made and so make it without a call.
+  struct Fresh {};
+  inline ScriptObject(Player& player, Fresh fresh);
   // A plain object with room for more members than it keeps inline, made in one piece.
   static ScriptObject* MakeWithRoom(Player& player, uint32_t capacity);
   ~ScriptObject() override;
@@ -350,6 +353,7 @@ class ScriptObject : public CountedObject {
   };
 
   ScriptObject(Player& player, Variety variety);
+  inline ScriptObject(Player& player, Variety variety, Fresh);
   uint8_t VarietyBits() const { return static_cast<uint8_t>(variety_); }
   bool IsScriptFunction() const { return (VarietyBits() & kFunctionBit) != 0; }
 
