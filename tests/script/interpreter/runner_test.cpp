@@ -168,6 +168,59 @@ TEST(Runner, AFunctionValueIsCalledAsAnyOtherCallWouldCallIt) {
   }
 }
 
+// A call action that names no method calls the object itself, without "this", by a way of its own: each value,
+// called and constructed so from a script, must end as the general call of the object without a name ends.
+TEST(Runner, AnObjectCalledWithoutANameEndsAsTheGeneralCall) {
+  const char* const values[] = {
+      "function (a, b) { return typeof this + ' ' + (a - b); }",
+      "function (a, b) { trace(typeof this + ' ' + arguments.length + ' ' + _target); this.sum = a + b; }",
+      "function (a, b) { this.sum = a + b; return 'dropped'; }",
+      "Math.max",
+      "String",
+      "{}",
+      "_root",
+  };
+  for (const int version : {5, 8}) {
+    for (const char* value : values) {
+      for (const bool construct : {false, true}) {
+        std::string outcomes[2];
+        for (const bool general : {false, true}) {
+          TestPlayer player;
+          // `pass(f)` is no name, so each call action takes the object from the stack.
+          player.PlayScript(std::string("v = ") + value +
+                                ";"
+                                "function pass(f) { return f; }"
+                                "function callIt(f, a, b) { return pass(f)(a, b); }"
+                                "function makeIt(f, a, b) { return new (pass(f))(a, b); }"
+                                "function show(o, f) {"
+                                "  return typeof o + ' ' + o + ' ' + o.sum + ' ' + (o.__proto__ == f.prototype); }",
+                            version);
+          ScriptObject& root = *player.rootMovie->scriptObject;
+          const ScriptValue function = root.Get("v");
+          const ScriptValue five = ScriptValue::FromSmallInt(5);
+          const ScriptValue three = ScriptValue::FromSmallInt(3);
+          player.PushValue(ScriptValue::FromSmallInt(99));
+          ScriptValue result;
+          if (general) {
+            result = player.Invoke(CallRequest{.thisObject = player.ValueToObject(function),
+                                               .name = player.names.empty,
+                                               .clip = root.GetTimeline(),
+                                               .construct = construct,
+                                               .resolve = true},
+                                   {five, three});
+          } else {
+            result = player.Invoke(root, construct ? "makeIt" : "callIt", {function, five, three});
+          }
+          const ScriptValue shown = player.Invoke(root, "show", {result, function});
+          outcomes[general] = player.ValueToText(shown) + " | " + player.TakeTrace() + player.TakeWarnings() +
+                              " | " + std::to_string(player.valueStack.Size());
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]) << value << " " << version << " " << construct;
+      }
+    }
+  }
+}
+
 // Writes down, with each trace, whose rights were in force.
 class ContextWatchingPlayer : public TestPlayer {
  public:

@@ -43,8 +43,9 @@ constexpr size_t kArgumentsOnMachineStack = 8;
 }
 
 // What a call action asks for. The rest is the same for every call action, and the request is made whole only
-// for the steps off the common path that keep it or pass it on.
-template <bool kConstruct>
+// for the steps off the common path that keep it or pass it on. `kNamed`: the action has found the name to be an
+// atom that is not empty, which the lookup need not ask again.
+template <bool kConstruct, bool kNamed = false>
 struct ActionRequest {
   ScriptObject* thisObject;
   ScriptValue name;
@@ -53,16 +54,36 @@ struct ActionRequest {
   static constexpr bool construct = kConstruct;
   static constexpr bool resolve = true;
   static constexpr bool silent = false;
+  static constexpr bool named = kNamed;
+};
+
+// A method call without a name, as `f(x)` makes of a function value: the object is itself the function, and
+// it is called without "this". The name is kept as the action gave it.
+template <bool kConstruct>
+struct ValueRequest : ActionRequest<kConstruct> {
+  ScriptObject* function;
+  static constexpr ScriptObject* thisObject = nullptr;
 };
 
 [[gnu::always_inline]] inline const CallRequest& Whole(const CallRequest& request) { return request; }
 
-template <bool kConstruct>
-[[gnu::always_inline]] inline CallRequest Whole(const ActionRequest<kConstruct>& request) {
-  return {.thisObject = request.thisObject,
+// Whether the request's name is known to be an atom that is not empty.
+template <class Request>
+constexpr bool NamesMember() {
+  if constexpr (requires { Request::named; }) {
+    return Request::named;
+  } else {
+    return false;
+  }
+}
+
+// An action's request as the action makes it, where a function value is the object called.
+template <class Request>
+[[gnu::always_inline]] inline CallRequest Whole(const Request& request) {
+  return {.thisObject = request.thisObject ? request.thisObject : request.function,
           .name = request.name,
           .clip = request.clip,
-          .construct = kConstruct,
+          .construct = Request::construct,
           .resolve = request.resolve};
 }
 
@@ -122,9 +143,11 @@ template <Site kSite, class Request>
     call.function = request.function;
     if (request.function) return call;
   }
-  if (!request.name.IsNonEmptyAtom()) [[unlikely]] {
-    std::swap(call.function, call.thisObject);
-    return call;
+  if constexpr (!NamesMember<Request>()) {
+    if (!request.name.IsNonEmptyAtom()) [[unlikely]] {
+      std::swap(call.function, call.thisObject);
+      return call;
+    }
   }
 
   const Resolve resolve{request.resolve};
@@ -434,18 +457,28 @@ void call_path::SwitchToPushedFrame(ActionContext& action) {
 
 namespace {
 
-// Each call action takes a call made for the requests that it makes: no function value is given, and it
-// constructs or not.
-template <Site kSite>
-[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject,
-                                             ScriptValue name, Timeline* clip, int argumentCount) {
-  const ActionRequest<kSite.mayConstruct> request{
-      .thisObject = kSite.givesThis ? thisObject : nullptr, .name = name, .clip = clip};
+// Each call action takes a call made for the requests that it makes: it constructs or not, and a function value
+// is given only by a call of an object without a name.
+template <Site kSite, class Request>
+[[gnu::always_inline]] inline void StartCall(ActionContext& action, const Request& request, int argumentCount) {
   if (Call<kSite>(action.player, request, argumentCount)) {
     call_path::SwitchToPushedFrame(action);
   } else if (action.frame->IsCancelled()) {
     action.flow = Flow::EndOfCode;
   }
+}
+
+template <Site kSite>
+[[gnu::always_inline]] inline void StartCall(ActionContext& action, ScriptObject* thisObject,
+                                             ScriptValue name, Timeline* clip, int argumentCount) {
+  const ActionRequest<kSite.mayConstruct> request{
+      .thisObject = kSite.givesThis ? thisObject : nullptr, .name = name, .clip = clip};
+  StartCall<kSite>(action, request, argumentCount);
+}
+
+// The name of a method as an atom, or undefined.
+[[gnu::noinline]] ScriptValue MethodName(Player& player, ScriptValue name) {
+  return name.IsUndefined() ? name : player.AsNameAtom(name);
 }
 
 }  // namespace
@@ -495,11 +528,19 @@ void call_path::OpCallMethod(ActionContext& action) {
     action.stack.Drop(std::max(argumentCount, 0));
     return action.Push(ScriptValue::Undefined());
   }
-  // Without a name the object itself is called.
-  const ScriptValue name = nameValue.IsUndefined() ? nameValue : action.player.AsNameAtom(nameValue);
+  // Mostly an atom already; undefined stays as it is.
+  const ScriptValue name = nameValue.Tag() == ValueTag::Atom ? nameValue : MethodName(action.player, nameValue);
   Timeline* clip = object->GetTimeline();
+  clip = clip ? clip : action.Target();
+  // Without a name the object itself is called, as a function value given to the call is.
+  if (name.Tag() != ValueTag::Atom || name.AsString()->IsEmpty()) {
+    constexpr Site kOfValue{.givesFunction = true, .givesThis = false, .mayConstruct = kConstruct};
+    const ValueRequest<kConstruct> request{{.name = name, .clip = clip}, object};
+    return StartCall<kOfValue>(action, request, argumentCount);
+  }
   constexpr Site kOnObject{.givesFunction = false, .mayConstruct = kConstruct};
-  StartCall<kOnObject>(action, object, name, clip ? clip : action.Target(), argumentCount);
+  StartCall<kOnObject>(action, ActionRequest<kConstruct, true>{.thisObject = object, .name = name, .clip = clip},
+                       argumentCount);
 }
 
 template void call_path::OpCallByName<false>(ActionContext&);
