@@ -76,7 +76,7 @@ bool DebuggerClient::Connect() {
     Disconnect();
     return false;
   }
-  active_ = true;
+  SetActive(true);
   link_->Connect(*address, port, connectTimeoutMs) ? BeginSession() : OnConnectFailed();
   return true;
 }
@@ -86,6 +86,11 @@ std::optional<std::string> DebuggerClient::ChooseAddress() {
   std::optional<std::string> address;
   player.CallOnWindowThread([&] { address = player.AskDebuggerAddress(); });
   return address;
+}
+
+void DebuggerClient::SetActive(bool active) {
+  active_ = active;
+  player.run.debuggerActive = IsActive();
 }
 
 void DebuggerClient::BeginSession() {
@@ -100,7 +105,7 @@ void DebuggerClient::BeginSession() {
 
 // After an attempt on this machine the user gets to name another, and scripts wait for that too.
 void DebuggerClient::OnConnectFailed() {
-  active_ = false;
+  SetActive(false);
   reconnect_ = std::exchange(localhost_, false);
   if (reconnect_) return;
   connectFailed_ = true;
@@ -126,7 +131,8 @@ void DebuggerClient::Detach() {
 
 void DebuggerClient::Disconnect() {
   link_->Drop();
-  active_ = connected_ = frameWait_ = false;
+  SetActive(false);
+  connected_ = frameWait_ = false;
   Continue();
   player.ReleaseDebugWait();
 }

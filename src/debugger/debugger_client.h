@@ -183,6 +183,8 @@ class DebuggerClient {
   void SendScripts(Movie& movie);
   void SendBreakpoints(Movie& movie);
   bool ReportsObjects() const { return connected_ && !options.squelch; }
+  // The interpreter's run state keeps a copy, which it asks with the other states that stop the frame switch.
+  void SetActive(bool active);
 
   bool active_ = false;
   bool connected_ = false;

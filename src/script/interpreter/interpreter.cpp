@@ -195,11 +195,7 @@ void Interpreter::EnterContext(SecurityContext* context) {
 
 // Whether the code of a function frame can start or go on with no more than a window of its actions, as far as
 // the run is concerned.
-bool Interpreter::GoesOnQuietly() const {
-  const Player& player = player_;
-  return !player.debugger->IsActive() && player.run.exception == ExceptionState::None &&
-         !player.run.oneActionAtATime;
-}
+bool Interpreter::GoesOnQuietly() const { return player_.run.IsQuietButForLoop(); }
 
 void Interpreter::BeginCode(RunFrame& frame) {
   action_.frame = &frame;
@@ -253,8 +249,8 @@ bool Interpreter::EnterPushedFrame(CodeRange& window) {
   RunFrame& callee = *player.runFrames.Top();
   // The frame of a call action is pushed afresh, unclaimed and with the function's code, which no block of
   // its own list stands in for; only that of a frame call is of another kind.
-  if (!callee.IsFunctionFrame() || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly() ||
-      callee.bodyCancelled || (callee.scope && callee.scope->HasRange())) {
+  if (!callee.IsFunctionFrame() || player.abortScripts || !player.run.IsQuiet() || callee.bodyCancelled ||
+      (callee.scope && callee.scope->HasRange())) {
     return false;
   }
   const std::span<const uint8_t> bytes = callee.code->buffer->Bytes();
@@ -287,7 +283,7 @@ bool Interpreter::ReturnsToCaller(bool returned) const {
   const RunFrame& frame = *action_.frame;
   // Neither the last frame of this run nor one that is held.
   if (frames.Depth() - 1 <= floor_ || frames.Depth() - 1 <= player.run.held.frames || &frame != frames.Top() ||
-      !frame.callerResumes || player.abortScripts || player.run.takingUpLoop || !GoesOnQuietly() ||
+      !frame.callerResumes || player.abortScripts || !player.run.IsQuiet() ||
       (!returned && (frame.IsCancelled() || !frame.list->IsEmpty()))) {
     return false;
   }

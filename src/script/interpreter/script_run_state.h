@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,7 +20,25 @@ namespace lirra {
 
 class Movie;
 
-struct ScriptRunState {
+// The states in which a function's code cannot simply go on from one frame to the next, side by side, so
+// that the frame switch asks about them all at once. Each is written where it always was.
+struct QuietState {
+  ExceptionState exception = ExceptionState::None;
+  // Each action runs by itself, with all that is looked after between two actions, as under a debugger. Tests
+  // compare that with actions run back to back.
+  bool oneActionAtATime = false;
+  // While the turns of a loop run decoded; one at a time, nested runs leave theirs to the plain loop.
+  bool takingUpLoop = false;
+  // As the debugger client has it; the client keeps it in step.
+  bool debuggerActive = false;
+};
+
+struct ScriptRunState : QuietState {
+  // None of the states above holds.
+  bool IsQuiet() const { return Bits() == 0; }
+  // None holds, except perhaps a decoded loop, which nested runs leave to the plain loop.
+  bool IsQuietButForLoop() const { return (Bits() & ~kTakingUpLoopBits) == 0; }
+
   // Steps that dealt with this many characters or members between them may have taken long: the time is
   // checked next. Counting them one by one would let a script that repeats a step just below the mark run
   // for ever between two looks at the clock.
@@ -32,20 +51,14 @@ struct ScriptRunState {
   }
   void CheckTimeNext() { actionsUntilTimeCheck = 1; }
 
-  ExceptionState exception = ExceptionState::None;
   // Counts down; the time limit is tested each time it wraps.
   uint16_t actionsUntilTimeCheck = 0;
   size_t workSinceTimeCheck = 0;
-  // Each action runs by itself, with all that is looked after between two actions, as under a debugger. Tests
-  // compare that with actions run back to back.
-  bool oneActionAtATime = false;
   // While a target is resolved for an action that "_lockroot" does not apply to.
   bool ignoreRootLocks = false;
 
-  // The loop whose turns run decoded, while they do; one at a time, nested runs leave theirs to the plain
-  // loop.
+  // The loop whose turns run decoded, while they do (takingUpLoop).
   std::unique_ptr<LoopBody> loopBody;
-  bool takingUpLoop = false;
   // The last loop whose decoded turns did not go round, which later time checks leave alone.
   struct {
     const uint8_t* code = nullptr;
@@ -72,6 +85,12 @@ struct ScriptRunState {
 
   std::array<ScriptValue, kClipEventNames.size()> eventNames;
   std::array<ScriptValue, kClipPropertyNames.size()> propertyNames;
+
+ private:
+  using QuietBits = uint32_t;
+  static_assert(sizeof(QuietState) == sizeof(QuietBits));
+  static constexpr QuietBits kTakingUpLoopBits = std::bit_cast<QuietBits>(QuietState{.takingUpLoop = true});
+  QuietBits Bits() const { return std::bit_cast<QuietBits>(static_cast<const QuietState&>(*this)); }
 };
 
 }  // namespace lirra

@@ -3,6 +3,7 @@
 // same: the same trace, the same result, and the same count of actions, wherever the count runs out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -494,6 +495,75 @@ TEST(ActionLoop, CodeResumedAfterACallThatChangedHowActionsRunStillEndsItsBlocks
       EXPECT_EQ(player.ValueToText(result), "a1111undefinedb11f") << alwaysOneAtATime << first;
     }
   }
+}
+
+// The frame switch that the loop does itself, on a call and on a return, must leave the switch to the
+// interpreter whenever one of the states that stop it holds, however the state came about.
+TEST(ActionLoop, EachStateThatStopsTheFrameSwitchIsAskedByIt) {
+  struct State {
+    const char* name;
+    void (*set)(ScriptRunState&);
+    bool stopsNestedRuns;
+  };
+  const State kStates[] = {
+      {"exception", [](ScriptRunState& run) { run.exception = ExceptionState::Throwing; }, true},
+      {"returning", [](ScriptRunState& run) { run.exception = ExceptionState::Returning; }, true},
+      {"one at a time", [](ScriptRunState& run) { run.oneActionAtATime = true; }, true},
+      {"debugger", [](ScriptRunState& run) { run.debuggerActive = true; }, true},
+      {"decoded loop", [](ScriptRunState& run) { run.takingUpLoop = true; }, false},
+  };
+  for (const State& state : kStates) {
+    ScriptRunState run;
+    EXPECT_TRUE(run.IsQuiet() && run.IsQuietButForLoop());
+    state.set(run);
+    EXPECT_FALSE(run.IsQuiet()) << state.name;
+    EXPECT_EQ(run.IsQuietButForLoop(), !state.stopsNestedRuns) << state.name;
+  }
+}
+
+// Run one action at a time, a function's frame runs in empty windows, so a call or a return that the loop
+// went on with itself would show in the window that the frame was left running in.
+TEST(ActionLoop, CallsAndReturnsMadeAfterOneAtATimeIsTurnedOnRunOneAtATime) {
+  constexpr const char* kScript = R"(function callee() { return windowOf(); }
+    function turnsOn() { setOneAtATime(true); return 0; }
+    function run() {
+      var log = callee();
+      setOneAtATime(true);
+      log += "," + callee();
+      setOneAtATime(false);
+      log += "," + callee();
+      turnsOn();
+      log += "," + windowOf();
+      setOneAtATime(false);
+      return log;
+    })";
+  ProgramPlayer player({"Windows", kScript}, false);
+  const auto setOneAtATime = [](NativeCall& call) {
+    call.player.run.oneActionAtATime = call.player.ValueToBoolean(call.args[0]);
+  };
+  // The window of the frame that calls it, as a number of bytes.
+  const auto windowOf = [](NativeCall& call) {
+    const CodeRange window = call.player.runFrames.Top()->resumeWindow;
+    call.Return(window.end - window.start);
+  };
+  {
+    const SecurityScope scope(player, player.rootMovie->Context());
+    player.rootMovie->scriptObject->Set("setOneAtATime", player.NewNativeFunction(setOneAtATime, 0));
+    player.rootMovie->scriptObject->Set("windowOf", player.NewNativeFunction(windowOf, 0));
+  }
+  const std::string log = player.ValueToText(player.Invoke(*player.rootMovie->scriptObject, "run"));
+  ASSERT_EQ(std::count(log.begin(), log.end(), ','), 3) << log;
+  const auto field = [&log](int n) {
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) start = log.find(',', start) + 1;
+    return std::stoi(log.substr(start, log.find(',', start) - start));
+  };
+  // Quiet, the callee runs in a window of its whole code; after the call that turned the mode on, in none,
+  // and the caller too, once the callee that turned it on has returned.
+  EXPECT_GT(field(0), 0) << log;
+  EXPECT_EQ(field(1), 0) << log;
+  EXPECT_GT(field(2), 0) << log;
+  EXPECT_EQ(field(3), 0) << log;
 }
 
 }  // namespace
