@@ -309,7 +309,7 @@ class ActionLoop {
   // interpreter would go straight on to it; false where the interpreter has to look after the switch.
   bool EnterPushedFrame(Flow flow) {
     CodeRange window;
-    if (flow != Flow::Suspend || !context_.interpreter.EnterPushedFrame(window)) return false;
+    if (flow != Flow::Suspend || !context_.interpreter.EnterPushedFrame(context_, window)) return false;
     GoOnInFrame(window);
     return true;
   }
@@ -322,13 +322,13 @@ class ActionLoop {
     ForgetName();
     fresh_ = {};
     Interpreter& interpreter = context_.interpreter;
-    if (countdown_ == 1 || !interpreter.ReturnsToCaller(true) || Memory::IsExhausted()) {
+    if (countdown_ == 1 || !interpreter.ReturnsToCaller(context_, true) || Memory::IsExhausted()) {
       Store();
       return LeaveOnReturn(context_.player);
     }
     // Only the stack top is the popped frame's to hand over; the count goes on in the loop.
     context_.stack.SetTopPointer(top_);
-    const CodeRange window = interpreter.ReturnToCaller(true);
+    const CodeRange window = interpreter.ReturnToCaller(context_, true);
     --countdown_;
     GoOnInCaller(window);
     return Flow::Continue;

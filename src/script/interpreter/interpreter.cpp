@@ -92,7 +92,7 @@ bool Interpreter::GoOnFrom(Flow flow, int depth) {
       RunFrame& callee = *frames.Top();
       if (!callee.IsFunctionFrame() || callee.claimed || !callee.code || player.abortScripts) return true;
       callee.claimed = true;
-      callee.callerResumes = ResumesAfterCall(callee);
+      callee.callerResumes = ResumesAfterCall(action_, callee);
       flow = RunCode(callee, false);
       continue;
     }
@@ -163,12 +163,14 @@ void Interpreter::AdoptMovieRules(RunFrame& frame) {
   if (!frame.IsFunctionFrame()) frame.legacy = frame.version < 5;
 }
 
-void Interpreter::AdoptVersion(RunFrame& frame) {
+void Interpreter::AdoptVersion(RunFrame& frame) { AdoptVersion(player_, frame); }
+
+void Interpreter::AdoptVersion(Player& player, RunFrame& frame) {
   if (Movie* movie = frame.clip ? frame.clip->movie.Get() : nullptr) {
-    player_.scopeMovie = movie;
+    player.scopeMovie = movie;
     frame.version = static_cast<uint8_t>(movie->ContentVersion());
   } else {
-    frame.version = static_cast<uint8_t>(player_.CurrentContentVersion());
+    frame.version = static_cast<uint8_t>(player.CurrentContentVersion());
   }
 }
 
@@ -206,9 +208,9 @@ void Interpreter::BeginCode(RunFrame& frame) {
 
 // The same for the frame of a function, which the action loop goes on in. The loop runs no action while any
 // is to be passed over, so it leaves none.
-void Interpreter::BeginFunctionCode(RunFrame& frame) {
-  action_.frame = &frame;
-  AdoptVersion(frame);
+void Interpreter::BeginFunctionCode(ActionContext& action, RunFrame& frame) {
+  action.frame = &frame;
+  AdoptVersion(action.player, frame);
   EnterContext(frame.context);
 }
 
@@ -234,7 +236,7 @@ Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
   }
   while (flow == Flow::Continue || flow == Flow::Recheck) {
     if (flow == Flow::Continue && EndsAtCaller()) {
-      flow = RunActionsInWindow(action_, ReturnToCaller(false));
+      flow = RunActionsInWindow(action_, ReturnToCaller(action_, false));
       continue;
     }
     flow = RunNextActions(*action_.frame, false, false, false);
@@ -244,8 +246,8 @@ Flow Interpreter::RunCode(RunFrame& frame, bool resumed) {
 
 // What RunFramesAbove and RunCode would do for a function frame just pushed: the frame is claimed and its code
 // starts, as StartQuietly starts it, in one window of the whole code.
-bool Interpreter::EnterPushedFrame(CodeRange& window) {
-  Player& player = player_;
+bool Interpreter::EnterPushedFrame(ActionContext& action, CodeRange& window) {
+  Player& player = action.player;
   RunFrame& callee = *player.runFrames.Top();
   // The frame of a call action is pushed afresh, unclaimed and with the function's code, which no block of
   // its own list stands in for; only that of a frame call is of another kind.
@@ -257,9 +259,9 @@ bool Interpreter::EnterPushedFrame(CodeRange& window) {
   const int32_t codeEnd = std::min(callee.limit, static_cast<int32_t>(bytes.size()));
   if (callee.position < 0 || callee.position >= codeEnd) return false;
   callee.claimed = true;
-  callee.callerResumes = ResumesAfterCall(callee);
-  BeginFunctionCode(callee);
-  action_.bytes = bytes;
+  callee.callerResumes = ResumesAfterCall(action, callee);
+  BeginFunctionCode(action, callee);
+  action.bytes = bytes;
   window = callee.resumeWindow = CodeRange{0, codeEnd};
   return true;
 }
@@ -267,8 +269,8 @@ bool Interpreter::EnterPushedFrame(CodeRange& window) {
 // Whether the action frame, which has just made the call that pushed `callee`, is the code of a function
 // that can go on in the window in which it made the call, as ResumeQuietly lets it. Neither its position nor
 // its window changes until it goes on, and it takes no block of its own meanwhile.
-bool Interpreter::ResumesAfterCall(const RunFrame& callee) const {
-  const RunFrame& caller = *action_.frame;
+bool Interpreter::ResumesAfterCall(const ActionContext& action, const RunFrame& callee) const {
+  const RunFrame& caller = *action.frame;
   return callee.Below() == &caller && caller.IsFunctionFrame() && !caller.block &&
          caller.resumeWindow.Contains(caller.position);
 }
@@ -277,10 +279,10 @@ bool Interpreter::ResumesAfterCall(const RunFrame& callee) const {
 // caller that goes on as ResumesAfterCall found it could when the call was made, unless its code was cut off
 // since. Code that runs off its end is ended as EndCode ends it where it was not cut off and its frame has
 // no blocks of its own to go on with.
-bool Interpreter::ReturnsToCaller(bool returned) const {
-  const Player& player = player_;
+bool Interpreter::ReturnsToCaller(const ActionContext& action, bool returned) const {
+  const Player& player = action.player;
   const RunFrameStack& frames = player.runFrames;
-  const RunFrame& frame = *action_.frame;
+  const RunFrame& frame = *action.frame;
   // Neither the last frame of this run nor one that is held.
   if (frames.Depth() - 1 <= floor_ || frames.Depth() - 1 <= player.run.held.frames || &frame != frames.Top() ||
       !frame.callerResumes || player.abortScripts || !player.run.IsQuiet() ||
@@ -295,23 +297,23 @@ bool Interpreter::ReturnsToCaller(bool returned) const {
 [[gnu::noinline]] bool Interpreter::EndsAtCaller() const {
   const RunFrame& frame = *action_.frame;
   return frame.position >= frame.limit && frame.limit <= static_cast<int64_t>(action_.bytes.size()) &&
-         frame.handlers.empty() && ReturnsToCaller(false);
+         frame.handlers.empty() && ReturnsToCaller(action_, false);
 }
 
-CodeRange Interpreter::ReturnToCaller(bool returned) {
-  Player& player = player_;
-  RunFrame& frame = *action_.frame;
+CodeRange Interpreter::ReturnToCaller(ActionContext& action, bool returned) {
+  Player& player = action.player;
+  RunFrame& frame = *action.frame;
   RunFrame& caller = *frame.Below();
   frame.code = nullptr;
   // What EndFrame does for it.
-  if (frame.kind == FrameKind::Construct && returned) action_.Pop();
-  if (frame.kind == FrameKind::Call && !returned) action_.Push(ScriptValue::Undefined());
+  if (frame.kind == FrameKind::Construct && returned) action.Pop();
+  if (frame.kind == FrameKind::Call && !returned) action.Push(ScriptValue::Undefined());
   if (frame.countsInDepth) --player.run.depth;
   player.runFrames.Pop();
   // Code that ran off its end may have passed over its last actions one by one, with more still to pass.
-  if (!returned) action_.skipCount = 0;
-  BeginFunctionCode(caller);
-  action_.bytes = caller.code->buffer->Bytes();
+  if (!returned) action.skipCount = 0;
+  BeginFunctionCode(action, caller);
+  action.bytes = caller.code->buffer->Bytes();
   return caller.resumeWindow;
 }
 

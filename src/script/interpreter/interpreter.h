@@ -34,11 +34,13 @@ class Interpreter {
   // The action loop's own switch to the frame that a call has just pushed, where the interpreter would go
   // straight on to it with nothing to look after: readies the frame and gives the window of its code to run
   // in; false, with nothing changed, where the switch is left to the interpreter.
-  bool EnterPushedFrame(CodeRange& window);
+  // `action` is this interpreter's own context, as the loop holds it, so that what the switch writes there is
+  // what the loop reads back.
+  bool EnterPushedFrame(ActionContext& action, CodeRange& window);
   // The same for the return from the action frame, which has no try block, to its caller, or for the end of
   // its code: whether it can be done so, and then doing it.
-  bool ReturnsToCaller(bool returned) const;
-  CodeRange ReturnToCaller(bool returned);
+  bool ReturnsToCaller(const ActionContext& action, bool returned) const;
+  CodeRange ReturnToCaller(ActionContext& action, bool returned);
 
  private:
   bool GoOnFrom(Flow flow, int depth);
@@ -47,12 +49,13 @@ class Interpreter {
   void CallEventHandler(Timeline& clip, ClipEvent event);
   void AdoptMovieRules(RunFrame& frame);
   void AdoptVersion(RunFrame& frame);
+  void AdoptVersion(Player& player, RunFrame& frame);
   void EnterContext(SecurityContext* context);
   void BuildTimelineScope(RunFrame& frame);
   bool GoesOnQuietly() const;
-  bool ResumesAfterCall(const RunFrame& callee) const;
+  bool ResumesAfterCall(const ActionContext& action, const RunFrame& callee) const;
   void BeginCode(RunFrame& frame);
-  void BeginFunctionCode(RunFrame& frame);
+  void BeginFunctionCode(ActionContext& action, RunFrame& frame);
   bool EndsAtCaller() const;
   Flow RunCode(RunFrame& frame, bool resumed);
   Flow StartQuietly(RunFrame& frame);
