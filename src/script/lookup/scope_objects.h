@@ -17,7 +17,7 @@ namespace lirra {
 class ScopeWalk {
  public:
   // A chain ends with its timeline and the globals, and the current target takes that timeline's place.
-  static constexpr int kTimelinePosition = 2;
+  static constexpr int kTimelinePosition = ScopeChain::kTimelinePosition;
 
   ScopeWalk(Player& player, Timeline* clip) : clip_(clip ? clip : player.rootMovie) {
     const RunFrame* frame = player.runFrames.Top();

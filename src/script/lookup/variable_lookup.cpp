@@ -364,19 +364,10 @@ bool ReadFirstScope(Player& player, const ScopeNode& node, ScriptValue atom, Var
 namespace {
 
 // ReadFirstScope for a value that needs no call to be read, else nothing.
-[[gnu::always_inline]] inline ScriptObject* ReadFirstScopePlainly(const Player& player, const ScopeNode& node,
-                                                                  ScriptValue atom, ScriptValue& value) {
+[[gnu::always_inline]] inline ScriptObject* ReadFirstScopeIfHeld(const Player& player, const ScopeNode& node,
+                                                                 ScriptValue atom, ScriptValue& value) {
   if (node.Length() <= ScopeWalk::kTimelinePosition || node.RefersToClip()) return nullptr;
-  ScriptObject* object = node.ObjectInHand();
-  // An ordinary object wraps none and has no timeline.
-  if (!object || !object->IsOrdinaryHolder() || !Sandbox::IsInCurrentDomain(player, *object) ||
-      !object->Elements().empty() || object->Ext().variableName->IsAtom()) {
-    return nullptr;
-  }
-  const PropertySlot* slot = object->FindSlotAsItStands(atom, true);
-  if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || !variables::ReadPlainly(player, *slot, value))
-    return nullptr;
-  return object;
+  return variables::ReadFirstScopePlainly(player, node, atom, value);
 }
 
 // No entry answers the search from this chain: what variables::GetFully does then, for a frame with a chain that
@@ -401,7 +392,7 @@ namespace {
   ScriptValue value;
   if (ScriptObject* owner = !scope || atom.AsString()->HasPathUnits()
                                 ? nullptr
-                                : ReadFirstScopePlainly(player, *scope, atom, value)) {
+                                : ReadFirstScopeIfHeld(player, *scope, atom, value)) {
     return {{.value = value, .found = true}, owner};
   }
   return SearchWithoutEntryFully(player, scope, clip, atom, resolve);

@@ -30,6 +30,23 @@ VariableLookup SearchWithoutEntry(Player& player, const ScopeNode* scope, Timeli
   return value.Tag() != ValueTag::Indirect;
 }
 
+// What the quick search finds in the first scope object of the chain, when that is an ordinary object that
+// holds the name itself in a slot that needs no call to be read; else null. The node holds its object for
+// good and stands before the timeline's place.
+[[gnu::always_inline]] inline ScriptObject* ReadFirstScopePlainly(const Player& player, const ScopeNode& node,
+                                                                  ScriptValue atom, ScriptValue& value) {
+  ScriptObject* object = node.ObjectInHand();
+  // An ordinary object wraps none and has no timeline.
+  if (!object || !object->IsOrdinaryHolder() || !Sandbox::IsInCurrentDomain(player, *object) ||
+      !object->Elements().empty() || object->Ext().variableName->IsAtom()) {
+    return nullptr;
+  }
+  const PropertySlot* slot = object->FindSlotAsItStands(atom, true);
+  if (!slot || slot->Has(SlotFlags::Accessor | SlotFlags::NeedsVersion8) || !ReadPlainly(player, *slot, value))
+    return nullptr;
+  return object;
+}
+
 // The quick reading of an entry for a frame without locals, whose chain is the one that the entry is filed
 // under, with all that does not depend on the frame worked out beforehand. It gives what the full reading
 // gives, or nothing when that needs more than is looked at here, such as a value that is a clip's object. The
@@ -58,11 +75,24 @@ VariableLookup SearchWithoutEntry(Player& player, const ScopeNode* scope, Timeli
 // the one filed under the frame's whole chain. When that chain begins with the frame's locals, its own answers
 // are filed under the rest, and one filed under the whole was made by a frame that passes the same objects
 // without them being its locals, as a closure of the function does: their stamps are kept like any other.
+// `kOfAction`: the read of the variable action, whose name is an atom. When the chain begins with the locals
+// of a call, as a closure's begins with those of the function that made it, what they hold themselves is read
+// at once, which no entry holds.
+template <bool kOfAction = false>
 [[gnu::always_inline]] inline VariableLookup Get(Player& player, Timeline* clip, ScriptValue name, Resolve resolve) {
   const RunFrame* frame = player.runFrames.Top();
-  if (name.Tag() != ValueTag::Atom || !frame || frame->legacy || !player.scopeMovie->caseSensitive) [[unlikely]]
+  if ((!kOfAction && name.Tag() != ValueTag::Atom) || !frame || frame->legacy || !player.scopeMovie->caseSensitive)
+      [[unlikely]] {
     return GetFully(player, clip, name, resolve);
+  }
   const ScopeNode* const scope = frame->scope;
+  if constexpr (kOfAction) {
+    ScriptValue value;
+    if (scope && scope->HoldsCallLocals() && !name.AsString()->HasPathUnits()) {
+      if (ScriptObject* owner = ReadFirstScopePlainly(player, *scope, name, value))
+        return {{.value = value, .found = true}, owner};
+    }
+  }
   VariableCache& cache = player.variableCache;
   const VariableCache::Entry& entry = cache.EntryFor(name.AsString(), scope, clip);
   // A search that passed no "__resolve" handler holds for one that would call it.

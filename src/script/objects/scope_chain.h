@@ -11,6 +11,13 @@ namespace lirra {
 
 class Player;
 
+namespace ScopeChain {
+
+// A chain ends with its timeline and the globals; the node of the timeline has this length.
+inline constexpr int kTimelinePosition = 2;
+
+}  // namespace ScopeChain
+
 class ScopeNode final : public CountedObject {
  public:
   ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int32_t end);
@@ -32,6 +39,10 @@ class ScopeNode final : public CountedObject {
   int Length() const { return length_; }
   // Answers of the variable cache are filed under this chain: its end is a change for them.
   void KeepForLookups() const { keptForLookups_ = true; }
+  // The locals of a call, in front of the chain's timeline and globals: an object of no clip, which holds for
+  // good the variables of the call, and which a read tries first.
+  bool HoldsCallLocals() const { return callLocals_; }
+  void NoteCallLocals() { callLocals_ = length_ > ScopeChain::kTimelinePosition; }
 
   // The scope of a with or catch block holds only between two offsets of the code, both included.
   bool HasRange() const { return start_ != 0; }
@@ -46,6 +57,7 @@ class ScopeNode final : public CountedObject {
 
   uint8_t length_;
   mutable bool keptForLookups_ = false;
+  bool callLocals_ = false;
   CountedPtr<ScriptObject> object_;
   GcPtr<ClipRef> clipRef_;  // In place of the object, for a clip.
   CountedPtr<ScopeNode> outer_;
@@ -66,7 +78,10 @@ inline ScopeNode* Push(Gc& gc, ScriptObject* object, ScopeNode* outer, int32_t s
 
 // The same for an object that belongs to no clip, the scope of a call's locals.
 inline ScopeNode* PushLocals(Gc& gc, ScriptObject& locals, ScopeNode* outer) {
-  return IsFull(outer) ? outer : gc.New<ScopeNode>(locals, outer);
+  if (IsFull(outer)) return outer;
+  ScopeNode* node = gc.New<ScopeNode>(locals, outer);
+  node->NoteCallLocals();
+  return node;
 }
 
 // The chain without the blocks that the position has left.

@@ -176,6 +176,24 @@ class CachedLookupTest : public ::testing::Test {
         if (peek != null) { function g() {} }
         check("g"); peek();
       }
+      // Reads of the variable action itself, from a closure, whose chain begins with the locals of the call that
+      // made it, and from a function with locals of its own, each given to see() beside its name.
+      var wo = {t: "with"};
+      function reader(t, own) {
+        var k = "maker";
+        return function (drop) {
+          see("t", t); see("own", own); see("k", k); see("g", g); see("b", b); see("p", p);
+          if (drop) delete t;
+          see("t", t);
+          with (wo) { see("t", t); }
+        };
+      }
+      var readInner = reader("enclosing", "given");
+      function readOwn(own) {
+        var k = "local";
+        var keep = function () { return k + own; };
+        see("own", own); see("k", k); see("g", g); see("t", t); see("missing", missing);
+      }
     )";
     for (size_t i = 0; i < std::size(kSteps); ++i)
       script += "function change" + std::to_string(i) + "() { " + kSteps[i] + " }\n";
@@ -253,8 +271,31 @@ class LookupInFunctionTest : public CachedLookupTest {
     running = this;
     checkFunction = player.NewNativeFunction(&Check, 0);
     player.GetGlobalObject()->Set("check", ScriptValue::FromObject(checkFunction));
+    seeFunction = player.NewNativeFunction(&See, 0);
+    player.GetGlobalObject()->Set("see", ScriptValue::FromObject(seeFunction));
   }
   void TearDown() override { running = nullptr; }
+
+  // The full search of the name of the first argument from the calling function's frame.
+  static VariableLookup FullSearchFromCaller(NativeCall& call) {
+    Player& player = call.player;
+    const ScriptValue atom = player.InternInScope(call.args[0].ToCString());
+    VariableLookup full;
+    VisitScopeObjects(player, player.runFrames.Top()->Target(), [&](ScriptObject& object) {
+      if (const MemberLookup lookup = player.GetMemberCaseSensitive(object, atom, Resolve::Yes))
+        full = {lookup, &object};
+      return full.found;
+    });
+    return full;
+  }
+
+  // The value that the caller read of the name must be the one that the full search finds.
+  static void See(NativeCall& call) {
+    ++running->seen;
+    const VariableLookup full = FullSearchFromCaller(call);
+    EXPECT_EQ(call.args[1], full.found ? full.value : ScriptValue::Undefined())
+        << running->after << ": " << call.args[0].ToCString();
+  }
 
   static void Check(NativeCall& call) {
     LookupInFunctionTest& test = *running;
@@ -265,12 +306,7 @@ class LookupInFunctionTest : public CachedLookupTest {
     if (!frame->activation) ++test.withoutLocals;
     Timeline* target = frame->Target();
     const ScriptValue atom = player.InternInScope(call.args[0].ToCString());
-    VariableLookup full;
-    VisitScopeObjects(player, target, [&](ScriptObject& object) {
-      if (const MemberLookup lookup = player.GetMemberCaseSensitive(object, atom, Resolve::Yes))
-        full = {lookup, &object};
-      return full.found;
-    });
+    const VariableLookup full = FullSearchFromCaller(call);
     for (int time = 0; time < 2; ++time) {
       const VariableLookup cached = player.GetVariable(target, atom, Resolve::Yes);
       SCOPED_TRACE(testing::Message() << test.after << ": " << atom.ToCString() << " #" << time);
@@ -306,6 +342,15 @@ class LookupInFunctionTest : public CachedLookupTest {
         if (object && object->GetTimeline()) Look(*object, "lookAll", 9);
       }
       Look(Root(), "inner", 3);
+      // Unless a change has hidden see() itself.
+      const bool seeable = FullSearch(player.InternInScope("see")).value == ScriptValue::FromObject(seeFunction);
+      for (const char* function : {"readInner", "readOwn", "readInner"}) {
+        const int before = seen;
+        player.Invoke(Root(), function, {player.InternInScope("own")});
+        const int reads = std::string_view(function) == "readOwn" ? 5 : 8;
+        EXPECT_EQ(seen - before, seeable ? reads : 0) << after << ": " << function;
+      }
+      player.TakeWarnings();
     }
   }
 
@@ -314,7 +359,9 @@ class LookupInFunctionTest : public CachedLookupTest {
   const char* after = "";
   int withoutLocals = 0;
   int checksMade = 0;
+  int seen = 0;
   ScriptObject* checkFunction = nullptr;
+  ScriptObject* seeFunction = nullptr;
 };
 
 TEST_F(LookupInFunctionTest, AgreesWithTheFullSearchThroughChanges) {

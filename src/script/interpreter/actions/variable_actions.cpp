@@ -49,37 +49,47 @@ void WarnOfMissingVariable(Player& player, Timeline* target, ScriptValue name) {
 }
 
 // What a read of a variable does after the lookup, when the variable is missing or the debugger is told of it.
-[[gnu::noinline]] void FinishReading(ActionContext& action, ScriptValue name, const VariableLookup& variable) {
+// Only what the lookup found is passed, so that the common path keeps the rest of the answer out of memory.
+[[gnu::noinline]] void FinishReading(ActionContext& action, ScriptValue name, ScriptValue value, bool found,
+                                     ScriptObject* owner) {
   Player& player = action.player;
-  if (!variable && !player.quiet) WarnOfMissingVariable(player, action.Target(), name);
+  if (!found && !player.quiet) WarnOfMissingVariable(player, action.Target(), name);
   action.lastName = name;
-  if (variable.owner && player.debugger->IsActive()) [[unlikely]] {
-    player.debugger->CheckWatch(variable.value, *variable.owner, name, variable.owner->FindSlot(name),
-                                WatchAccess::Read);
-  }
-  action.Push(variable.value);
+  if (owner && player.debugger->IsActive()) [[unlikely]]
+    player.debugger->CheckWatch(value, *owner, name, owner->FindSlot(name), WatchAccess::Read);
+  action.Push(value);
 }
 
 [[gnu::noinline]] void GetVariableOfClosedTarget(ActionContext& action, Timeline& target, ScriptValue name) {
-  FinishReading(action, name, GetVariableOfClosedTarget(action.player, target, name));
+  const VariableLookup variable = GetVariableOfClosedTarget(action.player, target, name);
+  FinishReading(action, name, variable.value, variable.found, variable.owner);
 }
 
-[[gnu::noinline]] ScriptValue NameOf(Player& player, ScriptValue value) { return player.AsNameAtom(value); }
-
-void OpGetVariable(ActionContext& action) {
+// The read once the name is an atom. `kOfAction`: the atom as the action found it, whose chain may begin with
+// the locals of a call.
+template <bool kOfAction>
+[[gnu::always_inline]] inline void ReadVariable(ActionContext& action, ScriptValue name) {
   Player& player = action.player;
-  // Names come as atoms nearly always.
-  ScriptValue name = action.Pop();
-  if (name.Tag() != ValueTag::Atom) [[unlikely]]
-    name = NameOf(player, name);
   Timeline* const target = action.Target();
   if (IsClosed(action, target)) [[unlikely]]
     return GetVariableOfClosedTarget(action, *target, name);
-  const VariableLookup variable = variables::Get(player, target, name, Resolve::Yes);
+  const VariableLookup variable = variables::Get<kOfAction>(player, target, name, Resolve::Yes);
   if (!variable || (variable.owner && player.debugger->IsActive())) [[unlikely]]
-    return FinishReading(action, name, variable);
+    return FinishReading(action, name, variable.value, variable.found, variable.owner);
   action.lastName = name;
   action.Push(variable.value);
+}
+
+[[gnu::noinline]] void ReadVariableOfOtherName(ActionContext& action, ScriptValue name) {
+  ReadVariable<false>(action, action.player.AsNameAtom(name));
+}
+
+void OpGetVariable(ActionContext& action) {
+  const ScriptValue name = action.Pop();
+  // Names come as atoms nearly always.
+  if (name.Tag() != ValueTag::Atom) [[unlikely]]
+    return ReadVariableOfOtherName(action, name);
+  ReadVariable<true>(action, name);
 }
 
 void SetVariableOfClosedTarget(Player& player, Timeline* target, ScriptValue name, ScriptValue value) {
