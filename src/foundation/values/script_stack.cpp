@@ -6,15 +6,20 @@
 
 namespace lirra {
 
+ScriptValue ScriptStack::noItems_[kGuardCells];
+
 bool ScriptStack::Grow() {
   const size_t size = Size();
-  if (!items_.Resize(std::max(2 * Capacity(), kInitialCapacity))) {
+  if (!items_.Resize(kGuardCells + std::max(2 * Capacity(), kInitialCapacity))) {
     Memory::SetExhausted();
     return false;
   }
-  top_ = items_.data() + size;
-  std::fill(top_, items_.end(), ScriptValue::Undefined());
-  root_.SetRange(items_.data(), items_.Span().size_bytes());
+  bottom_ = items_.data() + kGuardCells;
+  top_ = bottom_ + size;
+  end_ = items_.end();
+  std::fill(items_.data(), bottom_, ScriptValue::Undefined());
+  std::fill(top_, end_, ScriptValue::Undefined());
+  root_.SetRange(bottom_, (end_ - bottom_) * sizeof(ScriptValue));
   return true;
 }
 

@@ -1,6 +1,9 @@
 // The stack of values that scripts work on. It is a root, but owns no counts, so pushing and popping never
 // touch an object. Slots above the top hold undefined, lest they keep garbage alive. Any push may move the
 // items: hold an index, not a pointer, across one.
+// Below the first item lie a few cells that always hold undefined, even before the stack has grown, so that a
+// test of the kind of the top values fails where the stack holds fewer than it takes, and needs no test of the
+// size before it.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +19,16 @@ namespace lirra {
 class ScriptStack {
  public:
   static constexpr size_t kInitialCapacity = 128;
+  // The cells below the first item.
+  static constexpr size_t kGuardCells = 3;
 
   explicit ScriptStack(Gc& gc) : root_(gc, nullptr, 0) {}
+  ScriptStack(const ScriptStack&) = delete;
+  ScriptStack& operator=(const ScriptStack&) = delete;
 
   // If the stack cannot grow, the value is lost and memory counts as exhausted.
   [[gnu::always_inline]] void Push(ScriptValue value) {
-    if (top_ == items_.end() && !Grow()) [[unlikely]]
+    if (top_ == end_ && !Grow()) [[unlikely]]
       return;
     *top_++ = value;
   }
@@ -39,15 +46,15 @@ class ScriptStack {
   void Clear() { Truncate(0); }
 
   // Unchecked access, from the bottom and from the top.
-  ScriptValue& operator[](size_t index) { return items_[index]; }
-  ScriptValue operator[](size_t index) const { return items_[index]; }
+  ScriptValue& operator[](size_t index) { return bottom_[index]; }
+  ScriptValue operator[](size_t index) const { return bottom_[index]; }
   ScriptValue& Top(size_t depth = 0) { return *(top_ - 1 - depth); }
-  std::span<ScriptValue> Values() { return {items_.data(), Size()}; }
+  std::span<ScriptValue> Values() { return {bottom_, Size()}; }
 
   // For the interpreter's inner loop, which keeps the top in a register and hands it back before any other
-  // operation. Reserve makes room for `count` more values.
+  // operation. Reserve makes room for `count` more values. The guard cells lie below the bottom.
   ScriptValue* TopPointer() { return top_; }
-  ScriptValue* EndPointer() { return items_.end(); }
+  ScriptValue* EndPointer() { return end_; }
   void SetTopPointer(ScriptValue* top) { top_ = top; }
   [[nodiscard]] bool Reserve(size_t count) {
     while (Capacity() - Size() < count) {
@@ -56,9 +63,9 @@ class ScriptStack {
     return true;
   }
 
-  size_t Size() const { return static_cast<size_t>(top_ - items_.data()); }
-  bool IsEmpty() const { return top_ == items_.data(); }
-  size_t Capacity() const { return items_.size(); }
+  size_t Size() const { return static_cast<size_t>(top_ - bottom_); }
+  bool IsEmpty() const { return top_ == bottom_; }
+  size_t Capacity() const { return static_cast<size_t>(end_ - bottom_); }
 
   // Runs the collector's release pass, sparing the objects on this stack.
   void RunReleasePass();
@@ -66,7 +73,13 @@ class ScriptStack {
  private:
   bool Grow();
 
-  ScriptValue* top_ = nullptr;
+  // The guard cells alone, until the stack first grows; nothing ever writes them.
+  static ScriptValue noItems_[kGuardCells];
+
+  ScriptValue* bottom_ = noItems_ + kGuardCells;
+  ScriptValue* top_ = bottom_;
+  ScriptValue* end_ = bottom_;
+  // The guard cells, then the items.
   Buffer<ScriptValue> items_;
   GcRoot root_;
 };

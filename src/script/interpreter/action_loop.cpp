@@ -581,7 +581,7 @@ class ActionLoop {
   // it, is never boxed: the two actions run as one, but count as two.
   // A literal that the push would make an integer is combined only with a double, where it gives the same.
   bool CombineLiteral(double literal) {
-    if (countdown_ == 1 || !InWindow(position_) || !HasOperands(1)) return false;
+    if (countdown_ == 1 || !InWindow(position_)) return false;
     const ValueTag tag = top_[-1].Tag();
     if (tag != ValueTag::Double && (tag != ValueTag::Int || ScriptValue::IsIntegral(literal))) return false;
     const double a = top_[-1].AsNumber();
@@ -651,15 +651,17 @@ class ActionLoop {
 
   // ---- Shortcuts; each is false when it leaves the action to its handler ----
 
+  // A test of what the top values are needs no test of how many there are: the stack's guard cells, which
+  // hold undefined, pass none of them.
+  static_assert(ScriptStack::kGuardCells >= 3);
   bool HasOperands(ptrdiff_t count) const { return top_ - bottom_ >= count; }
   bool HasTwo(ValueTag highest) const {
-    return HasOperands(2) && ValueTag(uint8_t(top_[-1].Tag()) | uint8_t(top_[-2].Tag())) <= highest;
+    return ValueTag(uint8_t(top_[-1].Tag()) | uint8_t(top_[-2].Tag())) <= highest;
   }
   bool HasTwoIntegers() const { return HasTwo(ValueTag::Int); }
   bool HasTwoNumbers() const { return HasTwo(ValueTag::Double); }
   bool HasBoolean() const {
-    return HasOperands(1) &&
-           (top_[-1] == ScriptValue::FromBool(true) || top_[-1] == ScriptValue::FromBool(false));
+    return top_[-1] == ScriptValue::FromBool(true) || top_[-1] == ScriptValue::FromBool(false);
   }
 
   ScriptValue Pop() { return std::exchange(*--top_, {}); }
@@ -748,7 +750,7 @@ class ActionLoop {
   }
 
   bool StepInteger(int step) {
-    if (!HasOperands(1) || top_[-1].Tag() != ValueTag::Int) return false;
+    if (top_[-1].Tag() != ValueTag::Int) return false;
     top_[-1] = ScriptValue::FromInt(context_.player.gc, int64_t{IntegerOf(top_[-1])} + step);
     ++position_;
     return true;
@@ -791,7 +793,7 @@ class ActionLoop {
            CalculateDoubles(operation);
   }
 
-  bool HasZeroOnTop() const { return HasOperands(1) && top_[-1] == ScriptValue::FromSmallInt(0); }
+  bool HasZeroOnTop() const { return top_[-1] == ScriptValue::FromSmallInt(0); }
   bool Divide() { return !HasZeroOnTop() && CalculateDoubles(std::divides()); }
   bool Modulo() { return !HasZeroOnTop() && CalculateIntegers(std::modulus()); }
 
@@ -844,7 +846,7 @@ class ActionLoop {
   }
 
   bool GetPlainMember() {
-    if (!HasOperands(2) || top_[-2].Tag() != ValueTag::Object) return false;
+    if (top_[-2].Tag() != ValueTag::Object) return false;
     const ScriptValue name = AtomOf(top_[-1]);
     if (name.Tag() != ValueTag::Atom) return false;
     const CountedValue* value =
@@ -853,7 +855,7 @@ class ActionLoop {
   }
 
   bool OverwritePlainMember() {
-    if (!HasOperands(3) || top_[-3].Tag() != ValueTag::Object) return false;
+    if (top_[-3].Tag() != ValueTag::Object) return false;
     const ScriptValue name = AtomOf(top_[-2]);
     if (name.Tag() != ValueTag::Atom ||
         !PlainMembers::Overwrite(context_.player, *top_[-3].AsObject(), name, top_[-1])) {

@@ -37,6 +37,17 @@ constexpr BytecodeCase kBytecodeCases[] = {
      "1\n"},
     {"EmptyStackGivesUndefined", "\x47" TRACE "\x4C" TRACE "\x17" "\x4D" TRACE "\x50" TRACE ""sv,
      "NaN\nundefined\nundefined\nNaN\n"},
+    // Each action done in place with fewer values on the stack than it takes, one value short and then two:
+    // subtraction, comparisons before a branch, a bit operation, a division by zero, a remainder, a step, a
+    // negation, a member read and a member write, each given what its handler makes of the missing values.
+    {"ShortStackLeavesEachActionToItsHandler",
+     PUSH_INT("\x07") "\x0B" TRACE "\x0B" TRACE
+     PUSH_INT("\x02") "\x48" "\x9D\x02\x00\x07\x00" PUSH_CHAR("a") TRACE PUSH_CHAR("b") TRACE
+     PUSH_INT("\x02") "\x48" "\x12" "\x9D\x02\x00\x07\x00" PUSH_CHAR("c") TRACE PUSH_CHAR("d") TRACE
+     PUSH_INT("\x03") "\x60" TRACE "\x60" TRACE PUSH_INT("\x00") "\x0D" TRACE "\x3F" TRACE
+     "\x50" TRACE "\x12" TRACE PUSH_CHAR("x") "\x4E" TRACE "\x4E" TRACE
+     PUSH_CHAR("x") PUSH_INT("\x01") "\x4F" PUSH_CHAR("z") TRACE ""sv,
+     "NaN\nNaN\na\nb\nd\n0\n0\nNaN\nNaN\nNaN\ntrue\nundefined\nundefined\nz\n"},
     {"FourGlobalRegisters",
      PUSH_INT("\x05") "\x87\x01\x00\x03" "\x87\x01\x00\x04" "\x17" "\x96\x04\x00\x04\x03\x04\x04" TRACE TRACE TRACE ""sv,
      "undefined\n5\nundefined\n"},
