@@ -34,13 +34,10 @@ void GcBlock::MakeEmpty() {
   Unpoison(Cell(0), size_t{cellCount} * cellSize);
   std::memset(Flags(), 0, firstCell - sizeof(GcBlock));
   // The free list runs in the order of addresses, as ReturnCell would leave it.
-  void* next = nullptr;
-  for (size_t index = cellCount; index-- > 0;) {
-    void* cell = Cell(index);
-    *static_cast<void**>(cell) = next;
-    next = cell;
-  }
-  freeCells = next;
+  char* const last = Cell(cellCount - 1);
+  for (char* cell = Cell(0); cell != last; cell += cellSize) *reinterpret_cast<void**>(cell) = cell + cellSize;
+  *reinterpret_cast<void**>(last) = nullptr;
+  freeCells = Cell(0);
   Poison(Cell(0), size_t{cellCount} * cellSize);
 }
 
@@ -50,15 +47,6 @@ bool GcBlock::HasCell(uint8_t with, uint8_t without) {
     if (CellsWith(word, with) & ~(without ? CellsWith(word, without) : 0)) return true;
   }
   return false;
-}
-
-uint64_t GcBlock::CellsAt(size_t first, uint8_t with, uint8_t without) {
-  const uint64_t word = LoadFlagWord(Flags() + first);
-  uint64_t cells = CellsWith(word, with);
-  for (uint8_t rest = without; rest != 0; rest &= rest - 1) {
-    cells &= ~CellsWith(word, static_cast<uint8_t>(rest & -rest));
-  }
-  return cells;
 }
 
 void GcBlock::FreeUnmarkedCells() {

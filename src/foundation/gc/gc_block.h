@@ -63,9 +63,6 @@ struct GcBlock {
 
   // Whether some cell has the flag `with` and lacks the flag `without`.
   bool HasCell(uint8_t with, uint8_t without = 0);
-  // Of the eight cells from `first`, a multiple of eight: a 1 in byte i for cell first + i when it has the
-  // flag `with` and none of the flags `without`.
-  uint64_t CellsAt(size_t first, uint8_t with, uint8_t without);
   void FreeUnmarkedCells();
   // Every cell free, whatever it held: for a block in which nothing is alive.
   void MakeEmpty();

@@ -2,6 +2,7 @@
 // pool needs a cell or the next collection begins. Full blocks are swept at once after a full collection;
 // after one that ends in slices they too wait, and are swept a few at a time whenever the collector needs
 // a block, so that the closing pause does not grow with the heap.
+#include <cstring>
 #include <vector>
 
 #include "foundation/gc/gc.h"
@@ -11,6 +12,32 @@ namespace {
 
 // The most blocks that one step sweeps: a few tens of microseconds.
 constexpr size_t kBlocksPerSweepStep = 256;
+
+// Calls `visit` with each cell of the block that has kFinalize but neither kMarked nor kQueued, and its
+// flags, taking the flags four at a time. What locates the cells is held apart from the block, which a visit
+// could change as far as the compiler knows; a call of its own leaves enough registers for that.
+template <typename Visit>
+[[gnu::noinline]] void ForEachUnreachedFinalizable(GcBlock& block, Visit visit) {
+  constexpr int kMarkedShift = __builtin_ctz(GcFlag::kFinalize) - __builtin_ctz(GcFlag::kMarked);
+  constexpr int kQueuedShift = __builtin_ctz(GcFlag::kFinalize) - __builtin_ctz(GcFlag::kQueued);
+  static_assert(kMarkedShift > 0 && kQueuedShift > 0);
+  constexpr uint32_t kFinalizeBits = GcFlag::kFinalize * 0x01010101u;
+  // A cell's address is its flag's address times the size, plus this.
+  const uintptr_t cellSize = block.cellSize;
+  const uintptr_t offset =
+      reinterpret_cast<uintptr_t>(block.Cell(0)) - reinterpret_cast<uintptr_t>(block.Flags()) * cellSize;
+  uint8_t* const end = block.Flags() + block.cellCount;
+  for (uint8_t* flags = block.Flags(); flags < end; flags += sizeof(uint32_t)) {
+    uint32_t word;
+    std::memcpy(&word, flags, sizeof word);
+    // The bit of kFinalize in each byte, where the cell is neither marked nor queued.
+    for (uint32_t cells = word & ~(word << kMarkedShift) & ~(word << kQueuedShift) & kFinalizeBits; cells != 0;
+         cells &= cells - 1) {
+      uint8_t& cellFlags = flags[static_cast<unsigned>(__builtin_ctz(cells)) / 8];
+      visit(reinterpret_cast<void*>(offset + reinterpret_cast<uintptr_t>(&cellFlags) * cellSize), cellFlags);
+    }
+  }
+}
 
 }  // namespace
 
@@ -88,15 +115,7 @@ void Gc::FinalizeUnmarked() {
     if ((flags & (GcFlag::kFinalize | kLive)) == GcFlag::kFinalize) RunDestructor(object, flags);
   };
   for (GcPool& pool : pools_[kScannedPools]) {
-    pool.blocks.ForEach([&](GcBlock& block) {
-      for (size_t first = 0; first < block.cellCount; first += GcBlock::kFlagsPerWord) {
-        for (uint64_t cells = block.CellsAt(first, GcFlag::kFinalize, kLive); cells != 0;
-             cells &= cells - 1) {
-          const size_t index = first + __builtin_ctzll(cells) / 8;
-          finalizeIfDead(block.Cell(index), block.Flags()[index]);
-        }
-      }
-    });
+    pool.blocks.ForEach([&](GcBlock& block) { ForEachUnreachedFinalizable(block, finalizeIfDead); });
   }
   largeBlocks_.ForEach([&](GcLargeBlock& block) { finalizeIfDead(block.Object(), block.flags); });
 }
