@@ -157,9 +157,11 @@ ScriptObject* Player::NewPlainObject(uint32_t capacity) {
   ScriptObject* object = NewObject(capacity);
   // As for a new function, the links of an object of the running domain are unseen while no debugger looks
   // on.
-  const ClassLink objectClass = FindClass(*this, GlobalOf(*this), names.objectClass);
+  RunningDomain domain(*this);
+  const ClassLink objectClass = FindClass(*this, domain, GlobalOf(*this), names.objectClass);
   if (objectClass.prototypeSlot && !debugger->IsConnected()) {
-    object->LinkNew(objectClass.constructor, objectClass.prototypeSlot->Value(), SlotFlags::None);
+    object->LinkCheckedNew(domain.Checked(objectClass.constructor),
+                           domain.Checked(objectClass.prototypeSlot->Value()), SlotFlags::None);
   } else {
     AttachClassPrototype(*object, names.objectClass);
   }

@@ -397,12 +397,20 @@ void ScriptObject::SetPrototype(ScriptValue prototype, SlotFlags extraFlags) {
 [[gnu::always_inline]] inline void ScriptObject::WriteCheckedLinks(ScriptValue constructor,
                                                                    ScriptValue prototype,
                                                                    SlotFlags prototypeFlags) {
-  PropertySlot* link = table_.Append(player_.names.constructor.AsString());
-  link->flags = Without(SlotFlags::Internal, SlotFlags::Force);
-  link->value = constructor;
-  link = table_.Append(player_.names.proto.AsString());
-  link->flags = Without(prototypeFlags | SlotFlags::Internal, SlotFlags::Force);
-  link->value = prototype;
+  const SlotFlags flags = Without(prototypeFlags | SlotFlags::Internal, SlotFlags::Force);
+  PropertySlot* link;
+  // Only a table made with room for many members has an index yet.
+  if (!table_.HasIndex()) [[likely]] {
+    table_.AppendToNew(player_.names.constructor.AsString(), SlotFlags::Internal, constructor);
+    link = table_.AppendToNew(player_.names.proto.AsString(), flags, prototype);
+  } else {
+    link = table_.Append(player_.names.constructor.AsString());
+    link->flags = Without(SlotFlags::Internal, SlotFlags::Force);
+    link->value = constructor;
+    link = table_.Append(player_.names.proto.AsString());
+    link->flags = flags;
+    link->value = prototype;
+  }
   MemberWrite::NotePrototype(*this, link->value);
 }
 
@@ -417,8 +425,14 @@ bool ScriptObject::LinkUnseen(ScriptValue constructor, ScriptValue prototype, Sl
 }
 
 void ScriptObject::LinkNew(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags) {
-  WriteLinks(constructor, prototype, prototypeFlags);
+  LinkCheckedNew(Running::Checked(player_, constructor), Running::Checked(player_, prototype), prototypeFlags);
 }
+
+[[gnu::noinline]] void ScriptObject::LinkCheckedNew(ScriptValue constructor, ScriptValue prototype,
+                                                    SlotFlags prototypeFlags) {
+  WriteCheckedLinks(constructor, prototype, prototypeFlags);
+}
+
 
 // AppendUnseen would find neither of the two links under this name, and take an object of the running
 // domain as it is.

@@ -230,6 +230,8 @@ class ScriptObject : public CountedObject {
   // The same writes, for an object made just now by the running code while no debugger is connected, which
   // has neither members nor prototype yet and so always takes them.
   void LinkNew(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
+  // LinkNew, of values already checked for the running code.
+  void LinkCheckedNew(ScriptValue constructor, ScriptValue prototype, SlotFlags prototypeFlags);
   // SetNewMember of the "prototype" of a function that LinkNew has just linked, where the value is a new
   // object of the running domain.
   void AddOwnPrototype(ScriptObject& prototype);

@@ -309,12 +309,30 @@ TEST(ObjectMakingTest, NewFunctionsAndObjectsAreLinkedAsTheirClassesLinkThem) {
         });
         return list;
       };
-      for (const uint32_t capacity : {0u, 12u}) {
+      const std::optional<ScriptValue> objectClass = player.GetGlobalObject()->GetOwn(player.names.objectClass);
+      const std::optional<ScriptValue> objectPrototype =
+          objectClass && objectClass->IsObject() ? objectClass->AsObject()->GetOwn(player.names.prototype)
+                                                 : std::nullopt;
+      // Inline slots, slots made with the object, and slots with an index.
+      for (const uint32_t capacity : {0u, 5u, 12u}) {
+        bool& stale = player.frame.eventMasksDirty;
+        stale = false;
         ScriptObject& plain = *player.NewPlainObject(capacity);
+        const bool plainStale = std::exchange(stale, false);
         ScriptObject& attached = *player.NewObject(capacity);
         player.AttachClassPrototype(attached, player.names.objectClass);
         EXPECT_EQ(members(plain), members(attached));
         EXPECT_EQ(plain.CachedPrototype(), attached.CachedPrototype());
+        // And as the two whole writes leave an object.
+        stale = false;
+        ScriptObject& written = *player.NewObject(capacity);
+        if (objectPrototype) {
+          written.SetMember(player.names.constructor, *objectClass, SlotFlags::Internal);
+          written.SetMember(player.names.proto, *objectPrototype, SlotFlags::Internal);
+        }
+        EXPECT_EQ(members(plain), members(written));
+        EXPECT_EQ(plain.CachedPrototype(), written.CachedPrototype());
+        EXPECT_EQ(plainStale, std::exchange(stale, false));
       }
       const FunctionCode& code = *player.ValueToObject(root.Get("f"))->AsFunction()->code;
       // Prototypes with handlers leave the clips' event masks to be worked out again.
