@@ -8,12 +8,12 @@
 namespace lirra {
 namespace {
 
-// A collection is due when this share of the collector's blocks is new. The minimum, 8 MB, keeps a small heap
+// A collection is due when this share of the collector's blocks is new. The minimum, 16 MB, keeps a small heap
 // from being marked over and over for a few megabytes: what a player holds at rest, its built-in classes
 // above all, is about a megabyte to mark, which objects that die young would otherwise pay for again and
 // again.
 constexpr size_t kNewBlocksDivisor = 4;
-constexpr size_t kMinNewBlocks = 2048;
+constexpr size_t kMinNewBlocks = 4096;
 // Incremental marking starts while this share of the page heap is still idle, so that it can end in time.
 constexpr size_t kHeadroomDivisor = 10;
 // Without incremental marking, a page heap below this size grows rather than collects.
