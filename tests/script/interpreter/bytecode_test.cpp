@@ -88,6 +88,14 @@ constexpr BytecodeCase kBytecodeCases[] = {
      PUSH_INT("\x05") PUSH_INT("\x01") PUSH_CHAR("g") "\x1C" "\x96\x02\x00\x00\x00" "\x52" TRACE
      PUSH_INT("\x06") PUSH_INT("\x01") PUSH_CHAR("g") "\x1C" "\x96\x04\x00\x00\x00\x00\x00" "\x21" "\x52" TRACE ""sv,
      "undefined4\nundefined5\nundefined6\n"},
+    // A method call whose count is text or a fraction, without a name and by name.
+    {"MethodCallsWithCountsToConvert",
+     "\x9B\x08\x00" "g\x00" "\x01\x00" "a\x00" "\x14\x00"
+     "\x96\x06\x00\x00this\x00" "\x1C" "\x44" PUSH_CHAR("a") "\x1C" "\x47" "\x3E"
+     PUSH_INT("\x04") PUSH_CHAR("1") PUSH_CHAR("g") "\x1C" "\x96\x02\x00\x00\x00" "\x52" TRACE
+     PUSH_INT("\x05") PUSH_DOUBLE("\x00\x00\xF8\x3F") PUSH_CHAR("g") "\x1C" "\x96\x02\x00\x00\x00" "\x52" TRACE
+     PUSH_INT("\x07") PUSH_INT("\x03") PUSH_CHAR("2") MATH "\x96\x05\x00\x00max\x00" "\x52" TRACE ""sv,
+     "undefined4\nundefined5\n7\n"},
     // Each call starts with its registers undefined, whether it has few (g) or more (f): each body reads a
     // register before it writes its parameter into it, and the second call of each is made from the same
     // depth as the first.

@@ -512,7 +512,7 @@ void call_path::OpCallMethod(ActionContext& action) {
   ScriptValue count;
   // Mostly an object already, which is its own callee and needs no conversion, so that nothing runs between
   // the pops of the three operands, which are then taken at once.
-  if (ScriptValue* top = stack.TopPointer(); stack.Size() >= 3 && top[-2].IsObject()) [[likely]] {
+  if (ScriptValue* top = stack.TopPointer(); stack.Size() >= 3 && top[-2].Tag() == ValueTag::Object) [[likely]] {
     nameValue = std::exchange(top[-1], ScriptValue::Undefined());
     object = std::exchange(top[-2], ScriptValue::Undefined()).AsObject();
     count = std::exchange(top[-3], ScriptValue::Undefined());
@@ -523,7 +523,9 @@ void call_path::OpCallMethod(ActionContext& action) {
     object = callee.IsObject() ? callee.AsObject() : action.player.ValueToObject(callee);
     count = stack.Pop();
   }
-  const int32_t argumentCount = count.ToInt32(action.player);
+  // Converted from a copy, so that the count stays out of memory while it is an integer in the word.
+  const int32_t argumentCount =
+      count.Tag() == ValueTag::Int ? count.AsInt() : ScriptValue(count).ToInt32(action.player);
   if (!object) {
     action.stack.Drop(std::max(argumentCount, 0));
     return action.Push(ScriptValue::Undefined());
