@@ -32,6 +32,8 @@ class GcRoot {
     start_ = start;
     bytes_ = bytes;
   }
+  // The same for a range that keeps its start; none is read while the size is 0.
+  void SetSize(size_t bytes) { bytes_ = bytes; }
   void Clear();
 
   // Null unless registered with a living collector.

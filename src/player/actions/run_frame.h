@@ -135,11 +135,12 @@ class RunFrame : public RunFrameState, public Pooled {
     Reveal();
     static_cast<RunFrameBasics&>(*this) = kBlank;
   }
-  void Reveal() { stateRoot_.SetRange(static_cast<RunFrameState*>(this), sizeof(RunFrameState)); }
+  // The state's root always starts at the state, and is read only while it has a size.
+  void Reveal() { stateRoot_.SetSize(sizeof(RunFrameState)); }
   // A function's body needs no more than this at the pop.
   void Clear() {
-    stateRoot_.SetRange(nullptr, 0);
-    cellsRoot_.SetRange(nullptr, 0);
+    stateRoot_.SetSize(0);
+    cellsRoot_.SetSize(0);
     if (block || !handlers.empty() || !ownList.IsEmpty()) [[unlikely]]
       ReleaseCode();
   }

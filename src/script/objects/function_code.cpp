@@ -84,7 +84,11 @@ FunctionCode* FunctionCode::Parse(Player& player, const BufferRef& payload, bool
   const FunctionFlags& flags = code->flags;
   code->bindsRegistersOnly = !code->needsActivation && flags.suppressArguments && !flags.preloadArguments &&
                              flags.suppressSuper && !flags.preloadSuper && !flags.preloadRoot &&
-                             !flags.preloadParent && !flags.preloadGlobal;
+                             !flags.preloadParent && !flags.preloadGlobal &&
+                             std::all_of(code->Parameters().begin(), code->Parameters().end(),
+                                         [&](const FunctionParameter& parameter) {
+                                           return parameter.registerNumber < code->registerCount;
+                                         });
   code->namesThis = !flags.suppressThis || flags.preloadThis;
   code->namesPlainLocals = NamesPlainLocals(player, code->Parameters());
   return code;

@@ -52,7 +52,7 @@ class FunctionCode final : public CollectedObject {
   // False when the function keeps everything in registers.
   bool needsActivation = true;
   // Besides, it keeps no arguments and no "super", and preloads nothing but perhaps "this": a call has only
-  // its parameters to put in registers.
+  // its parameters to put in registers, each of which has a register of its own among those it asks for.
   bool bindsRegistersOnly = false;
   // The body can name "this", as a local or in a register.
   bool namesThis = true;

@@ -12,6 +12,14 @@ ScopeNode::ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int3
   } else {
     object_ = object;
   }
+  CountPlainNodes();
+}
+
+void ScopeNode::CountPlainNodes() {
+  // A wrapper is left to the search, although it is never a clip's either.
+  const ScriptObject* object = object_.Get();
+  const bool plain = !clipRef_ && (!object || object->IsOrdinary());
+  plainAhead_ = plain ? static_cast<uint8_t>((outer_ ? outer_->plainAhead_ : 0) + 1) : 0;
 }
 
 [[gnu::flatten]] Timeline* ScopeChain::FirstClip(Player& player, const ScopeNode* chain) {

@@ -23,7 +23,9 @@ class ScopeNode final : public CountedObject {
   ScopeNode(ScriptObject* object, ScopeNode* outer, int32_t start, int32_t end);
   // For an object that belongs to no clip, such as the locals of a call, without a range.
   ScopeNode(ScriptObject& object, ScopeNode* outer)
-      : length_(outer ? outer->length_ + 1 : 1), object_(&object), outer_(outer), start_(0), end_(0) {}
+      : length_(outer ? outer->length_ + 1 : 1), object_(&object), outer_(outer), start_(0), end_(0) {
+    CountPlainNodes();
+  }
   ~ScopeNode() override {
     if (keptForLookups_) [[unlikely]]
       NoteEndForLookups();
@@ -37,6 +39,14 @@ class ScopeNode final : public CountedObject {
   ScopeNode* Outer() const { return outer_; }
   // The number of nodes from this one outwards.
   int Length() const { return length_; }
+  // The first node from this one outwards that is not plain, null if there is none. A plain node holds no
+  // object, or one that can never be a clip's: no search for a clip stops at it, now or later, as a node keeps
+  // its object for good and an object never becomes a clip's.
+  const ScopeNode* PastPlainNodes() const {
+    const ScopeNode* node = this;
+    for (int n = plainAhead_; n > 0; --n) node = node->outer_.Get();
+    return node;
+  }
   // Answers of the variable cache are filed under this chain: its end is a change for them.
   void KeepForLookups() const { keptForLookups_ = true; }
   // The locals of a call, in front of the chain's timeline and globals: an object of no clip, which holds for
@@ -54,10 +64,14 @@ class ScopeNode final : public CountedObject {
 
  private:
   void NoteEndForLookups() const;
+  void CountPlainNodes();
 
   uint8_t length_;
   mutable bool keptForLookups_ = false;
   bool callLocals_ = false;
+  // The plain nodes from this one outwards before the first that is not, or fewer: a count that has gone
+  // round tells of fewer nodes than there are, which the search then meets one by one.
+  uint8_t plainAhead_ = 0;
   CountedPtr<ScriptObject> object_;
   GcPtr<ClipRef> clipRef_;  // In place of the object, for a clip.
   CountedPtr<ScopeNode> outer_;

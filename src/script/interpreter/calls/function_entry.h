@@ -48,7 +48,7 @@ namespace function_entry {
 // The first clip of the chain as ScopeChain::FirstClip finds it. Mostly the first clip met is open to the
 // running domain and is the answer; any other is left to the full search, from that node on.
 [[gnu::always_inline]] inline Timeline* FirstClipOf(Player& player, const ScopeNode* chain) {
-  for (; chain; chain = chain->Outer()) {
+  for (chain = chain ? chain->PastPlainNodes() : nullptr; chain; chain = chain->Outer()) {
     const ScriptObject* object = chain->ObjectInHand();
     Timeline* clip = nullptr;
     if (chain->RefersToClip()) {
@@ -110,17 +110,17 @@ ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
   return ScriptValue::FromObjectUnchecked(self);
 }
 
-// For a function whose parameters all live in registers and which keeps no arguments. `next()` gives one
-// argument after the other, from argument 0.
+// For a function whose parameters all live in registers that the frame has, and which keeps no arguments.
+// `next()` gives one argument after the other, from argument 0.
 template <class Next>
 [[gnu::always_inline]] inline void BindRegisters(RunFrame& frame, const FunctionCode& code,
                                                  size_t argumentCount, Next next) {
   const std::span<const FunctionParameter> parameters = code.Parameters();
   const size_t bound = std::min(argumentCount, parameters.size());
+  ScriptValue* const registers = frame.registers.data();
   for (size_t i = 0; i < bound; ++i) {
     const ScriptValue value = next();
-    const size_t number = parameters[i].registerNumber;
-    if (number < frame.registers.size()) frame.registers[number] = value;
+    registers[parameters[i].registerNumber] = value;
   }
   for (size_t i = bound; i < argumentCount; ++i) next();
 }
