@@ -163,11 +163,21 @@ template <Site kSite, class Request>
     }
     if (!call.construct && member.heir && RunningVersion(player) >= 7) call.heir = member.heir;
   } else {
-    // Taken straight from the answer, which is not copied.
+    // Taken straight from the answer, which is not copied. A call by name is made afresh, which keeps it out
+    // of memory; for a method call that costs more than it saves.
     const VariableLookup variable = variables::Get(player, request.clip, request.name, resolve);
+    const bool missing = !variable && !player.quiet && !request.silent;
+    if constexpr (!kSite.givesThis) {
+      if (missing) [[unlikely]]
+        WarnOfMissingFunction(player, request.name);
+      return {.function = variable.value.ObjectOrNull(),
+              .thisObject = variable.owner,
+              .callingClip = request.clip,
+              .construct = call.construct};
+    }
     call.thisObject = variable.owner;
     call.function = variable.value.ObjectOrNull();
-    if (!variable && !player.quiet && !request.silent) [[unlikely]]
+    if (missing) [[unlikely]]
       WarnOfMissingFunction(player, request.name);
     return call;
   }

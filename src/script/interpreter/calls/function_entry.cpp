@@ -133,5 +133,19 @@ void EnterFully(Player& player, RunFrame& frame, Invocation call, std::span<cons
   Fill(player, frame, call, arguments.size(), [&] { return arguments[i++]; });
 }
 
+void EnterBefore6(Player& player, FunctionObject& function, Invocation call, int version, size_t argumentCount) {
+  ScriptStack& stack = player.valueStack;
+  EnterAs<true>(
+      player, function, call, version, argumentCount, argumentCount, [&stack] { return stack.Pop(); },
+      argumentCount);
+}
+
+void EnterBefore6(Player& player, FunctionObject& function, Invocation call, int version,
+                  std::span<const ScriptValue> arguments) {
+  size_t i = 0;
+  EnterAs<true>(
+      player, function, call, version, arguments.size(), 0, [&] { return arguments[i++]; }, arguments);
+}
+
 }  // namespace function_entry
 }  // namespace lirra

@@ -66,12 +66,13 @@ namespace function_entry {
 }
 
 // Before version 6 a function works on the clip that calls it; from then on, on the one that defined it.
+template <bool kBefore6>
 [[gnu::always_inline]] inline Timeline* TargetOfBody(Player& player, const FunctionObject& function,
-                                                     const Invocation& call, int version) {
+                                                     const Invocation& call) {
   const auto caller = [&call]() -> Timeline* {
     return call.callingClip && !call.callingClip->IsDisposed() ? call.callingClip : nullptr;
   };
-  if (version < 6) {
+  if constexpr (kBefore6) {
     if (Timeline* thisClip = call.thisObject ? call.thisObject->GetTimeline() : nullptr) return thisClip;
     if (Timeline* clip = caller()) return clip;
   }
@@ -102,7 +103,7 @@ ScopeNode* TimelineScope(Player& player, const RunFrame& frame);
   ScriptObject* self = call.thisObject;
   if (!self) return ScriptValue::Undefined();
   while (ScriptObject* inner = self->WrappedObject()) self = inner;
-  if (code.namesThis || call.construct || player.debugger->IsActive()) [[likely]] {
+  if (code.namesThis || call.construct || player.debugger->IsActive()) {
     if (self->IsOrdinary() && Sandbox::IsInCurrentDomain(player, *self))
       return ScriptValue::FromObjectUnchecked(self);
     return ScriptValue::FromObject(self);
@@ -131,14 +132,14 @@ template <class Next>
 void EnterFully(Player& player, RunFrame& frame, Invocation call, size_t argumentCount);
 void EnterFully(Player& player, RunFrame& frame, Invocation call, std::span<const ScriptValue> arguments);
 
-// The arguments that are on the value stack are counted in its height at the start of the frame.
-template <class Next, class Arguments>
-[[gnu::always_inline]] inline void Enter(Player& player, FunctionObject& function, const Invocation& call,
-                                         size_t argumentCount, size_t argumentsOnStack, Next next,
-                                         Arguments arguments) {
+// The arguments that are on the value stack are counted in its height at the start of the frame. The entry of
+// a function from before version 6 is made apart, so that the common one tests the version once.
+template <bool kBefore6, class Next, class Arguments>
+[[gnu::always_inline]] inline void EnterAs(Player& player, FunctionObject& function, const Invocation& call,
+                                           int version, size_t argumentCount, size_t argumentsOnStack, Next next,
+                                           Arguments arguments) {
   const FunctionCode& code = *function.code;
-  const int version = VersionOfFunction(player, function);
-  Timeline* clip = TargetOfBody(player, function, call, version);
+  Timeline* clip = TargetOfBody<kBefore6>(player, function, call);
 
   RunFrame& frame = player.runFrames.PushCall(player.gc);
   frame.kind = call.construct ? FrameKind::Construct : FrameKind::Call;
@@ -155,12 +156,28 @@ template <class Next, class Arguments>
   if (!code.bindsRegistersOnly) [[unlikely]]
     return EnterFully(player, frame, call, arguments);
   // Such a function makes no activation object.
-  frame.scope = version < 6 ? TimelineScope(player, frame) : function.scope.Get();
+  frame.scope = kBefore6 ? TimelineScope(player, frame) : function.scope.Get();
   frame.AllocateCells(code.registerCount, 0);
   frame.thisValue = ThisValueOf(player, code, call);
   BindRegisters(frame, code, argumentCount, next);
   // It preloads nothing else.
   if (code.preloads && frame.registers.size() > 1) frame.registers[1] = frame.thisValue;
+}
+
+// The same for a function from before version 6, with the arguments on the stack or given. The call is a copy,
+// and nothing of the common entry's own is passed, so that it can keep all it holds in registers.
+void EnterBefore6(Player& player, FunctionObject& function, Invocation call, int version, size_t argumentCount);
+void EnterBefore6(Player& player, FunctionObject& function, Invocation call, int version,
+                  std::span<const ScriptValue> arguments);
+
+template <class Next, class Arguments>
+[[gnu::always_inline]] inline void Enter(Player& player, FunctionObject& function, const Invocation& call,
+                                         size_t argumentCount, size_t argumentsOnStack, Next next,
+                                         Arguments arguments) {
+  const int version = VersionOfFunction(player, function);
+  if (version < 6) [[unlikely]]
+    return EnterBefore6(player, function, call, version, arguments);
+  EnterAs<false>(player, function, call, version, argumentCount, argumentsOnStack, next, arguments);
 }
 
 }  // namespace function_entry
